@@ -1,0 +1,163 @@
+#include "host/session/options.h"
+
+#include <charconv>
+#include <filesystem>
+
+namespace host {
+namespace {
+
+char DriveLetter(std::string_view text) {
+  if (text.size() != 1) return 0;
+  const char letter = text[0];
+  if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
+  return letter >= 'A' && letter <= 'Z' ? letter : 0;
+}
+
+bool ParseInt(std::string_view text, int& value) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size();
+}
+
+struct Reader {
+  std::span<const std::string_view> args;
+  size_t at = 0;
+  std::string error;
+
+  bool Value(std::string_view option, std::string_view& value) {
+    if (at + 1 >= args.size()) {
+      error = std::string(option) + " needs a value";
+      return false;
+    }
+    value = args[++at];
+    return true;
+  }
+
+  bool Fail(std::string message) {
+    error = std::move(message);
+    return false;
+  }
+
+  bool Drive(SessionOptions& options, std::string_view value) {
+    const size_t equals = value.find('=');
+    const char letter = DriveLetter(value.substr(0, equals));
+    if (equals == std::string_view::npos || letter == 0 || equals + 1 == value.size()) {
+      return Fail("--drive needs LETTER=DIRECTORY, not \"" + std::string(value) + "\"");
+    }
+    if (letter == 'Z') return Fail("drive Z: is the system drive; give its directory with --home");
+    for (const DriveMount& mount : options.drives) {
+      if (mount.letter == letter) return Fail(std::string("drive ") + letter + ": is given twice");
+    }
+    options.drives.push_back({letter, std::string(value.substr(equals + 1))});
+    return true;
+  }
+
+  bool Environment(SessionOptions& options, std::string_view value) {
+    const size_t equals = value.find('=');
+    if (equals == std::string_view::npos || equals == 0) {
+      return Fail("--env needs NAME=VALUE, not \"" + std::string(value) + "\"");
+    }
+    options.environment.emplace_back(std::string(value.substr(0, equals)), std::string(value.substr(equals + 1)));
+    return true;
+  }
+
+  bool Option(SessionOptions& options) {
+    const std::string_view arg = args[at];
+    std::string_view value;
+    pc::MachineConfig& machine = options.machine;
+    if (arg == "--help" || arg == "-h") return options.help = true;
+    if (arg == "--version") return options.version = true;
+    if (arg == "--headless") return options.headless = true;
+    if (arg == "--no-mouse") {
+      machine.mouse = false;
+      return true;
+    }
+    if (!arg.starts_with("-")) return Fail("unexpected argument \"" + std::string(arg) + "\"");
+    const bool takesValue = arg == "--script" || arg == "--drive" || arg == "--home" || arg == "--env" ||
+                            arg == "--rows" || arg == "--adapter" || arg == "--ems" || arg == "--keyboard" ||
+                            arg == "-c";
+    if (!takesValue) return Fail("unknown option \"" + std::string(arg) + "\"");
+    if (!Value(arg, value)) return false;
+    if (arg == "--script") options.script = std::string(value);
+    if (arg == "--drive") return Drive(options, value);
+    if (arg == "--home") options.home = std::string(value);
+    if (arg == "--env") return Environment(options, value);
+    if (arg == "-c") options.commands.emplace_back(value);
+    if (arg == "--rows" && (!ParseInt(value, machine.rows) ||
+                            (machine.rows != 25 && machine.rows != 28 && machine.rows != 43 && machine.rows != 50))) {
+      return Fail("--rows must be 25, 28, 43 or 50, not \"" + std::string(value) + "\"");
+    }
+    if (arg == "--adapter") {
+      const std::optional<pc::Adapter> adapter = pc::AdapterFromName(value);
+      if (!adapter) return Fail("--adapter must be vga, ega, cga or mda, not \"" + std::string(value) + "\"");
+      machine.adapter = *adapter;
+    }
+    if (arg == "--ems" && (!ParseInt(value, machine.emsKb) || machine.emsKb < 0 || machine.emsKb > 32768)) {
+      return Fail("--ems must be a number of kilobytes from 0 to 32768, not \"" + std::string(value) + "\"");
+    }
+    if (arg == "--keyboard") {
+      if (value != "us" && value != "de") return Fail("--keyboard must be us or de, not \"" + std::string(value) + "\"");
+      machine.layout = value == "de" ? pc::Layout::De : pc::Layout::Us;
+    }
+    return true;
+  }
+};
+
+const char* AdapterName(pc::Adapter adapter) {
+  switch (adapter) {
+    case pc::Adapter::Vga: return "VGA";
+    case pc::Adapter::Ega: return "EGA";
+    case pc::Adapter::Cga: return "CGA";
+    case pc::Adapter::Mda: return "MDA";
+  }
+  return "";
+}
+
+}  // namespace
+
+const char* const kUsage =
+    "Usage: korvex [options]\n"
+    "Starts a PC at the DOS prompt, over directories of this machine.\n"
+    "\n"
+    "  --headless --script FILE  run the session from a script, printing what it asks for\n"
+    "  --drive X=DIR             mount DIR as drive X: (repeatable; default C: = this directory)\n"
+    "  --home DIR                the system drive Z:, holding the program files\n"
+    "  --env NAME=VALUE          set a DOS environment variable (repeatable)\n"
+    "  --rows 25|28|43|50        text rows of the screen (default 25)\n"
+    "  --adapter vga|ega|cga|mda the display adapter (default vga)\n"
+    "  --no-mouse                a PC without a mouse driver\n"
+    "  --ems KB                  expanded memory in kilobytes (default 4096)\n"
+    "  --keyboard us|de          the keyboard layout (default us)\n"
+    "  -c COMMAND                type COMMAND at the prompt at start (repeatable)\n"
+    "  --help, --version\n";
+
+ParsedOptions ParseOptions(std::span<const std::string_view> args) {
+  ParsedOptions parsed;
+  Reader reader{args, 0, {}};
+  for (; reader.at < args.size(); ++reader.at) {
+    if (!reader.Option(parsed.options)) {
+      parsed.error = reader.error;
+      return parsed;
+    }
+  }
+  SessionOptions& options = parsed.options;
+  if (options.help || options.version) return parsed;
+  if (options.headless != !options.script.empty()) {
+    parsed.error = options.headless ? "--headless needs --script FILE" : "--script needs --headless";
+  } else if (!pc::AdapterHasRows(options.machine.adapter, options.machine.rows)) {
+    parsed.error = "an " + std::string(AdapterName(options.machine.adapter)) + " adapter cannot show " +
+                   std::to_string(options.machine.rows) + " rows";
+  }
+  return parsed;
+}
+
+std::string CheckDirectories(const SessionOptions& options) {
+  for (const DriveMount& mount : options.drives) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(mount.directory, error)) {
+      return "drive " + std::string(1, mount.letter) + ": \"" + mount.directory + "\" is not a directory";
+    }
+  }
+  return {};
+}
+
+}  // namespace host

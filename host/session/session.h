@@ -1,0 +1,34 @@
+// A session: the PC, DOS over the mounted drives, and the prompt, wired as
+// the options say, shown by whichever front-end runs it.
+#pragma once
+
+#include <string_view>
+
+#include "host/session/options.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/machine.h"
+
+namespace host {
+
+constexpr std::string_view kVersion = "0.1.0";
+
+class Session {
+ public:
+  Session(const SessionOptions& options, pc::ClockKind clock);
+
+  pc::Machine& machine() { return machine_; }
+  dos::Dos& dos() { return dos_; }
+
+  // Runs the prompt until EXIT, or until the front-end ends the session;
+  // answers true when the programs ended on their own.
+  bool Run(pc::FrontEnd& frontEnd);
+
+ private:
+  static pc::MachineConfig MachineFor(const SessionOptions& options, pc::ClockKind clock);
+
+  SessionOptions options_;
+  pc::Machine machine_;
+  dos::Dos dos_;
+};
+
+}  // namespace host

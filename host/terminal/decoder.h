@@ -1,0 +1,51 @@
+// Terminal input decoding: bytes from an xterm-compatible terminal (or tmux,
+// or the Linux console) into PC key events and mouse events.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/pc/keys.h"
+
+struct TermKey;
+
+namespace host {
+
+struct MouseInput {
+  enum class Action { Press, Drag, Release };
+  Action action = Action::Press;
+  int button = 0;  // 0 left, 1 right; -1 for a release that names no button
+  int row = 1, col = 1;
+  bool operator==(const MouseInput&) const = default;
+};
+
+using TerminalInput = std::variant<pc::KeyEvent, MouseInput>;
+
+class Decoder {
+ public:
+  // How long a lone Esc waits for the rest of a sequence.
+  static constexpr std::chrono::milliseconds WaitTime{25};
+
+  Decoder(const char* term, pc::Layout layout);
+  ~Decoder();
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  void Push(std::string_view bytes);
+  // The events the bytes so far make up. An incomplete sequence stays
+  // buffered unless force is set (its wait time has run out).
+  std::vector<TerminalInput> Take(bool force);
+  bool HasPartial() const;
+
+ private:
+  struct Deleter {
+    void operator()(TermKey* termKey) const;
+  };
+  std::unique_ptr<TermKey, Deleter> termKey_;
+  pc::Layout layout_;
+};
+
+}  // namespace host

@@ -1,0 +1,126 @@
+#include "host/terminal/renderer.h"
+
+#include <array>
+
+#include "platform/pc/cp437.h"
+
+namespace host {
+namespace {
+
+// PC colour i is ANSI colour kAnsi[i & 7]; bit 3 selects the bright set.
+constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+
+int ForegroundCode(int colour) { return (colour & 8 ? 90 : 30) + kAnsi[static_cast<size_t>(colour & 7)]; }
+int BackgroundCode(int colour) { return (colour & 8 ? 100 : 40) + kAnsi[static_cast<size_t>(colour & 7)]; }
+
+void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+
+}  // namespace
+
+TerminalCell CellFor(uint8_t ch, uint8_t attr, bool monochrome, bool blink) {
+  TerminalCell cell;
+  cell.ch = ch;
+  cell.blink = blink && (attr & 0x80) != 0;
+  if (!monochrome) {
+    cell.fg = attr & 0x0F;
+    cell.bg = static_cast<uint8_t>((attr >> 4) & (blink ? 0x07 : 0x0F));
+    return cell;
+  }
+  if ((attr & 0x77) == 0x00) {
+    cell.fg = cell.bg = 0;
+  } else if ((attr & 0x77) == 0x70) {
+    cell.fg = 0;
+    cell.bg = 7;
+  } else {
+    cell.fg = attr & 0x08 ? 15 : 7;
+    cell.bg = 0;
+    cell.underline = (attr & 0x07) == 0x01;
+  }
+  return cell;
+}
+
+Frame CaptureFrame(pc::Machine& machine) {
+  const pc::Video& video = machine.video();
+  const pc::DisplayState display = video.Display();
+  Frame frame;
+  frame.rows = display.rows;
+  frame.columns = display.columns;
+  frame.cells.reserve(static_cast<size_t>(display.rows * display.columns));
+  const pc::MouseDriver& mouse = machine.mouse();
+  const int pointer = mouse.PointerShown() ? mouse.PointerRow() * display.columns + mouse.PointerCol() : -1;
+  for (int cell = 0; cell < display.rows * display.columns; ++cell) {
+    const auto offset = static_cast<uint16_t>(display.start + cell * 2);
+    uint8_t ch = video.Read(display.segment, offset);
+    uint8_t attr = video.Read(display.segment, static_cast<uint16_t>(offset + 1));
+    if (cell == pointer) {
+      const auto word = static_cast<uint16_t>(((attr << 8 | ch) & mouse.screenMask()) ^ mouse.cursorMask());
+      ch = static_cast<uint8_t>(word);
+      attr = static_cast<uint8_t>(word >> 8);
+    }
+    frame.cells.push_back(CellFor(ch, attr, display.monochrome, display.blink));
+  }
+  frame.cursorVisible = display.cursorVisible && display.cursorRow < display.rows && display.cursorCol < display.columns;
+  frame.cursorRow = display.cursorRow;
+  frame.cursorCol = display.cursorCol;
+  return frame;
+}
+
+void Renderer::MoveTo(std::string& out, int row, int col) {
+  if (row == row_ && col == col_) return;
+  out += "\x1b[";
+  AppendNumber(out, row + 1);
+  out += ';';
+  AppendNumber(out, col + 1);
+  out += 'H';
+  row_ = row;
+  col_ = col;
+}
+
+void Renderer::SetPen(std::string& out, const TerminalCell& cell) {
+  std::string parts;
+  auto add = [&parts](int code) {
+    if (!parts.empty()) parts += ';';
+    AppendNumber(parts, code);
+  };
+  if (pen_.fg != cell.fg) add(ForegroundCode(cell.fg));
+  if (pen_.bg != cell.bg) add(BackgroundCode(cell.bg));
+  if (pen_.blink != cell.blink) add(cell.blink ? 5 : 25);
+  if (pen_.underline != cell.underline) add(cell.underline ? 4 : 24);
+  if (parts.empty()) return;
+  out += "\x1b[" + parts + "m";
+  pen_ = {cell.fg, cell.bg, cell.blink, cell.underline};
+}
+
+std::string Renderer::Render(const Frame& frame) {
+  std::string out;
+  const bool full = frame.rows != last_.rows || frame.columns != last_.columns;
+  if (full) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    pen_ = Pen{};
+    row_ = col_ = -1;
+  }
+  for (int row = 0; row < frame.rows; ++row) {
+    for (int col = 0; col < frame.columns; ++col) {
+      const size_t index = static_cast<size_t>(row * frame.columns + col);
+      const TerminalCell& cell = frame.cells[index];
+      if (!full && cell == last_.cells[index]) continue;
+      MoveTo(out, row, col);
+      SetPen(out, cell);
+      out += pc::Cp437ToUtf8(cell.ch);
+      // Autowrap is off: the cursor stays in the last column.
+      col_ = col + 1 < frame.columns ? col + 1 : -1;
+    }
+  }
+  if (frame.cursorVisible) {
+    const bool moved = frame.cursorRow != last_.cursorRow || frame.cursorCol != last_.cursorCol;
+    if (!out.empty() || moved || !cursorShown_) MoveTo(out, frame.cursorRow, frame.cursorCol);
+    if (!cursorShown_) out += "\x1b[?25h";
+  } else if (cursorShown_ || full) {
+    out += "\x1b[?25l";
+  }
+  cursorShown_ = frame.cursorVisible;
+  last_ = frame;
+  return out;
+}
+
+}  // namespace host

@@ -1,0 +1,178 @@
+#include "host/terminal/terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+namespace {
+
+// Alternate screen, cursor hidden until placed, no autowrap, button-event
+// mouse reports in SGR form, Esc prefix for Alt.
+constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1002h\x1b[?1006h\x1b[?1036h";
+constexpr std::string_view kLeave = "\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?7h\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// What the signal handlers need, set once while the terminal is ours.
+struct SavedTerminal {
+  termios original{};
+  bool active = false;
+  int wakePipe[2] = {-1, -1};
+};
+SavedTerminal saved;
+volatile sig_atomic_t resized = 0;
+
+constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+// Async-signal-safe: only write and tcsetattr.
+void Restore() {
+  if (!saved.active) return;
+  saved.active = false;
+  WriteAll(STDOUT_FILENO, kLeave);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved.original);
+}
+
+void TakeOver() {
+  termios raw = saved.original;
+  raw.c_iflag &= static_cast<tcflag_t>(~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
+  raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
+  raw.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
+  raw.c_cflag = (raw.c_cflag & static_cast<tcflag_t>(~(CSIZE | PARENB))) | CS8;
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  WriteAll(STDOUT_FILENO, kEnter);
+  saved.active = true;
+}
+
+void OnFatalSignal(int signal) {
+  Restore();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void OnResize(int) {
+  resized = 1;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t ignored = ::write(saved.wakePipe[1], &byte, 1);
+}
+
+// Stopped by job control: give the terminal back, take it again on return.
+void OnStop(int) {
+  Restore();
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);
+}
+
+void OnContinue(int) {
+  struct sigaction stop {};
+  stop.sa_handler = OnStop;
+  sigaction(SIGTSTP, &stop, nullptr);
+  TakeOver();
+  OnResize(0);  // redraw everything
+}
+
+void InstallHandlers() {
+  struct sigaction fatal {};
+  fatal.sa_handler = OnFatalSignal;
+  sigemptyset(&fatal.sa_mask);
+  for (int signal : kFatalSignals) sigaction(signal, &fatal, nullptr);
+  struct sigaction resize {};
+  resize.sa_handler = OnResize;
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
+  struct sigaction stop {};
+  stop.sa_handler = OnStop;
+  sigaction(SIGTSTP, &stop, nullptr);
+  struct sigaction resume {};
+  resume.sa_handler = OnContinue;
+  sigaction(SIGCONT, &resume, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void RemoveHandlers() {
+  for (int signal : kFatalSignals) ::signal(signal, SIG_DFL);
+  for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) ::signal(signal, SIG_DFL);
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    error = "standard input and output must be a terminal (or use --headless --script FILE)";
+    return nullptr;
+  }
+  if (saved.active || tcgetattr(STDIN_FILENO, &saved.original) != 0) {
+    error = std::string("cannot take over the terminal: ") + std::strerror(errno);
+    return nullptr;
+  }
+  if (pipe(saved.wakePipe) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
+  for (int fd : saved.wakePipe) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+  auto terminal = std::make_unique<Terminal>(OpenKey{});
+  const char* term = std::getenv("TERM");
+  terminal->termName_ = term != nullptr && *term != '\0' ? term : "xterm";
+  InstallHandlers();
+  TakeOver();
+  return terminal;
+}
+
+Terminal::~Terminal() {
+  Restore();
+  RemoveHandlers();
+  for (int& fd : saved.wakePipe) {
+    ::close(fd);
+    fd = -1;
+  }
+}
+
+void Terminal::Write(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+
+TerminalSize Terminal::Size() const {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return {25, 80};
+  return {size.ws_row, size.ws_col};
+}
+
+bool Terminal::Read(std::string& into, std::chrono::milliseconds timeout) {
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {saved.wakePipe[0], POLLIN, 0}};
+  const int ready = ::poll(fds, 2, static_cast<int>(timeout.count()));
+  if (ready <= 0) return true;
+  if (fds[1].revents & POLLIN) {
+    char drain[64];
+    while (::read(saved.wakePipe[0], drain, sizeof drain) > 0) {
+    }
+  }
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    char buffer[4096];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count == 0 || (count < 0 && errno != EINTR && errno != EAGAIN)) return false;
+    if (count > 0) into.append(buffer, static_cast<size_t>(count));
+  }
+  return true;
+}
+
+bool Terminal::TakeResized() {
+  if (!resized) return false;
+  resized = 0;
+  return true;
+}
+
+}  // namespace host

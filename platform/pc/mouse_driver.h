@@ -1,0 +1,79 @@
+// The mouse driver (interrupt 33h functions 0-8 and 0Ah), present or absent,
+// with its hardware side driven by a front-end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/pc/bda.h"
+
+namespace pc {
+
+constexpr int MouseUnitsPerCell = 8;
+
+struct MouseStatus {
+  uint16_t buttons = 0;  // bit 0 left, bit 1 right
+  int16_t x = 0, y = 0;
+};
+
+struct ButtonRecord {
+  uint16_t buttons = 0;  // the current state, as in MouseStatus
+  uint16_t count = 0;    // presses (or releases) since the last query
+  int16_t x = 0, y = 0;  // where the last of them happened
+};
+
+class MouseDriver {
+ public:
+  // poll runs at every query, which is how a program waits for the mouse.
+  MouseDriver(Bda& bda, bool installed, std::function<void()> poll);
+
+  bool installed() const { return installed_; }
+
+  // Interrupt 33h; without a driver every call does nothing and answers zeros.
+  int16_t Reset(uint16_t& buttonCount);                           // 0: -1 when installed
+  void ShowPointer();                                             // 1
+  void HidePointer();                                             // 2
+  MouseStatus Status();                                           // 3
+  void SetPosition(int16_t x, int16_t y);                         // 4
+  ButtonRecord PressInfo(uint16_t button);                        // 5
+  ButtonRecord ReleaseInfo(uint16_t button);                      // 6
+  void SetHorizontalRange(int16_t min, int16_t max);              // 7
+  void SetVerticalRange(int16_t min, int16_t max);                // 8
+  void SetTextPointer(uint16_t type, uint16_t screenMask, uint16_t cursorMask);  // 0Ah
+
+  // The hardware.
+  void MoveTo(int16_t x, int16_t y);
+  void SetButton(int button, bool down);
+
+  // What the front-end overlays: the cell word under the pointer becomes
+  // (word AND screenMask) XOR cursorMask.
+  bool PointerShown() const { return installed_ && showCount_ >= 0; }
+  int PointerRow() const { return y_ / MouseUnitsPerCell; }  // 0-based
+  int PointerCol() const { return x_ / MouseUnitsPerCell; }
+  uint16_t screenMask() const { return screenMask_; }
+  uint16_t cursorMask() const { return cursorMask_; }
+  // Counts pointer moves, button changes and show or hide, for redraws.
+  uint64_t Generation() const { return generation_; }
+
+ private:
+  struct Record {
+    uint16_t count = 0;
+    int16_t x = 0, y = 0;
+  };
+  void Clamp();
+  int ScreenRows() const;
+
+  Bda& bda_;
+  bool installed_;
+  std::function<void()> poll_;
+  int showCount_ = -1;
+  int16_t x_ = 0, y_ = 0;
+  int16_t minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
+  uint16_t buttons_ = 0;
+  std::array<Record, 2> presses_{}, releases_{};
+  uint16_t screenMask_ = 0x77FF, cursorMask_ = 0x7700;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,224 @@
+#include "platform/pc/video.h"
+
+#include <algorithm>
+
+namespace pc {
+namespace {
+
+constexpr uint8_t ColourMode = 3;
+constexpr uint8_t MonoMode = 7;
+constexpr int Columns = 80;
+constexpr uint8_t BlinkBit = 0x20;  // in the mode control byte
+
+uint8_t CharHeightFor(Adapter adapter, int rows) {
+  if (adapter == Adapter::Ega) return rows == 25 ? 14 : 8;
+  if (adapter == Adapter::Vga) return rows == 25 ? 16 : rows == 28 ? 14 : 8;
+  return adapter == Adapter::Mda ? 14 : 8;
+}
+
+bool AdapterHasMode(Adapter adapter, uint8_t mode) {
+  if (mode == ColourMode) return adapter != Adapter::Mda;
+  if (mode == MonoMode) return adapter != Adapter::Cga;
+  return false;
+}
+
+}  // namespace
+
+std::optional<Adapter> AdapterFromName(std::string_view name) {
+  if (name == "vga") return Adapter::Vga;
+  if (name == "ega") return Adapter::Ega;
+  if (name == "cga") return Adapter::Cga;
+  if (name == "mda") return Adapter::Mda;
+  return std::nullopt;
+}
+
+bool AdapterHasRows(Adapter adapter, int rows) {
+  switch (adapter) {
+    case Adapter::Vga: return rows == 25 || rows == 28 || rows == 43 || rows == 50;
+    case Adapter::Ega: return rows == 25 || rows == 43;
+    case Adapter::Cga:
+    case Adapter::Mda: return rows == 25;
+  }
+  return false;
+}
+
+Video::Video(Bda& bda, Speaker& speaker, Adapter adapter, int rows)
+    : bda_(bda), speaker_(speaker), adapter_(adapter), rows_(AdapterHasRows(adapter, rows) ? rows : 25),
+      colour_(SegmentBytes), mono_(SegmentBytes) {}
+
+void Video::PowerOn() {
+  // Bits 4-5: 00 EGA or VGA, 10 colour 80x25, 11 monochrome. Bit 0: a floppy drive.
+  const uint16_t videoBits = adapter_ == Adapter::Cga ? 0x20 : adapter_ == Adapter::Mda ? 0x30 : 0x00;
+  bda_.SetWord(bda::Equipment, static_cast<uint16_t>(0x0001 | videoBits));
+  SetMode(adapter_ == Adapter::Mda ? MonoMode : ColourMode);
+}
+
+std::vector<uint8_t>& Video::SegmentMemory(uint16_t segment) { return segment == MonoSegment ? mono_ : colour_; }
+
+const std::vector<uint8_t>& Video::SegmentMemory(uint16_t segment) const {
+  return segment == MonoSegment ? mono_ : colour_;
+}
+
+uint8_t Video::Read(uint16_t segment, uint16_t offset) const { return SegmentMemory(segment)[offset % SegmentBytes]; }
+
+void Video::Write(uint16_t segment, uint16_t offset, uint8_t value) {
+  SegmentMemory(segment)[offset % SegmentBytes] = value;
+  ++generation_;
+}
+
+uint16_t Video::TextSegment() const { return CurrentMode() == MonoMode ? MonoSegment : ColourSegment; }
+
+int Video::TextRows() const { return rows_; }
+
+int Video::TextColumns() const { return Columns; }
+
+uint16_t Video::PageStart(uint8_t page) const { return static_cast<uint16_t>(page * bda_.Word(bda::PageSize)); }
+
+bool Video::SetMode(uint8_t mode) {
+  if (!AdapterHasMode(adapter_, mode)) return false;
+  const bool egaOrBetter = adapter_ == Adapter::Ega || adapter_ == Adapter::Vga;
+  const int pageBytes = (rows_ * Columns * 2 + 0xFF) & ~0xFF;
+  bda_.SetByte(bda::VideoMode, mode);
+  bda_.SetWord(bda::Columns, Columns);
+  bda_.SetWord(bda::PageSize, static_cast<uint16_t>(pageBytes));
+  bda_.SetWord(bda::PageOffset, 0);
+  bda_.SetByte(bda::ActivePage, 0);
+  for (uint16_t page = 0; page < 8; ++page) bda_.SetWord(static_cast<uint16_t>(bda::CursorPositions + page * 2), 0);
+  bda_.SetWord(bda::CursorShape, mode == MonoMode ? 0x0B0C : 0x0607);
+  bda_.SetByte(bda::ModeControl, static_cast<uint8_t>(0x09 | BlinkBit));
+  // The CGA and MDA BIOSes do not keep the row count.
+  bda_.SetByte(bda::RowsMinusOne, egaOrBetter ? static_cast<uint8_t>(rows_ - 1) : 0);
+  bda_.SetWord(bda::CharHeight, egaOrBetter ? CharHeightFor(adapter_, rows_) : 0);
+  bda_.SetByte(bda::EgaInfo, egaOrBetter && mode == MonoMode ? 0x02 : 0x00);
+  std::vector<uint8_t>& memory = SegmentMemory(TextSegment());
+  for (size_t i = 0; i < memory.size(); i += 2) {
+    memory[i] = ' ';
+    memory[i + 1] = 0x07;
+  }
+  displayStart_ = 0;
+  ++generation_;
+  return true;
+}
+
+void Video::SetCursorShape(uint8_t startLine, uint8_t endLine) {
+  bda_.SetWord(bda::CursorShape, static_cast<uint16_t>(startLine << 8 | endLine));
+}
+
+void Video::SetCursorPosition(uint8_t page, uint8_t row, uint8_t col) {
+  if (page >= 8) return;
+  bda_.SetWord(static_cast<uint16_t>(bda::CursorPositions + page * 2), static_cast<uint16_t>(row << 8 | col));
+}
+
+CursorState Video::CursorPosition(uint8_t page) const {
+  const uint16_t position = bda_.Word(static_cast<uint16_t>(bda::CursorPositions + (page % 8) * 2));
+  const uint16_t shape = bda_.Word(bda::CursorShape);
+  return {static_cast<uint8_t>(position >> 8), static_cast<uint8_t>(position), static_cast<uint8_t>(shape >> 8),
+          static_cast<uint8_t>(shape)};
+}
+
+void Video::SelectPage(uint8_t page) {
+  const uint16_t pageBytes = bda_.Word(bda::PageSize);
+  if (pageBytes == 0 || static_cast<size_t>(page + 1) * pageBytes > SegmentBytes) return;
+  bda_.SetByte(bda::ActivePage, page);
+  bda_.SetWord(bda::PageOffset, PageStart(page));
+  displayStart_ = PageStart(page);
+  ++generation_;
+}
+
+void Video::WriteCell(uint8_t page, int row, int col, uint8_t ch, uint8_t attr) {
+  const auto offset = static_cast<uint16_t>(PageStart(page) + (row * TextColumns() + col) * 2);
+  Write(TextSegment(), offset, ch);
+  Write(TextSegment(), static_cast<uint16_t>(offset + 1), attr);
+}
+
+void Video::ScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+  const uint8_t page = bda_.Byte(bda::ActivePage);
+  const int lastRow = std::min<int>(bottom, TextRows() - 1);
+  const int lastCol = std::min<int>(right, TextColumns() - 1);
+  if (top > lastRow || left > lastCol) return;
+  const int height = lastRow - top + 1;
+  const int shift = lines == 0 || lines >= height ? height : lines;
+  const uint16_t segment = TextSegment();
+  for (int row = top; row <= lastRow; ++row) {
+    for (int col = left; col <= lastCol; ++col) {
+      if (row + shift <= lastRow) {
+        const auto from = static_cast<uint16_t>(PageStart(page) + ((row + shift) * TextColumns() + col) * 2);
+        WriteCell(page, row, col, Read(segment, from), Read(segment, static_cast<uint16_t>(from + 1)));
+      } else {
+        WriteCell(page, row, col, ' ', attr);
+      }
+    }
+  }
+}
+
+void Video::WriteCharacter(uint8_t page, uint8_t ch, uint16_t count) {
+  const CursorState cursor = CursorPosition(page);
+  const int first = cursor.row * TextColumns() + cursor.col;
+  const int last = std::min(first + count, TextRows() * TextColumns());
+  for (int cell = first; cell < last; ++cell) Write(TextSegment(), static_cast<uint16_t>(PageStart(page) + cell * 2), ch);
+}
+
+void Video::Teletype(uint8_t ch) {
+  const uint8_t page = bda_.Byte(bda::ActivePage);
+  CursorState cursor = CursorPosition(page);
+  int row = cursor.row;
+  int col = cursor.col;
+  switch (ch) {
+    case 0x07: speaker_.Beep(); return;
+    case 0x08: col = std::max(col - 1, 0); break;
+    case 0x0A: ++row; break;
+    case 0x0D: col = 0; break;
+    default: {
+      const auto offset = static_cast<uint16_t>(PageStart(page) + (row * TextColumns() + col) * 2);
+      Write(TextSegment(), offset, ch);
+      if (++col >= TextColumns()) {
+        col = 0;
+        ++row;
+      }
+    }
+  }
+  if (row >= TextRows()) {
+    row = TextRows() - 1;
+    const auto offset = static_cast<uint16_t>(PageStart(page) + (row * TextColumns() + col) * 2 + 1);
+    ScrollUp(1, Read(TextSegment(), offset), 0, 0, static_cast<uint8_t>(TextRows() - 1),
+             static_cast<uint8_t>(TextColumns() - 1));
+  }
+  SetCursorPosition(page, static_cast<uint8_t>(row), static_cast<uint8_t>(col));
+}
+
+uint8_t Video::CurrentMode() const { return bda_.Byte(bda::VideoMode); }
+
+void Video::SetBlink(bool blink) {
+  const uint8_t control = bda_.Byte(bda::ModeControl);
+  bda_.SetByte(bda::ModeControl, static_cast<uint8_t>(blink ? control | BlinkBit : control & ~BlinkBit));
+  ++generation_;
+}
+
+DisplayCombination Video::ReadDisplayCombination() const {
+  if (adapter_ != Adapter::Vga) return {};
+  return {0x1A, static_cast<uint8_t>(CurrentMode() == MonoMode ? 0x07 : 0x08), 0x00};
+}
+
+EgaInformation Video::ReadEgaInformation(EgaInformation registers) const {
+  if (adapter_ != Adapter::Ega && adapter_ != Adapter::Vga) return registers;
+  return {static_cast<uint8_t>(CurrentMode() == MonoMode ? 1 : 0), 0x03, 0x00, 0x09};
+}
+
+uint16_t Video::EquipmentWord() const { return bda_.Word(bda::Equipment); }
+
+DisplayState Video::Display() const {
+  DisplayState state;
+  state.segment = TextSegment();
+  state.start = displayStart_;
+  state.rows = TextRows();
+  state.columns = TextColumns();
+  state.monochrome = CurrentMode() == MonoMode;
+  state.blink = (bda_.Byte(bda::ModeControl) & BlinkBit) != 0;
+  const CursorState cursor = CursorPosition(bda_.Byte(bda::ActivePage));
+  state.cursorVisible = (cursor.startLine & 0x60) != 0x20;
+  state.cursorRow = cursor.row;
+  state.cursorCol = cursor.col;
+  return state;
+}
+
+}  // namespace pc

@@ -1,0 +1,104 @@
+// The display adapter: text video memory at B800h and B000h, and the subset
+// of the video BIOS (interrupt 10h) and equipment word (interrupt 11h) that
+// programs use.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc/bda.h"
+#include "platform/pc/speaker.h"
+
+namespace pc {
+
+enum class Adapter { Vga, Ega, Cga, Mda };
+
+std::optional<Adapter> AdapterFromName(std::string_view name);  // "vga", "ega", "cga", "mda"
+bool AdapterHasRows(Adapter adapter, int rows);                 // 25 on all; 43 from EGA; 28, 50 on VGA
+
+constexpr uint16_t ColourSegment = 0xB800;
+constexpr uint16_t MonoSegment = 0xB000;
+
+struct CursorState {
+  uint8_t row = 0, col = 0;  // 0-based, as the BIOS gives them
+  uint8_t startLine = 0, endLine = 0;
+};
+
+// Registers after interrupt 10h AX=1A00h: AL is 1Ah when the call is supported.
+struct DisplayCombination {
+  uint8_t al = 0, active = 0, alternate = 0;
+};
+
+// BX and CX after interrupt 10h AH=12h BL=10h: BL unchanged when unsupported.
+struct EgaInformation {
+  uint8_t bh = 0, bl = 0x10, ch = 0, cl = 0;
+};
+
+// What the screen shows, for a front-end.
+struct DisplayState {
+  uint16_t segment = ColourSegment;
+  uint16_t start = 0;  // byte offset of the first shown cell
+  int rows = 25, columns = 80;
+  bool monochrome = false;  // mode 7 attributes
+  bool blink = true;        // attribute bit 7 blinks rather than brightening the background
+  bool cursorVisible = true;
+  int cursorRow = 0, cursorCol = 0;  // 0-based
+};
+
+class Video {
+ public:
+  static constexpr size_t SegmentBytes = 0x8000;
+
+  Video(Bda& bda, Speaker& speaker, Adapter adapter, int rows);
+
+  // Power-on self test: the adapter's text mode, cleared, and its BDA fields.
+  void PowerOn();
+
+  Adapter adapter() const { return adapter_; }
+
+  // Video memory. Offsets wrap within the segment's 32 KiB.
+  uint8_t Read(uint16_t segment, uint16_t offset) const;
+  void Write(uint16_t segment, uint16_t offset, uint8_t value);
+  // Counts writes to video memory, so observers can tell the screen changed.
+  uint64_t Generation() const { return generation_; }
+
+  // Interrupt 10h.
+  bool SetMode(uint8_t mode);                                      // 00h: 3 or 7, as the adapter allows
+  void SetCursorShape(uint8_t startLine, uint8_t endLine);         // 01h
+  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
+  CursorState CursorPosition(uint8_t page) const;                  // 03h
+  void SelectPage(uint8_t page);                                   // 05h
+  void ScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);  // 06h, 0 clears
+  void WriteCharacter(uint8_t page, uint8_t ch, uint16_t count);  // 0Ah: at the cursor, attributes kept
+  void Teletype(uint8_t ch);                                       // 0Eh on the active page
+  uint8_t CurrentMode() const;                                     // 0Fh
+  void SetBlink(bool blink);                                       // 10h/03h
+  DisplayCombination ReadDisplayCombination() const;               // 1Ah/00h
+  EgaInformation ReadEgaInformation(EgaInformation registers) const;  // 12h, BL=10h
+  uint16_t EquipmentWord() const;                                  // interrupt 11h
+
+  DisplayState Display() const;
+
+ private:
+  std::vector<uint8_t>& SegmentMemory(uint16_t segment);
+  const std::vector<uint8_t>& SegmentMemory(uint16_t segment) const;
+  uint16_t TextSegment() const;
+  uint16_t PageStart(uint8_t page) const;
+  int TextRows() const;
+  int TextColumns() const;
+  void WriteCell(uint8_t page, int row, int col, uint8_t ch, uint8_t attr);
+
+  Bda& bda_;
+  Speaker& speaker_;
+  Adapter adapter_;
+  int rows_;  // the rows the adapter's font gives in text mode
+  std::vector<uint8_t> colour_;
+  std::vector<uint8_t> mono_;
+  uint16_t displayStart_ = 0;
+  uint64_t generation_ = 0;
+};
+
+}  // namespace pc
