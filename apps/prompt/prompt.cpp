@@ -37,6 +37,9 @@ class Prompt {
   explicit Prompt(dos::Dos& dos) : dos_(dos), editor_(dos) {}
 
   int Run(std::span<const std::string> startCommands) {
+    // Typing inserts until Ins switches to overwriting.
+    pc::Bda& bda = dos_.machine().bda();
+    bda.SetByte(pc::bda::ShiftFlags, bda.Byte(pc::bda::ShiftFlags) | pc::shift::Insert);
     for (const std::string& command : startCommands) {
       ShowPrompt();
       editor_.Echo(command);

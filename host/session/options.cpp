@@ -144,7 +144,7 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
   if (options.headless != !options.script.empty()) {
     parsed.error = options.headless ? "--headless needs --script FILE" : "--script needs --headless";
   } else if (!pc::AdapterHasRows(options.machine.adapter, options.machine.rows)) {
-    parsed.error = "an " + std::string(AdapterName(options.machine.adapter)) + " adapter cannot show " +
+    parsed.error = "an adapter of the " + std::string(AdapterName(options.machine.adapter)) + " class cannot show " +
                    std::to_string(options.machine.rows) + " rows";
   }
   return parsed;

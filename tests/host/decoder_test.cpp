@@ -1,0 +1,76 @@
+#include "host/terminal/decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/pc/bda.h"
+
+namespace host {
+namespace {
+
+constexpr uint8_t Alt = pc::shift::Alt, Ctrl = pc::shift::Ctrl, Shift = pc::shift::LeftShift;
+
+struct KeyCase {
+  const char* bytes;
+  uint16_t word;
+  uint8_t shifts;
+};
+
+// What xterm, tmux and the Linux console send.
+const KeyCase kKeys[] = {
+    {"\x1b[1;3Q", 0x6900, Alt},   {"\x1b[6;5~", 0x7600, Ctrl},  {"\x1b[Z", 0x0F00, Shift},
+    {"\x1b[24~", 0x8600, 0},      {"\x1b[1;2P", 0x5400, Shift}, {"\x1b[25~", 0x5400, Shift},  // F13 of the Linux console
+    {"\x1bs", 0x1F00, Alt},       {"\x1b ", 0x3920, Alt},       {"\x03", 0x2E03, Ctrl},
+    {"\r", 0x1C0D, 0},            {"\x7f", 0x0E08, 0},          {"\t", 0x0F09, 0},
+    {"\x1b[A", 0x4800, 0},        {"\x1bOB", 0x5000, 0},        {"\x1b[1;5D", 0x7300, Ctrl},
+    {"\x1b[2~", 0x5200, 0},       {"\x1b[3~", 0x5300, 0},       {"\x1b[H", 0x4700, 0},
+    {"\x1b[F", 0x4F00, 0},        {"\x1b[5~", 0x4900, 0},       {"\x1bOP", 0x3B00, 0},
+    {"a", 0x1E61, 0},             {"Q", 0x1051, Shift},         {"\xc3\xa9", 0x0082, 0},  // é
+};
+
+TEST(Decoder, TerminalSequencesBecomeBiosKeyWords) {
+  for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux"}) {
+    for (const KeyCase& c : kKeys) {
+      SCOPED_TRACE(std::string(term) + " " + c.bytes);
+      Decoder decoder(term, pc::Layout::Us);
+      decoder.Push(c.bytes);
+      const std::vector<TerminalInput> events = decoder.Take(true);
+      ASSERT_EQ(events.size(), 1u);
+      EXPECT_EQ(std::get<pc::KeyEvent>(events[0]), (pc::KeyEvent{c.word, c.shifts}));
+    }
+  }
+}
+
+TEST(Decoder, SgrMouseReportsPressDragAndRelease) {
+  Decoder decoder("xterm-256color", pc::Layout::Us);
+  decoder.Push("\x1b[<0;11;6M\x1b[<32;12;6M\x1b[<0;12;7m\x1b[<2;1;1M\x1b[<64;3;3M");
+  const std::vector<TerminalInput> events = decoder.Take(false);
+  using Action = MouseInput::Action;
+  const std::vector<TerminalInput> expected = {
+      MouseInput{Action::Press, 0, 6, 11}, MouseInput{Action::Drag, 0, 6, 12}, MouseInput{Action::Release, 0, 7, 12},
+      MouseInput{Action::Press, 1, 1, 1}};  // the wheel is ignored
+  EXPECT_EQ(events, expected);
+}
+
+TEST(Decoder, ALoneEscWaitsForTheRestOfASequence) {
+  Decoder decoder("xterm-256color", pc::Layout::Us);
+  decoder.Push("\x1b");
+  EXPECT_TRUE(decoder.Take(false).empty());
+  EXPECT_TRUE(decoder.HasPartial());
+  decoder.Push("[B");
+  EXPECT_EQ(std::get<pc::KeyEvent>(decoder.Take(false).at(0)).word, 0x5000);
+  decoder.Push("\x1b");
+  EXPECT_EQ(std::get<pc::KeyEvent>(decoder.Take(true).at(0)).word, 0x011B);
+  EXPECT_FALSE(decoder.HasPartial());
+}
+
+TEST(Decoder, GermanLayoutSwapsYAndZ) {
+  Decoder decoder("xterm-256color", pc::Layout::De);
+  decoder.Push("yz");
+  const std::vector<TerminalInput> events = decoder.Take(true);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[0]).word, 0x2C79);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[1]).word, 0x157A);
+}
+
+}  // namespace
+}  // namespace host

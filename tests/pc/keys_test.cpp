@@ -1,0 +1,58 @@
+#include "platform/pc/keys.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/pc/bda.h"
+
+namespace pc {
+namespace {
+
+constexpr uint8_t Alt = shift::Alt, Ctrl = shift::Ctrl, Shift = shift::LeftShift;
+
+struct NameCase {
+  const char* name;
+  Layout layout;
+  uint16_t word;
+  uint8_t shifts;
+};
+
+const NameCase kNames[] = {
+    {"Enter", Layout::Us, 0x1C0D, 0},        {"Esc", Layout::Us, 0x011B, 0},
+    {"Alt+F2", Layout::Us, 0x6900, Alt},     {"Ctrl+PgDn", Layout::Us, 0x7600, Ctrl},
+    {"Shift+Tab", Layout::Us, 0x0F00, Shift}, {"F12", Layout::Us, 0x8600, 0},
+    {"Alt+Space", Layout::Us, 0x3920, Alt},  {"Alt+S", Layout::Us, 0x1F00, Alt},
+    {"Alt+s", Layout::Us, 0x1F00, Alt},      {"Ctrl+Y", Layout::Us, 0x1519, Ctrl},
+    {"Ctrl+y", Layout::De, 0x2C19, Ctrl},    {"y", Layout::De, 0x2C79, 0},
+    {"Z", Layout::De, 0x155A, Shift},        {"a", Layout::Us, 0x1E61, 0},
+    {"A", Layout::Us, 0x1E41, Shift},        {"!", Layout::Us, 0x0221, Shift},
+    {"Shift+F10", Layout::Us, 0x5D00, Shift}, {"Ctrl+Alt+Del", Layout::Us, 0xA300, Alt | Ctrl},
+    {"0x1C0D", Layout::Us, 0x1C0D, 0},       {"ö", Layout::De, 0x2794, 0},
+    {"é", Layout::Us, 0x0082, 0},            {";", Layout::De, 0x003B, 0},
+    {"Alt++", Layout::Us, 0x8300, Alt | Shift}, {"Ctrl+@", Layout::Us, 0x0300, Ctrl | Shift},
+};
+
+TEST(Keys, NamesGiveBiosWordsAndHeldModifiers) {
+  for (const NameCase& c : kNames) {
+    SCOPED_TRACE(c.name);
+    const std::optional<KeyEvent> key = KeyFromName(c.name, c.layout);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->word, c.word);
+    EXPECT_EQ(key->shifts, c.shifts);
+  }
+}
+
+TEST(Keys, CombinationsTheBiosLacksAndUnknownNamesGiveNoKey) {
+  for (const char* name : {"Ctrl+1", "Alt+é", "Hyper+A", "0x", "0x12345", "", "F13", "Alt+"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(KeyFromName(name, Layout::Us).has_value());
+  }
+}
+
+TEST(Keys, ControlCharactersTypeAsCtrlLetters) {
+  EXPECT_EQ(KeyForChar(0x07, {}, Layout::Us)->word, 0x2207);
+  EXPECT_EQ(KeyForChar(0x0D, {}, Layout::Us)->word, 0x1C0D);
+  EXPECT_EQ(KeyForChar(0x09, {}, Layout::Us)->word, 0x0F09);
+}
+
+}  // namespace
+}  // namespace pc

@@ -1,0 +1,98 @@
+#include "platform/pc/video.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/pc/machine.h"
+
+namespace pc {
+namespace {
+
+struct AdapterCase {
+  Adapter adapter;
+  int rows;
+  uint8_t mode;
+  uint8_t rowsMinusOne;  // 0: the BIOS keeps no row count
+  uint8_t combinationAl;
+  uint8_t egaBl;  // 10h: unchanged, no EGA BIOS
+  uint16_t equipmentVideoBits;
+};
+
+const AdapterCase kAdapters[] = {
+    {Adapter::Vga, 50, 3, 49, 0x1A, 0x03, 0x00},
+    {Adapter::Ega, 43, 3, 42, 0x00, 0x03, 0x00},
+    {Adapter::Cga, 25, 3, 0, 0x00, 0x10, 0x20},
+    {Adapter::Mda, 25, 7, 0, 0x00, 0x10, 0x30},
+};
+
+TEST(Video, PowerOnSetsUpEachAdapter) {
+  for (const AdapterCase& c : kAdapters) {
+    SCOPED_TRACE(static_cast<int>(c.adapter));
+    MachineConfig config;
+    config.adapter = c.adapter;
+    config.rows = c.rows;
+    Machine machine(config);
+    Bda& bda = machine.bda();
+    EXPECT_EQ(bda.Byte(bda::VideoMode), c.mode);
+    EXPECT_EQ(bda.Word(bda::Columns), 80);
+    EXPECT_EQ(bda.Byte(bda::RowsMinusOne), c.rowsMinusOne);
+    EXPECT_EQ(machine.video().ReadDisplayCombination().al, c.combinationAl);
+    EXPECT_EQ(machine.video().ReadEgaInformation({}).bl, c.egaBl);
+    EXPECT_EQ(machine.video().EquipmentWord() & 0x30, c.equipmentVideoBits);
+    const DisplayState display = machine.video().Display();
+    EXPECT_EQ(display.segment, c.mode == 7 ? MonoSegment : ColourSegment);
+    EXPECT_EQ(display.rows, c.rows);
+    EXPECT_EQ(display.monochrome, c.mode == 7);
+  }
+}
+
+TEST(Video, AdaptersRefuseModesAndRowsTheyLack) {
+  EXPECT_FALSE(AdapterHasRows(Adapter::Ega, 50));
+  EXPECT_FALSE(AdapterHasRows(Adapter::Cga, 43));
+  EXPECT_TRUE(AdapterHasRows(Adapter::Vga, 28));
+  MachineConfig config;
+  config.adapter = Adapter::Cga;
+  Machine machine(config);
+  EXPECT_FALSE(machine.video().SetMode(7));
+  EXPECT_EQ(machine.video().CurrentMode(), 3);
+}
+
+TEST(Video, TeletypeWrapsScrollsAndBeeps) {
+  Machine machine({});
+  Video& video = machine.video();
+  video.SetCursorPosition(0, 24, 79);
+  video.Teletype('X');  // the last cell: the screen scrolls up one row
+  EXPECT_EQ(video.Read(ColourSegment, (23 * 80 + 79) * 2), 'X');
+  EXPECT_EQ(video.CursorPosition(0).row, 24);
+  EXPECT_EQ(video.CursorPosition(0).col, 0);
+  for (char ch : std::string("AB\bC\r")) video.Teletype(static_cast<uint8_t>(ch));
+  EXPECT_EQ(video.Read(ColourSegment, 24 * 80 * 2), 'A');
+  EXPECT_EQ(video.Read(ColourSegment, (24 * 80 + 1) * 2), 'C');
+  EXPECT_EQ(video.CursorPosition(0).col, 0);
+  video.Teletype(0x07);
+  EXPECT_EQ(machine.speaker().TakeEvents().size(), 1u);
+  EXPECT_EQ(video.Read(ColourSegment, (24 * 80 + 2) * 2), ' ');
+}
+
+TEST(Video, ScrollUpClearsWithTheAttributeAndMovesTheRest) {
+  Machine machine({});
+  Video& video = machine.video();
+  video.Write(ColourSegment, (1 * 80) * 2, 'Q');
+  video.ScrollUp(1, 0x1F, 0, 0, 24, 79);
+  EXPECT_EQ(video.Read(ColourSegment, 0), 'Q');
+  EXPECT_EQ(video.Read(ColourSegment, (24 * 80) * 2 + 1), 0x1F);
+  video.ScrollUp(0, 0x07, 0, 0, 24, 79);
+  EXPECT_EQ(video.Read(ColourSegment, 0), ' ');
+}
+
+TEST(Video, BlinkSwitchAndCursorShapeShowInTheDisplay) {
+  Machine machine({});
+  EXPECT_TRUE(machine.video().Display().blink);
+  machine.video().SetBlink(false);
+  EXPECT_FALSE(machine.video().Display().blink);
+  EXPECT_TRUE(machine.video().Display().cursorVisible);
+  machine.video().SetCursorShape(0x20, 0x00);
+  EXPECT_FALSE(machine.video().Display().cursorVisible);
+}
+
+}  // namespace
+}  // namespace pc
