@@ -5,9 +5,10 @@
 namespace host {
 namespace {
 
+// Short lines, since the terminal does not wrap them.
 std::string SizeNotice(TerminalSize size, int rows, int columns) {
-  return "\x1b[0m\x1b[H\x1b[2JKorvex needs a terminal of at least " + std::to_string(columns) + " x " +
-         std::to_string(rows) + " characters; this one is " + std::to_string(size.columns) + " x " +
+  return "\x1b[0m\x1b[H\x1b[2JKorvex needs a terminal of at least\r\n" + std::to_string(columns) + " x " +
+         std::to_string(rows) + " characters; this one is\r\n" + std::to_string(size.columns) + " x " +
          std::to_string(size.rows) + ". Please enlarge it.";
 }
 
