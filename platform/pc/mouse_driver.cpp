@@ -61,23 +61,18 @@ void MouseDriver::SetPosition(int16_t x, int16_t y) {
   Clamp();
 }
 
-ButtonRecord MouseDriver::PressInfo(uint16_t button) {
+ButtonRecord MouseDriver::TakeRecord(std::array<Record, 2>& records, uint16_t button) {
   if (!installed_ || button > 1) return {};
   poll_();
-  Record& record = presses_[button];
+  Record& record = records[button];
   const ButtonRecord answer{buttons_, record.count, record.x, record.y};
   record.count = 0;
   return answer;
 }
 
-ButtonRecord MouseDriver::ReleaseInfo(uint16_t button) {
-  if (!installed_ || button > 1) return {};
-  poll_();
-  Record& record = releases_[button];
-  const ButtonRecord answer{buttons_, record.count, record.x, record.y};
-  record.count = 0;
-  return answer;
-}
+ButtonRecord MouseDriver::PressInfo(uint16_t button) { return TakeRecord(presses_, button); }
+
+ButtonRecord MouseDriver::ReleaseInfo(uint16_t button) { return TakeRecord(releases_, button); }
 
 void MouseDriver::SetHorizontalRange(int16_t min, int16_t max) {
   if (!installed_) return;

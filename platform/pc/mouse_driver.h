@@ -63,6 +63,7 @@ class MouseDriver {
   };
   void Clamp();
   int ScreenRows() const;
+  ButtonRecord TakeRecord(std::array<Record, 2>& records, uint16_t button);
 
   Bda& bda_;
   bool installed_;
