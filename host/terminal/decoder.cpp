@@ -2,9 +2,11 @@
 
 #include <termkey.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace host {
 namespace {
@@ -70,9 +72,18 @@ std::optional<char32_t> KeypadChar(TermKeySym sym) {
   }
 }
 
+// libtermkey leaves fields unset for some malformed input, so its enums are
+// read as plain numbers and checked before use.
+template <typename Enum>
+int NumberOf(const Enum& value) {
+  int number = 0;
+  std::memcpy(&number, &value, sizeof number);
+  return number;
+}
+
 std::optional<pc::KeyEvent> KeyFor(const TermKeyKey& key, pc::Layout layout) {
   pc::Modifiers mods = ModifiersOf(key);
-  switch (key.type) {
+  switch (NumberOf(key.type)) {
     case TERMKEY_TYPE_UNICODE: return pc::KeyForChar(static_cast<char32_t>(key.code.codepoint), mods, layout);
     case TERMKEY_TYPE_FUNCTION: {
       int number = key.code.number;
@@ -84,10 +95,13 @@ std::optional<pc::KeyEvent> KeyFor(const TermKeyKey& key, pc::Layout layout) {
       if (number < 1 || number > 12) return std::nullopt;
       return pc::KeyForNamed(static_cast<pc::NamedKey>(static_cast<int>(pc::NamedKey::F1) + number - 1), mods);
     }
-    case TERMKEY_TYPE_KEYSYM:
-      if (auto named = NamedKeyForSym(key.code.sym)) return pc::KeyForNamed(*named, mods);
-      if (auto ch = KeypadChar(key.code.sym)) return pc::KeyForChar(*ch, mods, layout);
+    case TERMKEY_TYPE_KEYSYM: {
+      const int sym = NumberOf(key.code.sym);
+      if (sym <= TERMKEY_SYM_UNKNOWN || sym >= TERMKEY_N_SYMS) return std::nullopt;
+      if (auto named = NamedKeyForSym(static_cast<TermKeySym>(sym))) return pc::KeyForNamed(*named, mods);
+      if (auto ch = KeypadChar(static_cast<TermKeySym>(sym))) return pc::KeyForChar(*ch, mods, layout);
       return std::nullopt;
+    }
     default: return std::nullopt;
   }
 }
@@ -108,23 +122,112 @@ Decoder::Decoder(const char* term, pc::Layout layout)
 
 Decoder::~Decoder() = default;
 
+// libtermkey 0.22 crashes on some malformed input (intermediate bytes before
+// a letter, "\x1b[!Z"; a sequence broken off by a stray byte; a stray C1
+// byte). So it only ever sees whole UTF-8 characters and whole, plain control
+// sequences (ESC [, parameter bytes, one final byte); anything else is dropped.
 void Decoder::Push(std::string_view bytes) {
+  for (char byte : bytes) Feed(static_cast<uint8_t>(byte));
+}
+
+void Decoder::Feed(uint8_t code) {
+  const char byte = static_cast<char>(code);
+  switch (state_) {
+    case State::Ground:
+      if (code == 0x1B) {
+        held_ = byte;
+        state_ = State::Escape;
+      } else if (code < 0x80) {
+        PassOn(std::string_view(&byte, 1));
+      } else if (code >= 0xC2 && code <= 0xF4) {
+        held_ = byte;
+        utf8Left_ = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : 1;
+        state_ = State::Utf8;
+      }
+      return;
+    case State::Utf8:
+      if ((code & 0xC0) != 0x80) break;
+      held_ += byte;
+      if (--utf8Left_ == 0) PassHeld();
+      return;
+    case State::Escape:  // a control sequence, or Alt with a key
+      if (code == '[') {
+        held_ += byte;
+        state_ = State::Csi;
+        return;
+      }
+      PassHeld();
+      Feed(code);
+      return;
+    case State::Csi:
+      if (code >= 0x30 && code <= 0x3F) {
+        held_ += byte;
+        return;
+      }
+      if (code >= 0x40 && code <= 0x7E) {
+        held_ += byte;
+        PassHeld();
+        return;
+      }
+      if (code >= 0x20 && code <= 0x2F) {
+        Drop();
+        state_ = State::Discard;
+        return;
+      }
+      break;
+    case State::Discard:  // up to the final byte of a sequence with intermediates
+      if (code >= 0x20 && code <= 0x3F) return;
+      Drop();
+      if (code >= 0x40 && code <= 0x7E) return;
+      Feed(code);
+      return;
+  }
+  Drop();
+  Feed(code);
+}
+
+// When the wait time runs out, a lone ESC is Esc and "ESC [" is Alt+[;
+// any other broken-off start is dropped.
+void Decoder::Flush() {
+  if (held_ == "\x1b" || held_ == "\x1b[") {
+    PassHeld();
+  } else {
+    Drop();
+  }
+}
+
+void Decoder::PassHeld() {
+  PassOn(held_);
+  Drop();
+}
+
+void Decoder::Drop() {
+  held_.clear();
+  state_ = State::Ground;
+}
+
+void Decoder::PassOn(std::string_view bytes) {
   if (termKey_) termkey_push_bytes(termKey_.get(), bytes.data(), bytes.size());
 }
 
 bool Decoder::HasPartial() const {
-  return termKey_ && termkey_get_buffer_remaining(termKey_.get()) < termkey_get_buffer_size(termKey_.get());
+  return !held_.empty() ||
+         (termKey_ && termkey_get_buffer_remaining(termKey_.get()) < termkey_get_buffer_size(termKey_.get()));
 }
 
 std::vector<TerminalInput> Decoder::Take(bool force) {
   std::vector<TerminalInput> events;
+  if (force) Flush();
   if (!termKey_) return events;
-  TermKeyKey key;
+  TermKeyKey key{};
   while ((force ? termkey_getkey_force : termkey_getkey)(termKey_.get(), &key) == TERMKEY_RES_KEY) {
-    if (key.type == TERMKEY_TYPE_MOUSE) {
-      TermKeyMouseEvent event;
+    if (NumberOf(key.type) == TERMKEY_TYPE_MOUSE) {
+      TermKeyMouseEvent kind = TERMKEY_MOUSE_UNKNOWN;
       int button = 0, line = 0, col = 0;
-      termkey_interpret_mouse(termKey_.get(), &key, &event, &button, &line, &col);
+      if (termkey_interpret_mouse(termKey_.get(), &key, &kind, &button, &line, &col) != TERMKEY_RES_KEY) continue;
+      const int event = NumberOf(kind);
+      line = std::clamp(line, 1, 255);
+      col = std::clamp(col, 1, 255);
       // libtermkey numbers the buttons 1 left, 2 middle, 3 right; the wheel is 4 and 5.
       const int pcButton = button == 1 ? 0 : button == 3 ? 1 : -1;
       if (event == TERMKEY_MOUSE_RELEASE) {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -44,8 +46,19 @@ class Decoder {
   struct Deleter {
     void operator()(TermKey* termKey) const;
   };
+  enum class State { Ground, Escape, Csi, Discard, Utf8 };
+  void Feed(uint8_t code);
+  void Flush();
+  void PassHeld();
+  void Drop();
+  void PassOn(std::string_view bytes);
+
   std::unique_ptr<TermKey, Deleter> termKey_;
   pc::Layout layout_;
+  // The start of a control sequence or character, held back until it is whole.
+  std::string held_;
+  State state_ = State::Ground;
+  int utf8Left_ = 0;
 };
 
 }  // namespace host

@@ -63,6 +63,24 @@ TEST(Decoder, ALoneEscWaitsForTheRestOfASequence) {
   EXPECT_FALSE(decoder.HasPartial());
 }
 
+TEST(Decoder, MalformedSequencesGiveNoKeys) {
+  Decoder decoder("xterm-256color", pc::Layout::Us);
+  // libtermkey reports the unknown final "\x1b[u" as a key symbol it never sets.
+  decoder.Push(std::string_view("\x1b[<;110;2M\x1b[usdr\xd9\xe8\0\0 `", 22));
+  for (const TerminalInput& input : decoder.Take(true)) {
+    if (const auto* key = std::get_if<pc::KeyEvent>(&input)) {
+      EXPECT_NE(key->word, 0);
+    }
+  }
+  EXPECT_FALSE(decoder.HasPartial());
+  // Intermediate bytes before a letter once crashed libtermkey; such sequences are dropped.
+  decoder.Push("\x1b[!Zq\x1b[1;2 A\x1b[1;3Q");
+  const std::vector<TerminalInput> events = decoder.Take(false);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[0]).word, 0x1071);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[1]).word, 0x6900);
+}
+
 TEST(Decoder, GermanLayoutSwapsYAndZ) {
   Decoder decoder("xterm-256color", pc::Layout::De);
   decoder.Push("yz");
