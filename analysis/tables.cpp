@@ -69,7 +69,9 @@ std::string DeclarationText(std::string_view entry) {
   return entry.size() > DisplayWidth ? std::string(entry.substr(DisplayWidth)) : std::string();
 }
 
-std::string IncludeFileName(std::string_view entry) { return std::string(TrimRight(entry.substr(0, IncludeNameWidth))); }
+std::string IncludeFileName(std::string_view entry) {
+  return std::string(TrimRight(entry.substr(0, IncludeNameWidth)));
+}
 
 bool IsHeaderName(std::string_view name) { return name.ends_with(".H") || name.ends_with(".UH"); }
 

@@ -34,7 +34,8 @@ const DetailsCase kCases[] = {
     {"SUB Draw (x) STATIC SHARED ", "(x)", "SUB ", "STATIC ", "PRIVATE "},
     {"SUB Draw STATIC", "()", "SUB ", "STATIC ", "PRIVATE "},  // the appended blank ends the keyword
     // Keywords between the brackets are not the procedure's.
-    {"SUB Draw (Static AS INTEGER, Public AS LONG) ", "(Static AS INTEGER, Public AS LONG)", "SUB ", "LOCAL ", "PRIVATE "},
+    {"SUB Draw (Static AS INTEGER, Public AS LONG) ", "(Static AS INTEGER, Public AS LONG)", "SUB ", "LOCAL ",
+     "PRIVATE "},
     // No ")", or one before the "(": no parameter text.
     {"FUNCTION Max (a, b ", "()", "FUNCTION ", "LOCAL ", "PRIVATE "},
     {"SUB Draw ) x ( ", "()", "SUB ", "LOCAL ", "PRIVATE "},

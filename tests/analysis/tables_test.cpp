@@ -51,7 +51,8 @@ TEST(ProcedureEntry, TheNoneEntryHasNoNameOrDeclaration) {
 }
 
 TEST(IncludeEntry, FixedColumnsOfNameDateAndTime) {
-  const FoundStamp stamp{static_cast<uint16_t>((1998 - 1980) << 9 | 7 << 5 | 6), static_cast<uint16_t>(9 << 11 | 5 << 5)};
+  const FoundStamp stamp{static_cast<uint16_t>((1998 - 1980) << 9 | 7 << 5 | 6),  // 06-07-98
+                         static_cast<uint16_t>(9 << 11 | 5 << 5)};           // 09:05
   struct Case {
     const char* name;
     std::optional<FoundStamp> found;
@@ -62,7 +63,8 @@ TEST(IncludeEntry, FixedColumnsOfNameDateAndTime) {
       {"LIB.INC", stamp, "LIB.INC                06-07-98  09:05h ", "LIB.INC"},
       // 22 characters fill columns 1-22; column 23 stays blank before the date.
       {"C:\\PB3\\INC\\GRAPHIC.INC", stamp, "C:\\PB3\\INC\\GRAPHIC.INC 06-07-98  09:05h ", "C:\\PB3\\INC\\GRAPHIC.INC"},
-      {"C:\\PB3\\INCLUDE\\SCREEN30.INC", stamp, "C:\\PB3\\INCLUDE\\SCREEN3 06-07-98  09:05h ", "C:\\PB3\\INCLUDE\\SCREEN3"},
+      {"C:\\PB3\\INCLUDE\\SCREEN30.INC", stamp, "C:\\PB3\\INCLUDE\\SCREEN3 06-07-98  09:05h ",
+       "C:\\PB3\\INCLUDE\\SCREEN3"},
       {"MISSING.H", std::nullopt, "MISSING.H              (n/a)            ", "MISSING.H"},
   };
   for (const Case& c : cases) {
@@ -114,7 +116,9 @@ std::vector<std::string> Names(const Tables& tables) {
 }
 
 void AddSubs(Tables& tables, const std::vector<std::string>& names) {
-  for (const std::string& name : names) ASSERT_TRUE(tables.AddProcedure(ProcedureEntry(name, false, "SUB " + name + " ")));
+  for (const std::string& name : names) {
+    ASSERT_TRUE(tables.AddProcedure(ProcedureEntry(name, false, "SUB " + name + " ")));
+  }
 }
 
 TEST(Tables, ProcedureOrders) {
@@ -171,7 +175,9 @@ TEST(Tables, EmptyProcedureListShowsNone) {
 
 TEST(Tables, ProcedureListStopsAtOneHundredAndEndsEmpty) {
   Tables tables;
-  for (int i = 0; i < MaxProcedures; ++i) ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("P" + std::to_string(i), false, "SUB P ")));
+  for (int i = 0; i < MaxProcedures; ++i) {
+    ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("P" + std::to_string(i), false, "SUB P ")));
+  }
   EXPECT_FALSE(tables.AddProcedure(ProcedureEntry("Extra", false, "SUB Extra ")));
   tables.CompleteScan(Alphabetical);
   EXPECT_EQ(tables.procedureCount(), MaxProcedures);
@@ -187,7 +193,8 @@ TEST(Tables, IncludeListKeepsTheMainProgramFirstAndStatesWithEntries) {
   tables.ResetIncludes("D:\\WORK\\APP.BAS", "D:", "APP.BAS");
   ASSERT_TRUE(tables.AddInclude(IncludeEntry("UTIL.INC", FoundStamp{}), IncludeInDirectory));
   ASSERT_TRUE(tables.AddInclude(IncludeEntry("A.INC", std::nullopt), IncludeNotFound));
-  ASSERT_TRUE(tables.AddInclude(IncludeEntry("\x8EQUATOR.INC", FoundStamp{}), IncludeAsWritten));  // Ä: after Z by code
+  // Ä sorts after Z by its code.
+  ASSERT_TRUE(tables.AddInclude(IncludeEntry("\x8EQUATOR.INC", FoundStamp{}), IncludeAsWritten));
   ASSERT_TRUE(tables.AddInclude(IncludeEntry("ZED.INC", FoundStamp{}), IncludeAsWritten));
   ASSERT_TRUE(tables.AddInclude(IncludeEntry("lower.inc", FoundStamp{}), IncludeAsWritten));  // no case folding
   tables.CompleteScan(Alphabetical);
@@ -213,7 +220,9 @@ TEST(Tables, IncludeListKeepsTheMainProgramFirstAndStatesWithEntries) {
 TEST(Tables, IncludeListIsRebuiltForEachMainProgram) {
   Tables tables;
   tables.ResetIncludes("C:\\BIG.BAS", "C:", "BIG.BAS");
-  for (int i = 1; i < MaxIncludes; ++i) ASSERT_TRUE(tables.AddInclude(IncludeEntry("F.INC", std::nullopt), IncludeNotFound));
+  for (int i = 1; i < MaxIncludes; ++i) {
+    ASSERT_TRUE(tables.AddInclude(IncludeEntry("F.INC", std::nullopt), IncludeNotFound));
+  }
   EXPECT_FALSE(tables.AddInclude(IncludeEntry("LAST.INC", std::nullopt), IncludeNotFound));
   EXPECT_EQ(tables.includeCount(), MaxIncludes);
   ASSERT_EQ(tables.includeList().size(), 51u);
