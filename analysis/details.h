@@ -1,0 +1,26 @@
+// Procedure details: the parameters, kind, default variable class and
+// accessibility of a procedure, read on demand from the declaration text of
+// its procedure entry by plain text searches.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace analysis {
+
+// The longest parameter line; the rest of it goes to the overflow line.
+constexpr size_t ParameterLineWidth = 74;
+
+// The five lines of the information window; the keywords keep their trailing blank.
+struct DetailLines {
+  std::string parameters;  // "Parameters: " and the parameter text
+  std::string overflow;    // the parameter line from its 75th character on; empty when it fits
+  std::string type;        // "Type      : " and "SUB ", "FUNCTION " or "DEF FN "
+  std::string variables;   // "Variables : " and "STATIC ", "SHARED " or "LOCAL "
+  std::string access;      // "Accessible: " and "PUBLIC " or "PRIVATE "
+};
+
+DetailLines ProcedureDetails(std::string_view entry);
+
+}  // namespace analysis

@@ -1,0 +1,136 @@
+#include "analysis/tables.h"
+
+#include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "services/strings.h"
+
+namespace analysis {
+namespace {
+
+// Cut at width or padded with blanks to it.
+std::string Field(std::string_view text, size_t width) {
+  std::string field(text.substr(0, width));
+  field.resize(width, ' ');
+  return field;
+}
+
+// Writes text over the line from a 1-based column on.
+void Overwrite(std::string& line, size_t column, std::string_view text) { line.replace(column - 1, text.size(), text); }
+
+std::string_view TrimRight(std::string_view text) {
+  const size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+unsigned CollationCode(char ch) {
+  const auto code = static_cast<uint8_t>(ch);
+  return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
+}
+
+template <size_t N>
+std::string_view EntryAt(const std::array<std::string, N>& list, int number) {
+  return number >= 1 && number <= static_cast<int>(N) ? std::string_view(list[number - 1]) : std::string_view();
+}
+
+}  // namespace
+
+std::string ProcedureEntry(std::string_view name, bool bracketed, std::string_view declaration) {
+  std::string field(name);
+  field += bracketed ? " (...)" : " ()";
+  return Field(field, DisplayWidth) + std::string(declaration);
+}
+
+std::string IncludeEntry(std::string_view name, const std::optional<FoundStamp>& found) {
+  std::string entry(IncludeEntryWidth, ' ');
+  Overwrite(entry, 1, name.substr(0, IncludeNameWidth));
+  if (found) {
+    Overwrite(entry, 24, services::DateText(found->date));
+    Overwrite(entry, 34, services::TimeText(found->time) + "h");
+  } else {
+    Overwrite(entry, 24, "(n/a)");
+  }
+  return entry;
+}
+
+std::string ProcedureName(std::string_view entry) {
+  const std::string_view field = entry.substr(0, DisplayWidth);
+  const size_t bracket = field.find('(');
+  // A name of 39 characters or more leaves no room for the bracket in the
+  // field; its name is then the field itself, never a part of the declaration.
+  if (bracket == std::string_view::npos) return std::string(TrimRight(field));
+  const size_t end = bracket > 0 && field[bracket - 1] == ' ' ? bracket - 1 : bracket;
+  return std::string(field.substr(0, end));
+}
+
+std::string DeclarationText(std::string_view entry) {
+  return entry.size() > DisplayWidth ? std::string(entry.substr(DisplayWidth)) : std::string();
+}
+
+std::string IncludeFileName(std::string_view entry) {
+  return std::string(TrimRight(entry.substr(0, IncludeNameWidth)));
+}
+
+bool IsHeaderName(std::string_view name) { return name.ends_with(".H") || name.ends_with(".UH"); }
+
+bool CollatesBefore(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return CollationCode(x) < CollationCode(y); });
+}
+
+std::string_view Tables::procedure(int number) const { return EntryAt(procedureList_, number); }
+
+std::string_view Tables::include(int number) const { return EntryAt(includeList_, number); }
+
+int16_t Tables::includeState(int number) const {
+  return number >= 1 && number <= IncludeSlots ? includeState_[number - 1] : int16_t{0};
+}
+
+void Tables::ResetProcedures() {
+  procedureList_.fill({});
+  procedureCount_ = 0;
+}
+
+bool Tables::AddProcedure(std::string entry) {
+  if (procedureCount_ >= MaxProcedures) return false;
+  procedureList_[procedureCount_++] = std::move(entry);
+  return true;
+}
+
+void Tables::ResetIncludes(std::string_view mainFileName, std::string_view drive, std::string_view fileName) {
+  mainFileName_ = mainFileName;
+  includeList_.fill({});
+  includeState_.fill(0);
+  includeList_[0] = "Mainprogram " + std::string(drive) + std::string(fileName);
+  includeCount_ = 1;
+}
+
+bool Tables::AddInclude(std::string entry, int16_t state) {
+  if (includeCount_ >= MaxIncludes) return false;
+  includeList_[includeCount_] = std::move(entry);
+  includeState_[includeCount_] = state;
+  ++includeCount_;
+  return true;
+}
+
+void Tables::CompleteScan(int16_t sortOrder) {
+  if (sortOrder == Alphabetical) {
+    std::stable_sort(procedureList_.begin(), procedureList_.begin() + procedureCount_,
+                     [](const std::string& a, const std::string& b) { return CollatesBefore(a, b); });
+  }
+  SortIncludes();
+  if (procedureCount_ == 0) procedureList_[0] = NoProcedures;
+}
+
+void Tables::SortIncludes() {
+  // Entry 1, the main program, stays first; the states travel with their entries.
+  std::vector<std::pair<std::string, int16_t>> files;
+  for (int i = 1; i < includeCount_; ++i) files.emplace_back(std::move(includeList_[i]), includeState_[i]);
+  // std::string compares bytes as unsigned codes, as the include order asks.
+  std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (int i = 1; i < includeCount_; ++i) std::tie(includeList_[i], includeState_[i]) = std::move(files[i - 1]);
+}
+
+}  // namespace analysis

@@ -1,0 +1,14 @@
+// Letter case of source text as the analysis sees it: code page 437 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace analysis {
+
+// The upper-case copy of a line: a-z and the code page 437 letters
+// ä ö ü é ñ å ç become their capitals and every other byte stays, so a
+// position in the copy is the same position in the original.
+std::string UpperCase(std::string_view text);
+
+}  // namespace analysis

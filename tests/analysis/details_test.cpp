@@ -1,0 +1,88 @@
+#include "analysis/details.h"
+
+#include <gtest/gtest.h>
+
+#include "analysis/tables.h"
+
+namespace analysis {
+namespace {
+
+DetailLines DetailsOf(std::string_view declaration) {
+  return ProcedureDetails(ProcedureEntry("Name", true, declaration));
+}
+
+struct DetailsCase {
+  const char* declaration;
+  const char* parameters;
+  const char* kind;
+  const char* variables;
+  const char* access;
+};
+
+const DetailsCase kCases[] = {
+    {"SUB Draw (x, y) STATIC ", "(x, y)", "SUB ", "STATIC ", "PRIVATE "},
+    {"SUB Init ", "()", "SUB ", "LOCAL ", "PRIVATE "},
+    {"FUNCTION Total (a() AS INTEGER) PUBLIC ", "(a() AS INTEGER)", "FUNCTION ", "LOCAL ", "PUBLIC "},
+    {"FUNCTION Total (a) ' (first) ", "(a)", "FUNCTION ", "LOCAL ", "PRIVATE "},
+    {"DEF FNMax(a, b) = -(a > b) * a ", "(a, b) = -(a > b)", "DEF FN ", "SHARED ", "PRIVATE "},
+    {"SUB PREMIUM (x) ", "()", "SUB ", "LOCAL ", "PRIVATE "},  // REM cut inside the name
+    {"sub Draw (x) shared ", "(x)", "SUB ", "SHARED ", "PRIVATE "},
+    {"SUB Fremont (x) ", "(x)", "SUB ", "LOCAL ", "PRIVATE "},  // a lower-case rem does not cut
+    {"SUB Draw (x) REM (y) STATIC ", "(x)", "SUB ", "LOCAL ", "PRIVATE "},
+    {"SUB Draw (x) ' REMOVE (y) STATIC ", "(x)", "SUB ", "LOCAL ", "PRIVATE "},
+    {"Function Total (a, b(1)) Static Public ", "(a, b(1))", "FUNCTION ", "STATIC ", "PUBLIC "},
+    {"SUB Draw (x) STATIC SHARED ", "(x)", "SUB ", "STATIC ", "PRIVATE "},
+    {"SUB Draw STATIC", "()", "SUB ", "STATIC ", "PRIVATE "},  // the appended blank ends the keyword
+    // Keywords between the brackets are not the procedure's.
+    {"SUB Draw (Static AS INTEGER, Public AS LONG) ", "(Static AS INTEGER, Public AS LONG)", "SUB ", "LOCAL ",
+     "PRIVATE "},
+    // No ")", or one before the "(": no parameter text.
+    {"FUNCTION Max (a, b ", "()", "FUNCTION ", "LOCAL ", "PRIVATE "},
+    {"SUB Draw ) x ( ", "()", "SUB ", "LOCAL ", "PRIVATE "},
+    // A DEF FN is always SHARED and PRIVATE.
+    {"DEF FNPi = 3.14 ", "()", "DEF FN ", "SHARED ", "PRIVATE "},
+    {"DEF FNArea (r) STATIC PUBLIC ", "(r)", "DEF FN ", "SHARED ", "PRIVATE "},
+    {"def fnLow (r) local ", "(r)", "DEF FN ", "SHARED ", "PRIVATE "},
+};
+
+TEST(ProcedureDetails, Table) {
+  for (const DetailsCase& c : kCases) {
+    SCOPED_TRACE(c.declaration);
+    const DetailLines lines = DetailsOf(c.declaration);
+    EXPECT_EQ(lines.parameters, std::string("Parameters: ") + c.parameters);
+    EXPECT_EQ(lines.overflow, "");
+    EXPECT_EQ(lines.type, std::string("Type      : ") + c.kind);
+    EXPECT_EQ(lines.variables, std::string("Variables : ") + c.variables);
+    EXPECT_EQ(lines.access, std::string("Accessible: ") + c.access);
+  }
+}
+
+TEST(ProcedureDetails, LongParameterLinesSplitAfter74Characters) {
+  struct Case {
+    size_t lineLength;  // of the whole parameter line, "Parameters: " included
+    size_t overflowLength;
+  };
+  for (const Case& c : {Case{74, 0}, Case{75, 1}, Case{80, 6}, Case{160, 86}}) {
+    SCOPED_TRACE(c.lineLength);
+    const std::string parameters = "(" + std::string(c.lineLength - 14, 'p') + ")";
+    const std::string full = "Parameters: " + parameters;
+    ASSERT_EQ(full.size(), c.lineLength);
+    const DetailLines lines = DetailsOf("SUB Wide " + parameters + " STATIC ");
+    EXPECT_EQ(lines.parameters, full.substr(0, 74));
+    EXPECT_EQ(lines.overflow, full.substr(74));
+    EXPECT_EQ(lines.overflow.size(), c.overflowLength);
+    EXPECT_EQ(lines.variables, "Variables : STATIC ");
+  }
+}
+
+TEST(ProcedureDetails, ReadsOnlyTheDeclarationPartOfTheEntry) {
+  // The display field holds a bracket and keywords of its own; they do not count.
+  const std::string entry = ProcedureEntry("Odd (STATIC) PUBLIC", true, "SUB Odd ");
+  const DetailLines lines = ProcedureDetails(entry);
+  EXPECT_EQ(lines.parameters, "Parameters: ()");
+  EXPECT_EQ(lines.variables, "Variables : LOCAL ");
+  EXPECT_EQ(lines.access, "Accessible: PRIVATE ");
+}
+
+}  // namespace
+}  // namespace analysis
