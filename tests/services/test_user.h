@@ -41,7 +41,7 @@ class TestUser : public pc::FrontEnd {
   }
   TestUser& Click(int row, int col) { return Move(row, col).Press().Release(); }
   TestUser& Wait(int ticks) {
-    steps_.push_back({{}, 0, ticks});
+    if (ticks > 0) steps_.push_back({{}, 0, ticks});
     return *this;
   }
   TestUser& Then(std::function<void(pc::Machine&)> action) {
