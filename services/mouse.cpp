@@ -38,7 +38,7 @@ void Mouse::Start() {
   count_ = 0;
   PointerNormal();
   driver_.SetPosition(0, 0);
-  MouseHide();
+  shown_ = false;  // the reset hid the pointer
 }
 
 void Mouse::MouseShow() {
@@ -112,10 +112,8 @@ void Mouse::PointerNormal() {
 int Mouse::ZoneAdd(int row, int col, int height, int width, uint16_t key, uint8_t style) {
   // Without its block from the string space there is no table to add to.
   if (count_ >= MaxZones || tableBlock_.empty()) return 0;
-  zones_[static_cast<size_t>(count_)] = {static_cast<uint8_t>(col),   static_cast<uint8_t>(row),
-                                         static_cast<uint8_t>(width), static_cast<uint8_t>(height),
-                                         key,                         style,
-                                         0};
+  zones_[static_cast<size_t>(count_)] = {static_cast<uint8_t>(col), static_cast<uint8_t>(row),
+                                         static_cast<uint8_t>(width), static_cast<uint8_t>(height), key, style, 0};
   return ++count_;
 }
 
@@ -145,7 +143,8 @@ void Mouse::ZoneDisable(int n, int flag) {
 int Mouse::ZoneHit(int row, int col, int n) const { return present_ && zone(n).Contains(row, col) ? -1 : 0; }
 
 int Mouse::ZoneAt(int row, int col, int n) const {
-  for (int number = count_; number > count_ - std::min(n, count_); --number) {
+  const int oldest = count_ - std::min(n, count_) + 1;
+  for (int number = count_; number >= oldest; --number) {
     const Zone& z = zones_[static_cast<size_t>(number - 1)];
     if (z.disabled == 0 && z.Contains(row, col)) return number;
   }
