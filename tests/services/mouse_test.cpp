@@ -178,18 +178,23 @@ TEST(Dispatcher, ClickStillTellsWhetherThePointerStayedOnThePressedCell) {
   }
 }
 
+// Also across midnight, where the BIOS tick counter starts again from 0.
 TEST(Dispatcher, AHeldButtonRepeatsAfterFiveTicksThenEveryTick) {
-  TestPc pc;
-  pc.lib.mouse.ZoneAdd(5, 70, 1, 1, KeyUp);
-  pc.user.Move(5, 70).Press();
-  std::vector<uint32_t> ticks;
-  for (int i = 0; i < 4; ++i) {
-    ASSERT_EQ(pc.lib.input.WaitKey(-1), KeyUp);
-    ticks.push_back(pc.machine.timer().Ticks());
+  for (const uint32_t start : {0u, pc::Timer::TicksPerDay - 6}) {
+    SCOPED_TRACE(start);
+    TestPc pc;
+    pc.machine.bda().SetDword(pc::bda::TickCount, start);
+    pc.lib.mouse.ZoneAdd(5, 70, 1, 1, KeyUp);
+    pc.user.Move(5, 70).Press();
+    std::vector<int64_t> ticks;
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(pc.lib.input.WaitKey(-1), KeyUp);
+      ticks.push_back(pc.machine.timer().TicksSincePowerOn());
+    }
+    EXPECT_EQ(ticks[1] - ticks[0], 5);
+    EXPECT_EQ(ticks[2] - ticks[1], 1);
+    EXPECT_EQ(ticks[3] - ticks[2], 1);
   }
-  EXPECT_EQ(ticks[1] - ticks[0], 5u);
-  EXPECT_EQ(ticks[2] - ticks[1], 1u);
-  EXPECT_EQ(ticks[3] - ticks[2], 1u);
 }
 
 TEST(Dispatcher, ReleasingDuringARepeatWaitGivesNoFurtherKey) {
