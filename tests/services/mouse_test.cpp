@@ -180,7 +180,7 @@ TEST(Dispatcher, ClickStillTellsWhetherThePointerStayedOnThePressedCell) {
 
 // Also across midnight, where the BIOS tick counter starts again from 0.
 TEST(Dispatcher, AHeldButtonRepeatsAfterFiveTicksThenEveryTick) {
-  for (const uint32_t start : {0u, pc::Timer::TicksPerDay - 6}) {
+  for (const uint32_t start : {0u, pc::Timer::TicksPerDay - 2}) {
     SCOPED_TRACE(start);
     TestPc pc;
     pc.machine.bda().SetDword(pc::bda::TickCount, start);
