@@ -18,10 +18,10 @@ class Input {
  public:
   Input(Screen& screen, Keys& keys, Mouse& mouse, Buttons& buttons, const Settings& settings);
 
-  // Waits for a key or a click on one of the zones newest zones (0 or -1: all);
-  // grey keys and keypad Enter come back as the standard codes.
+  // Waits for a key, or a click on one of the newest `zones` zones (0 or -1:
+  // all); grey keys and keypad Enter come back as the standard codes.
   uint16_t WaitKey(int zones);
-  // -1 if a key is waiting or a click on one of the zones newest zones was
+  // -1 if a key is waiting or a click on one of the newest `zones` zones was
   // just turned into a key, else 0.
   int MouseCheck(int zones);
   // Right after a key from a click: -1 if a second press follows in time, else 0.
