@@ -160,4 +160,11 @@ std::string CheckDirectories(const SessionOptions& options) {
   return {};
 }
 
+std::string HomeDirectory(const SessionOptions& options, const char* xdgDataHome, const char* home) {
+  if (options.home) return *options.home;
+  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return (std::filesystem::path(xdgDataHome) / "korvex").string();
+  if (home != nullptr && home[0] != '\0') return (std::filesystem::path(home) / ".local/share/korvex").string();
+  return {};
+}
+
 }  // namespace host
