@@ -5,6 +5,9 @@ namespace {
 
 constexpr char CtrlZ = 0x1A;
 
+// Only CR, LF and Ctrl-Z end a line; the first test passes every byte above Ctrl-Z.
+bool Ends(char ch) { return static_cast<uint8_t>(ch) <= CtrlZ && (ch == '\r' || ch == '\n' || ch == CtrlZ); }
+
 }  // namespace
 
 bool TextReader::More() {
@@ -23,12 +26,7 @@ bool TextReader::ReadLine(std::string& line) {
   for (;;) {
     if (chunk_.empty() && !More()) return started;
     size_t length = 0;
-    // Every byte above Ctrl-Z belongs to the line.
-    while (length < chunk_.size() &&
-           (static_cast<uint8_t>(chunk_[length]) > CtrlZ ||
-            (chunk_[length] != '\r' && chunk_[length] != '\n' && chunk_[length] != CtrlZ))) {
-      ++length;
-    }
+    while (length < chunk_.size() && !Ends(chunk_[length])) ++length;
     line.append(chunk_.data(), length);
     started = started || length > 0;
     chunk_.remove_prefix(length);

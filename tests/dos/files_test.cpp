@@ -85,6 +85,19 @@ TEST(Files, StandardDevices) {
   EXPECT_EQ(files.GetStamp(handle::StdOut).error(), DosError::InvalidFunction);
 }
 
+TEST(Files, StandardInputReadsATypedLine) {
+  TestDos t;
+  for (uint16_t key : {0x1E61, 0x3062, 0x0E08, 0x2E63, 0x1C0D}) t.machine.PressKey({key, 0});  // a b Backspace c Enter
+  char bytes[3];
+  Files& files = t.dos.files();
+  ASSERT_EQ(*files.Read(handle::StdIn, bytes), 3u);
+  EXPECT_EQ(std::string_view(bytes, 3), "ac\r");
+  ASSERT_EQ(*files.Read(handle::StdIn, bytes), 1u);  // the rest of the line
+  EXPECT_EQ(bytes[0], '\n');
+  EXPECT_EQ(t.machine.video().Read(pc::ColourSegment, 0), 'a');  // echoed
+  EXPECT_EQ(t.machine.video().Read(pc::ColourSegment, 2), 'c');
+}
+
 TEST(Files, CreateEmptiesOrMakesAFile) {
   TestDos t;
   t.c.Write("old.txt", "old contents");
