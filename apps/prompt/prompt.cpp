@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "apps/prompt/line_editor.h"
@@ -145,71 +146,100 @@ class Prompt {
     }
   }
 
-  // DIR [path] [/W] [/P] [/A]: a directory's entries, a pattern's matches,
-  // hidden and system ones with /A.
-  void Dir(std::string_view tail) {
-    bool wide = false, pause = false, all = false;
+  struct DirRequest {
+    dos::DosPath directory;
+    std::string pattern = "*.*";
+    bool wide = false, all = false;
+  };
+
+  // DIR's words: a directory or a pattern (".*" added when it has no
+  // extension), /W, /P, /A. Errors are shown and answer nothing.
+  std::optional<DirRequest> DirArguments(std::string_view tail) {
+    DirRequest request;
     std::string_view spec;
+    pause_ = false;
     for (std::string_view word : Words(tail)) {
       const std::string upper = dos::UpperCase(word);
-      if (upper == "/W") wide = true;
-      else if (upper == "/P") pause = true;
-      else if (upper == "/A") all = true;
-      else if (word.front() == '/') return Out("Invalid switch - " + std::string(word));
-      else if (!spec.empty()) return Out("Too many parameters - " + std::string(word));
-      else spec = word;
+      if (upper == "/W") {
+        request.wide = true;
+      } else if (upper == "/P") {
+        pause_ = true;
+      } else if (upper == "/A") {
+        request.all = true;
+      } else if (word.front() == '/' || !spec.empty()) {
+        Out((word.front() == '/' ? "Invalid switch - " : "Too many parameters - ") + std::string(word));
+        return std::nullopt;
+      } else {
+        spec = word;
+      }
     }
     dos::Result<dos::DosPath> path = dos_.drives().Canonical(spec.empty() ? "." : spec);
-    if (!path) return Fail(path.error(), "Path not found");
-    // A directory lists all its entries; any other name is a pattern, ".*"
-    // added when it has no extension.
-    std::string pattern = "*.*";
+    if (!path) {
+      Fail(path.error(), "Path not found");
+      return std::nullopt;
+    }
     if (!path->names.empty()) {
-      const std::string& last = path->names.back();
+      const std::string last = path->names.back();
       bool directory = false;
       if (!dos::HasWildcards(last)) {
         const dos::Result<dos::Location> named = dos_.drives().Locate(*path);
-        if (!named) return Fail(named.error(), "Path not found");
+        if (!named) {
+          Fail(named.error(), "Path not found");
+          return std::nullopt;
+        }
         directory = named->entry.kind == dos::host::Kind::Directory;
       }
       if (!directory) {
-        pattern = last.find('.') == std::string::npos ? last + ".*" : last;
+        request.pattern = last.find('.') == std::string::npos ? last + ".*" : last;
         path->names.pop_back();
       }
     }
     const dos::Result<dos::Location> listed = dos_.drives().Locate(*path);
-    if (!listed || listed->entry.kind != dos::host::Kind::Directory) return Fail(listed.error(), "Path not found");
+    if (!listed || listed->entry.kind != dos::host::Kind::Directory) {
+      Fail(listed.error(), "Path not found");
+      return std::nullopt;
+    }
+    request.directory = std::move(*path);
+    return request;
+  }
+
+  // DIR [path] [/W] [/P] [/A]: a directory's entries, a pattern's matches,
+  // hidden and system ones with /A, page by page with /P.
+  void Dir(std::string_view tail) {
+    const std::optional<DirRequest> request = DirArguments(tail);
+    if (!request) return;
+    const std::string directory = request->directory.Text();
     lines_ = 0;
-    pause_ = pause;
-    const std::string directory = path->Text();
-    Page(" Volume in drive " + std::string(1, path->drive) + " has no label");
+    Page(" Volume in drive " + std::string(1, request->directory.drive) + " has no label");
     Page(" Directory of " + directory);
     Page("");
-    const uint8_t mask = all ? 0x37 : dos::attr::Directory;
+    const std::string pattern = directory + (directory.back() == '\\' ? "" : "\\") + request->pattern;
+    const uint8_t mask = request->all ? 0x37 : dos::attr::Directory;
     unsigned long count = 0, bytes = 0;
     std::string row;
-    for (dos::DosError error = dos_.FindFirst(directory + (path->names.empty() ? "" : "\\") + pattern, mask);
-         error == dos::DosError::None; error = dos_.FindNext()) {
+    for (dos::DosError error = dos_.FindFirst(pattern, mask); error == dos::DosError::None; error = dos_.FindNext()) {
       const dos::FoundEntry& entry = dos_.dta().found;
       ++count;
       bytes += entry.size;
-      if (!wide) {
-        Page(DirLine(entry));
-        continue;
-      }
-      // Columns of 16; a row stays short of the screen's edge, where the
-      // teletype would wrap it.
-      const std::string name = entry.attributes & dos::attr::Directory ? "[" + entry.name + "]" : entry.name;
-      const size_t column = (row.size() + 16) / 16 * 16;
-      if (!row.empty() && column + name.size() >= 80) Page(std::exchange(row, ""));
-      if (!row.empty()) row.resize(column, ' ');
-      row += name;
+      if (request->wide) WideEntry(row, entry);
+      else Page(DirLine(entry));
     }
     if (!row.empty()) Page(row);
     if (count == 0) return Out("File not found");
     Page(Number("%9lu file(s)", count) + Number("%11lu bytes", bytes));
-    const dos::Result<dos::FreeSpace> free = dos_.drives().DiskFree(static_cast<uint8_t>(path->drive - 'A' + 1));
+    const auto drive = static_cast<uint8_t>(request->directory.drive - 'A' + 1);
+    const dos::Result<dos::FreeSpace> free = dos_.drives().DiskFree(drive);
     Page(Number("%28lu bytes free", free ? free->bytes() : 0));
+  }
+
+  // DIR /W: columns of 16, [DIRECTORY] in brackets; a row stays short of
+  // the screen's edge, where the teletype would wrap it.
+  void WideEntry(std::string& row, const dos::FoundEntry& entry) {
+    const std::string name = entry.attributes & dos::attr::Directory ? "[" + entry.name + "]" : entry.name;
+    const size_t column = (row.size() + 16) / 16 * 16;
+    if (!row.empty() && column + name.size() >= 80) Page(std::exchange(row, ""));
+    if (!row.empty()) row.resize(column, ' ');
+    row += name;
   }
 
   // One line of a listing, with a pause before the screen would scroll it away.

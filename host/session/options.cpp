@@ -121,6 +121,7 @@ const char* const kUsage =
     "  --headless --script FILE  run the session from a script, printing what it asks for\n"
     "  --drive X=DIR             mount DIR as drive X: (repeatable; default C: = this directory)\n"
     "  --home DIR                the system drive Z:, holding the program files\n"
+    "                            (default $XDG_DATA_HOME/korvex or ~/.local/share/korvex)\n"
     "  --env NAME=VALUE          set a DOS environment variable (repeatable)\n"
     "  --rows 25|28|43|50        text rows of the screen (default 25)\n"
     "  --adapter vga|ega|cga|mda the display adapter (default vga)\n"

@@ -29,7 +29,9 @@ Session::Session(const SessionOptions& options, pc::ClockKind clock)
   if (!drives.Mounted('C') && !options.drives.empty()) drives.SetCurrentDrive(options.drives.front().letter);
   if (options.home && drives.Mount(dos::Drives::SystemDrive, *options.home)) {
     dos_.programs().Register(apps::CommandEntry());
-    if (dos_.InstallProgramFiles() != dos::DosError::None) installError_ = "The program files could not be written to Z:.";
+    if (dos_.InstallProgramFiles() != dos::DosError::None) {
+      installError_ = "The program files could not be written to Z:.";
+    }
   }
   dos::Environment& environment = dos_.environment();
   environment.Set("COMSPEC", "Z:\\COMMAND.COM");

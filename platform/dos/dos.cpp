@@ -38,7 +38,9 @@ void Dos::SetProcess(Process& process) {
   files_.UseHandles(process.handles);
 }
 
-DosError Dos::FindFirst(std::string_view pattern, uint8_t mask) { return dos::FindFirst(drives_, *dta_, pattern, mask); }
+DosError Dos::FindFirst(std::string_view pattern, uint8_t mask) {
+  return dos::FindFirst(drives_, *dta_, pattern, mask);
+}
 
 DosError Dos::FindNext() { return dos::FindNext(drives_, *dta_); }
 

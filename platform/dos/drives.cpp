@@ -57,9 +57,12 @@ bool Drives::SetCurrentDrive(char letter) {
   return true;
 }
 
+char Drives::LetterOf(uint8_t drive) const {
+  return drive == 0 ? current_ : drive <= 26 ? static_cast<char>('A' + drive - 1) : 0;
+}
+
 Result<std::string> Drives::CurrentDirectory(uint8_t drive) const {
-  const char letter = drive == 0 ? current_ : drive <= 26 ? static_cast<char>('A' + drive - 1) : 0;
-  const Drive* mounted = Find(letter);
+  const Drive* mounted = Find(LetterOf(drive));
   if (mounted == nullptr) return DosError::InvalidDrive;
   std::string text;
   for (const std::string& name : mounted->directory) text += (text.empty() ? "" : "\\") + UpperName(name);
@@ -114,8 +117,7 @@ DosError Drives::ChangeDirectory(std::string_view path) {
 }
 
 Result<FreeSpace> Drives::DiskFree(uint8_t drive) const {
-  const char letter = drive == 0 ? current_ : drive <= 26 ? static_cast<char>('A' + drive - 1) : 0;
-  const Drive* mounted = Find(letter);
+  const Drive* mounted = Find(LetterOf(drive));
   if (mounted == nullptr) return DosError::InvalidDrive;
   struct statvfs info {};
   if (statvfs(mounted->root->c_str(), &info) != 0) return DosError::NotReady;
@@ -126,8 +128,10 @@ Result<FreeSpace> Drives::DiskFree(uint8_t drive) const {
   uint64_t sectors = 1;
   while (sectors < 64 && total / (sectors * 512) > 0xFFFF) sectors *= 2;
   const uint64_t cluster = sectors * 512;
-  return FreeSpace{static_cast<uint16_t>(sectors), static_cast<uint16_t>(std::min<uint64_t>(available / cluster, 0xFFFF)),
-                   512, static_cast<uint16_t>(std::min<uint64_t>(total / cluster, 0xFFFF))};
+  const auto clusters = [&](uint64_t bytes) {
+    return static_cast<uint16_t>(std::min<uint64_t>(bytes / cluster, 0xFFFF));
+  };
+  return FreeSpace{static_cast<uint16_t>(sectors), clusters(available), 512, clusters(total)};
 }
 
 std::optional<uint8_t> Drives::StoredBits(char drive, const std::filesystem::path& real) const {
@@ -166,7 +170,9 @@ uint8_t Drives::Attributes(const Location& location) const {
 
 DosError Drives::SetAttributes(const Location& location, uint8_t attributes) {
   const host::Entry& entry = location.entry;
-  if ((attributes & (attr::Volume | attr::Directory)) != 0 || location.path.names.empty()) return DosError::AccessDenied;
+  if ((attributes & (attr::Volume | attr::Directory)) != 0 || location.path.names.empty()) {
+    return DosError::AccessDenied;
+  }
   if (entry.kind != host::Kind::File && entry.kind != host::Kind::Directory) return DosError::FileNotFound;
   // A file without write permission takes no extended attribute: the
   // permission goes last when set and first when cleared.

@@ -78,6 +78,7 @@ class Drives {
     bool extendedAttributes = true;
   };
   static int Index(char letter);
+  char LetterOf(uint8_t drive) const;  // drive numbers: 0 the current drive, 1 A:
   const Drive* Find(char letter) const;
   std::optional<uint8_t> StoredBits(char drive, const std::filesystem::path& real) const;
   DosError StoreBits(char drive, const std::filesystem::path& real, uint8_t bits, uint8_t defaults);

@@ -22,7 +22,7 @@ DosError FromErrno(int error) {
     case EFBIG: return DosError::DiskFull;
     case EMFILE:
     case ENFILE: return DosError::TooManyOpenFiles;
-    case EEXIST:
+    case EEXIST: return DosError::FileExists;
     case EXDEV: return DosError::NotSameDevice;
     case EBADF: return DosError::InvalidHandle;
     case ENXIO:

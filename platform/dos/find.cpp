@@ -29,16 +29,16 @@ bool MatchesPart(std::string_view name, std::string_view pattern) {
 // The entry at the search's next candidate, if DOS may show it.
 bool Take(const Drives& drives, DiskTransferArea& area, size_t index) {
   const DiskTransferArea::Search& search = area.search;
-  const std::string& dosName = search.dosNames[index];
+  const std::string& dosName = search.candidates[index].dosName;
   Location location;
   location.path = {search.drive, search.names};
   if (dosName == "." || dosName == "..") {
     if (dosName == "..") location.path.names.pop_back();
-    const Result<Location> parent = drives.Locate(location.path);
-    if (!parent) return false;
-    location = *parent;
+    const Result<Location> directory = drives.Locate(location.path);  // this one or its parent
+    if (!directory) return false;
+    location = *directory;
   } else {
-    location.host = search.directory / search.hostNames[index];
+    location.host = search.directory / search.candidates[index].hostName;
     location.path.names.push_back(dosName);
     const std::optional<std::filesystem::path> root = drives.HostRoot(search.drive);
     if (!root) return false;
@@ -85,16 +85,11 @@ DosError FindFirst(const Drives& drives, DiskTransferArea& area, std::string_vie
   search.mask = mask;
   if (!search.names.empty()) {
     for (const char* dots : {".", ".."}) {
-      if (MatchesPattern(dots, wanted)) {
-        search.dosNames.emplace_back(dots);
-        search.hostNames.emplace_back(dots);
-      }
+      if (MatchesPattern(dots, wanted)) search.candidates.push_back({dots, dots});
     }
   }
   for (host::Listed& entry : host::ListDirectory(search.directory)) {
-    if (!MatchesPattern(entry.dosName, wanted)) continue;
-    search.dosNames.push_back(std::move(entry.dosName));
-    search.hostNames.push_back(std::move(entry.hostName));
+    if (MatchesPattern(entry.dosName, wanted)) search.candidates.push_back(std::move(entry));
   }
   const DosError error = FindNext(drives, area);
   return error == DosError::NoMoreFiles ? DosError::FileNotFound : error;
@@ -102,7 +97,7 @@ DosError FindFirst(const Drives& drives, DiskTransferArea& area, std::string_vie
 
 DosError FindNext(const Drives& drives, DiskTransferArea& area) {
   DiskTransferArea::Search& search = area.search;
-  while (search.next < search.dosNames.size()) {
+  while (search.next < search.candidates.size()) {
     if (Take(drives, area, search.next++)) return DosError::None;
   }
   return DosError::NoMoreFiles;

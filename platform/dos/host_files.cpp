@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char* AttributeName = "user.korvex.attributes";
 
+constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
 bool Unsupported(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
 
 }  // namespace
@@ -114,13 +116,13 @@ Entry Inspect(const std::filesystem::path& path, const std::filesystem::path& ro
 
 bool ReadOnly(const Entry& entry) {
   if (entry.kind != Kind::File) return false;
-  return (entry.mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(entry.real.c_str(), W_OK) != 0;
+  return (entry.mode & WriteBits) == 0 || access(entry.real.c_str(), W_OK) != 0;
 }
 
 DosError SetReadOnly(const Entry& entry, bool readOnly) {
   if (entry.kind != Kind::File || ReadOnly(entry) == readOnly) return DosError::None;
   const mode_t permissions = entry.mode & 07777;
-  const mode_t wanted = readOnly ? permissions & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH) : permissions | S_IWUSR;
+  const mode_t wanted = readOnly ? permissions & ~WriteBits : permissions | S_IWUSR;
   return chmod(entry.real.c_str(), wanted) == 0 ? DosError::None : FromErrno(errno);
 }
 

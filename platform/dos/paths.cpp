@@ -42,8 +42,9 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool ValidName(std::string_view name) {
   if (name.empty() || name.find_first_not_of('.') == std::string_view::npos) return false;
-  return std::none_of(name.begin(), name.end(), [](char ch) {
-    return static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F || std::string_view("\"<>|:\\/").find(ch) != std::string_view::npos;
+  constexpr std::string_view refused = "\"<>|:\\/";
+  return std::none_of(name.begin(), name.end(), [&](char ch) {
+    return static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F || refused.find(ch) != std::string_view::npos;
   });
 }
 

@@ -98,6 +98,16 @@ TEST(Drives, AnUnmountedDriveIsNotReadyAndNothingAsks) {
   EXPECT_EQ(t.machine.keyboard().Waiting(), 0);
 }
 
+TEST(Drives, AMountedDirectoryThatVanishedIsNotReady) {
+  TestDos t;
+  auto gone = std::make_unique<TempDir>();
+  ASSERT_TRUE(t.dos.drives().Mount('D', gone->path()));
+  gone.reset();  // as a disk taken out of its drive
+  EXPECT_EQ(t.dos.drives().DiskFree(4).error(), DosError::NotReady);
+  EXPECT_EQ(t.dos.files().Open("D:\\X.BAS", Access::Read).error(), DosError::NotReady);
+  EXPECT_EQ(t.dos.FindFirst("D:\\*.*", 0x37), DosError::NotReady);
+}
+
 TEST(Drives, FreeSpaceInSixteenBitClusters) {
   TestDos t;
   const Result<FreeSpace> space = t.dos.drives().DiskFree(0);
