@@ -88,8 +88,17 @@ DosError FindFirst(const Drives& drives, DiskTransferArea& area, std::string_vie
       if (MatchesPattern(dots, wanted)) search.candidates.push_back({dots, dots});
     }
   }
-  for (host::Listed& entry : host::ListDirectory(search.directory)) {
-    if (MatchesPattern(entry.dosName, wanted)) search.candidates.push_back(std::move(entry));
+  if (!HasWildcards(wanted)) {
+    // One name: looked up as a path is, without listing the directory.
+    path->names.push_back(wanted);
+    const Result<Location> named = drives.Locate(*path);
+    if (named && named->entry.kind != host::Kind::Missing) {
+      search.candidates.push_back({named->path.names.back(), named->host.filename().string()});
+    }
+  } else {
+    for (host::Listed& entry : host::ListDirectory(search.directory)) {
+      if (MatchesPattern(entry.dosName, wanted)) search.candidates.push_back(std::move(entry));
+    }
   }
   const DosError error = FindNext(drives, area);
   return error == DosError::NoMoreFiles ? DosError::FileNotFound : error;

@@ -71,16 +71,24 @@ std::string HostNameOf(std::string_view dosName) {
 }
 
 std::vector<Listed> ListDirectory(const std::filesystem::path& directory) {
-  std::vector<Listed> entries;
+  struct Keyed {
+    std::string upper;
+    Listed entry;
+  };
+  std::vector<Keyed> keyed;
   std::error_code error;
   for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
     std::string hostName = it->path().filename().string();
-    if (std::optional<std::string> dosName = DosNameOf(hostName)) entries.push_back({*dosName, std::move(hostName)});
+    if (std::optional<std::string> dosName = DosNameOf(hostName)) {
+      keyed.push_back({UpperName(*dosName), {std::move(*dosName), std::move(hostName)}});
+    }
   }
-  std::sort(entries.begin(), entries.end(), [](const Listed& a, const Listed& b) {
-    const std::string upperA = UpperName(a.dosName), upperB = UpperName(b.dosName);
-    return upperA != upperB ? upperA < upperB : a.hostName < b.hostName;
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.upper != b.upper ? a.upper < b.upper : a.entry.hostName < b.entry.hostName;
   });
+  std::vector<Listed> entries;
+  entries.reserve(keyed.size());
+  for (Keyed& k : keyed) entries.push_back(std::move(k.entry));
   return entries;
 }
 
