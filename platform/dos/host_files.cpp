@@ -20,6 +20,13 @@ constexpr mode_t WriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 bool Unsupported(int error) { return error == ENOTSUP || error == EOPNOTSUPP; }
 
+bool Inside(const std::filesystem::path& path, const std::filesystem::path& root) {
+  const std::string& text = path.native();
+  const std::string& base = root.native();
+  if (text.compare(0, base.size(), base) != 0) return false;
+  return text.size() == base.size() || base.back() == '/' || text[base.size()] == '/';
+}
+
 }  // namespace
 
 Stamp ToDosStamp(std::time_t time) {
@@ -90,13 +97,6 @@ std::vector<Listed> ListDirectory(const std::filesystem::path& directory) {
   entries.reserve(keyed.size());
   for (Keyed& k : keyed) entries.push_back(std::move(k.entry));
   return entries;
-}
-
-bool Inside(const std::filesystem::path& path, const std::filesystem::path& root) {
-  const std::string& text = path.native();
-  const std::string& base = root.native();
-  if (text.compare(0, base.size(), base) != 0) return false;
-  return text.size() == base.size() || base.back() == '/' || text[base.size()] == '/';
 }
 
 Entry Inspect(const std::filesystem::path& path, const std::filesystem::path& root) {

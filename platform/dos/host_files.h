@@ -67,8 +67,6 @@ struct Entry {
 };
 Entry Inspect(const std::filesystem::path& path, const std::filesystem::path& root);
 
-bool Inside(const std::filesystem::path& path, const std::filesystem::path& root);
-
 // The read-only bit: the host write permission.
 bool ReadOnly(const Entry& entry);
 DosError SetReadOnly(const Entry& entry, bool readOnly);
