@@ -1,4 +1,5 @@
 // korvex: a PC at the DOS prompt, in this terminal or run from a script.
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -65,5 +66,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (const std::string error = host::CheckDirectories(options); !error.empty()) return Usage(error);
-  return options.headless ? RunHeadless(options) : RunInTerminal(options);
+  host::SessionOptions session = options;
+  session.home = host::HomeDirectory(options, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (session.home->empty()) return Usage("no home directory for the system drive Z:; give it with --home DIR");
+  if (const std::string error = host::PrepareHome(*session.home); !error.empty()) return Usage(error);
+  return options.headless ? RunHeadless(session) : RunInTerminal(session);
 }

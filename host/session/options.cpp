@@ -121,6 +121,7 @@ const char* const kUsage =
     "  --headless --script FILE  run the session from a script, printing what it asks for\n"
     "  --drive X=DIR             mount DIR as drive X: (repeatable; default C: = this directory)\n"
     "  --home DIR                the system drive Z:, holding the program files\n"
+    "                            (default $XDG_DATA_HOME/korvex or ~/.local/share/korvex)\n"
     "  --env NAME=VALUE          set a DOS environment variable (repeatable)\n"
     "  --rows 25|28|43|50        text rows of the screen (default 25)\n"
     "  --adapter vga|ega|cga|mda the display adapter (default vga)\n"
@@ -157,6 +158,13 @@ std::string CheckDirectories(const SessionOptions& options) {
       return "drive " + std::string(1, mount.letter) + ": \"" + mount.directory + "\" is not a directory";
     }
   }
+  return {};
+}
+
+std::string HomeDirectory(const SessionOptions& options, const char* xdgDataHome, const char* home) {
+  if (options.home) return *options.home;
+  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') return (std::filesystem::path(xdgDataHome) / "korvex").string();
+  if (home != nullptr && home[0] != '\0') return (std::filesystem::path(home) / ".local/share/korvex").string();
   return {};
 }
 

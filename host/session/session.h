@@ -1,7 +1,8 @@
-// A session: the PC, DOS over the mounted drives, and the prompt, wired as
-// the options say, shown by whichever front-end runs it.
+// A session: the PC, DOS over the mounted drives and the system drive, and
+// the prompt, wired as the options say, shown by whichever front-end runs it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "host/session/options.h"
@@ -12,8 +13,12 @@ namespace host {
 
 constexpr std::string_view kVersion = "0.1.0";
 
+// Makes the system drive's directory when it is missing; answers an error, or empty.
+std::string PrepareHome(const std::string& directory);
+
 class Session {
  public:
+  // options.home names the system drive's directory, which exists.
   Session(const SessionOptions& options, pc::ClockKind clock);
 
   pc::Machine& machine() { return machine_; }
@@ -29,6 +34,7 @@ class Session {
   SessionOptions options_;
   pc::Machine machine_;
   dos::Dos dos_;
+  std::string installError_;  // shown at the start when the program files could not be written
 };
 
 }  // namespace host

@@ -1,40 +1,203 @@
 #include "platform/dos/drives.h"
 
-namespace dos {
+#include <sys/statvfs.h>
 
-int Drives::Index(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-  return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
+#include <algorithm>
+
+namespace dos {
+namespace {
+
+std::optional<host::Listed> FindName(const std::filesystem::path& directory, const std::string& name) {
+  std::string hostName = host::HostNameOf(name);
+  std::error_code error;
+  if (std::filesystem::symlink_status(directory / hostName, error).type() != std::filesystem::file_type::not_found &&
+      !error) {
+    return host::Listed{name, std::move(hostName)};
+  }
+  for (host::Listed& entry : host::ListDirectory(directory)) {
+    if (SameName(entry.dosName, name)) return std::move(entry);
+  }
+  return std::nullopt;
 }
 
-bool Drives::Mount(char letter, const std::filesystem::path& hostDirectory) {
+uint8_t DefaultBits(const host::Entry& entry) { return entry.kind == host::Kind::File ? attr::Archive : 0; }
+
+}  // namespace
+
+int Drives::Index(char letter) {
+  const char upper = DriveLetter(letter);
+  return upper == 0 ? -1 : upper - 'A';
+}
+
+const Drives::Drive* Drives::Find(char letter) const {
   const int index = Index(letter);
-  if (index < 0) return false;
-  drives_[static_cast<size_t>(index)] = {hostDirectory, "\\"};
+  if (index < 0 || !drives_[static_cast<size_t>(index)].root) return nullptr;
+  return &drives_[static_cast<size_t>(index)];
+}
+
+bool Drives::Mount(char letter, const std::filesystem::path& hostDirectory, MountOptions options) {
+  const int index = Index(letter);
+  std::error_code error;
+  std::filesystem::path root = std::filesystem::canonical(hostDirectory, error);
+  if (index < 0 || error || !std::filesystem::is_directory(root, error)) return false;
+  drives_[static_cast<size_t>(index)] = {std::move(root), {}, options.extendedAttributes};
   return true;
 }
 
-bool Drives::Mounted(char letter) const {
-  const int index = Index(letter);
-  return index >= 0 && drives_[static_cast<size_t>(index)].root.has_value();
-}
+bool Drives::Mounted(char letter) const { return Find(letter) != nullptr; }
 
 std::optional<std::filesystem::path> Drives::HostRoot(char letter) const {
-  if (!Mounted(letter)) return std::nullopt;
-  return drives_[static_cast<size_t>(Index(letter))].root;
+  const Drive* drive = Find(letter);
+  return drive ? drive->root : std::nullopt;
 }
 
 bool Drives::SetCurrentDrive(char letter) {
   if (!Mounted(letter)) return false;
-  current_ = static_cast<char>('A' + Index(letter));
+  current_ = DriveLetter(letter);
   return true;
 }
 
-std::string Drives::CurrentDirectory(char letter) const {
-  const int index = Index(letter);
-  return index < 0 ? std::string("\\") : drives_[static_cast<size_t>(index)].directory;
+char Drives::LetterOf(uint8_t drive) const {
+  return drive == 0 ? current_ : drive <= 26 ? static_cast<char>('A' + drive - 1) : 0;
 }
 
-std::string Drives::CurrentPath() const { return std::string(1, current_) + ":" + CurrentDirectory(current_); }
+Result<std::string> Drives::CurrentDirectory(uint8_t drive) const {
+  const Drive* mounted = Find(LetterOf(drive));
+  if (mounted == nullptr) return DosError::InvalidDrive;
+  std::string text;
+  for (const std::string& name : mounted->directory) text += (text.empty() ? "" : "\\") + UpperName(name);
+  return text;
+}
+
+std::string Drives::CurrentPath() const {
+  return std::string{current_, ':', '\\'} + CurrentDirectory(0).value_or("");
+}
+
+Result<DosPath> Drives::Canonical(std::string_view path) const {
+  return Canonicalise(path, current_, [this](char letter) {
+    const Drive* drive = Find(letter);
+    return drive ? drive->directory : std::vector<std::string>{};
+  });
+}
+
+Result<Location> Drives::Locate(std::string_view path) const {
+  Result<DosPath> canonical = Canonical(path);
+  if (!canonical) return canonical.error();
+  return Locate(*canonical);
+}
+
+Result<Location> Drives::Locate(const DosPath& path) const {
+  const Drive* drive = Find(path.drive);
+  std::error_code error;
+  if (drive == nullptr || !std::filesystem::is_directory(*drive->root, error)) return DosError::NotReady;
+  const std::filesystem::path& root = *drive->root;
+  Location location{{path.drive, {}}, root, host::Inspect(root, root)};
+  std::filesystem::path directory = root;
+  for (size_t i = 0; i < path.names.size(); ++i) {
+    const bool last = i + 1 == path.names.size();
+    if (last && HasWildcards(path.names[i])) return DosError::FileNotFound;
+    std::optional<host::Listed> found = FindName(directory, path.names[i]);
+    if (!found && !last) return DosError::PathNotFound;
+    location.host = directory / (found ? found->hostName : host::HostNameOf(path.names[i]));
+    location.path.names.push_back(found ? found->dosName : path.names[i]);
+    location.entry = found ? host::Inspect(location.host, root) : host::Entry{host::Kind::Missing, location.host};
+    if (last) break;
+    if (location.entry.kind != host::Kind::Directory) return DosError::PathNotFound;
+    directory = location.entry.real;
+  }
+  return location;
+}
+
+DosError Drives::ChangeDirectory(std::string_view path) {
+  Result<Location> location = Locate(path);
+  if (!location) return location.error() == DosError::FileNotFound ? DosError::PathNotFound : location.error();
+  if (location->entry.kind != host::Kind::Directory) return DosError::PathNotFound;
+  drives_[static_cast<size_t>(Index(location->path.drive))].directory = std::move(location->path.names);
+  return DosError::None;
+}
+
+Result<FreeSpace> Drives::DiskFree(uint8_t drive) const {
+  const Drive* mounted = Find(LetterOf(drive));
+  if (mounted == nullptr) return DosError::InvalidDrive;
+  struct statvfs info {};
+  if (statvfs(mounted->root->c_str(), &info) != 0) return DosError::NotReady;
+  // Clusters as a FAT16 volume of that size has them: the smallest that
+  // keep the count within 16 bits, at most 32 KB.
+  const uint64_t total = uint64_t{info.f_blocks} * info.f_frsize;
+  const uint64_t available = uint64_t{info.f_bavail} * info.f_frsize;
+  uint64_t sectors = 1;
+  while (sectors < 64 && total / (sectors * 512) > 0xFFFF) sectors *= 2;
+  const uint64_t cluster = sectors * 512;
+  const auto clusters = [&](uint64_t bytes) {
+    return static_cast<uint16_t>(std::min<uint64_t>(bytes / cluster, 0xFFFF));
+  };
+  return FreeSpace{static_cast<uint16_t>(sectors), clusters(available), 512, clusters(total)};
+}
+
+std::optional<uint8_t> Drives::StoredBits(char drive, const std::filesystem::path& real) const {
+  const Drive* mounted = Find(drive);
+  if (mounted != nullptr && mounted->extendedAttributes) {
+    bool unsupported = false;
+    std::optional<uint8_t> bits = host::StoredAttributes(real, unsupported);
+    if (!unsupported) return bits;
+  }
+  auto it = sessionAttributes_.find(real.native());
+  return it == sessionAttributes_.end() ? std::nullopt : std::optional<uint8_t>(it->second);
+}
+
+DosError Drives::StoreBits(char drive, const std::filesystem::path& real, uint8_t bits, uint8_t defaults) {
+  const int index = Index(drive);
+  if (index < 0) return DosError::InvalidDrive;
+  Drive& mounted = drives_[static_cast<size_t>(index)];
+  if (mounted.extendedAttributes) {
+    bool unsupported = false;
+    const DosError error = host::StoreAttributes(real, bits, defaults, unsupported);
+    if (!unsupported) return error;
+    mounted.extendedAttributes = false;
+  }
+  sessionAttributes_[real.native()] = static_cast<uint8_t>(bits & attr::Stored);
+  return DosError::None;
+}
+
+uint8_t Drives::Attributes(const Location& location) const {
+  const host::Entry& entry = location.entry;
+  uint8_t bits = StoredBits(location.path.drive, entry.real).value_or(DefaultBits(entry));
+  if (entry.kind == host::Kind::Directory) bits |= attr::Directory;
+  if (host::ReadOnly(entry)) bits |= attr::ReadOnly;
+  if (!location.path.names.empty() && location.path.names.back().front() == '.') bits |= attr::Hidden;
+  return bits;
+}
+
+DosError Drives::SetAttributes(const Location& location, uint8_t attributes) {
+  const host::Entry& entry = location.entry;
+  if ((attributes & (attr::Volume | attr::Directory)) != 0 || location.path.names.empty()) {
+    return DosError::AccessDenied;
+  }
+  if (entry.kind != host::Kind::File && entry.kind != host::Kind::Directory) return DosError::FileNotFound;
+  // A file without write permission takes no extended attribute: the
+  // permission goes last when set and first when cleared.
+  const bool readOnly = (attributes & attr::ReadOnly) != 0;
+  if (!readOnly) {
+    if (const DosError error = host::SetReadOnly(entry, false); error != DosError::None) return error;
+  }
+  if (const DosError error = StoreBits(location.path.drive, entry.real, attributes, DefaultBits(entry));
+      error != DosError::None) {
+    return error;
+  }
+  return readOnly ? host::SetReadOnly(entry, true) : DosError::None;
+}
+
+void Drives::MoveAttributes(const std::filesystem::path& from, const std::filesystem::path& to) {
+  auto it = sessionAttributes_.find(from.native());
+  if (it == sessionAttributes_.end()) return;
+  const uint8_t bits = it->second;
+  sessionAttributes_.erase(it);
+  if (!to.empty()) sessionAttributes_[to.native()] = bits;
+}
+
+void Drives::MarkArchive(char drive, const std::filesystem::path& real) {
+  const std::optional<uint8_t> bits = StoredBits(drive, real);
+  if (bits && (*bits & attr::Archive) == 0) StoreBits(drive, real, *bits | attr::Archive, attr::Archive);
+}
 
 }  // namespace dos

@@ -64,5 +64,28 @@ TEST(Options, DrivesMustBeDirectories) {
   EXPECT_EQ(CheckDirectories(parsed.options), "");
 }
 
+TEST(Options, TheSystemDriveDirectory) {
+  struct Case {
+    const char* home;  // --home, or none
+    const char* xdgDataHome;
+    const char* userHome;
+    const char* directory;
+  };
+  const Case cases[] = {
+      {"/z", "/data", "/home/u", "/z"},
+      {nullptr, "/data", "/home/u", "/data/korvex"},
+      {nullptr, "relative", "/home/u", "/home/u/.local/share/korvex"},  // XDG paths are absolute
+      {nullptr, "", "/home/u", "/home/u/.local/share/korvex"},
+      {nullptr, nullptr, "/home/u", "/home/u/.local/share/korvex"},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    SessionOptions options;
+    if (c.home) options.home = c.home;
+    EXPECT_EQ(HomeDirectory(options, c.xdgDataHome, c.userHome), c.directory);
+  }
+}
+
 }  // namespace
 }  // namespace host

@@ -1,4 +1,5 @@
 # Runs one headless script; checks its exit code and, where given, its output.
+cmake_minimum_required(VERSION 3.25)
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 set(expected_rc 0)
@@ -8,9 +9,13 @@ endif()
 set(extra_args "")
 if(EXISTS ${dir}/${name}.args)
   file(STRINGS ${dir}/${name}.args extra_args)
+  list(TRANSFORM extra_args REPLACE "@FIXTURES@" "${FIXTURES}")
 endif()
+# Each script has a system drive of its own, so no run touches the user's.
+set(home ${CMAKE_CURRENT_BINARY_DIR}/home/${name})
+file(REMOVE_RECURSE ${home})
 execute_process(
-  COMMAND ${KORVEX} --headless --script ${SCRIPT} --drive C=${DRIVE} ${extra_args}
+  COMMAND ${KORVEX} --headless --script ${SCRIPT} --drive C=${DRIVE} --home ${home} ${extra_args}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL expected_rc)
   message(FATAL_ERROR "exit code ${rc}, expected ${expected_rc}\nstdout:\n${out}\nstderr:\n${err}")

@@ -1,0 +1,83 @@
+// The host side of the drives: host names under their DOS names, what a
+// host entry is, its DOS attributes and its date and time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/errors.h"
+
+namespace dos {
+
+namespace attr {
+constexpr uint8_t ReadOnly = 0x01;
+constexpr uint8_t Hidden = 0x02;
+constexpr uint8_t System = 0x04;
+constexpr uint8_t Volume = 0x08;
+constexpr uint8_t Directory = 0x10;
+constexpr uint8_t Archive = 0x20;
+// The bits kept beside the host's own permission: hidden, system, archive.
+constexpr uint8_t Stored = Hidden | System | Archive;
+}  // namespace attr
+
+// A file's date and time as DOS words: date bits 0-4 day, 5-8 month, 9-15
+// years since 1980; time bits 0-4 seconds/2, 5-10 minutes, 11-15 hours.
+struct Stamp {
+  uint16_t date = 0;
+  uint16_t time = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+// Host time in local time, at DOS's two-second resolution, kept within 1980-2107.
+Stamp ToDosStamp(std::time_t time);
+std::time_t FromDosStamp(Stamp stamp);
+
+namespace host {
+
+// The DOS name of a host name (UTF-8 to code page 437), if DOS can hold it.
+std::optional<std::string> DosNameOf(std::string_view hostName);
+std::string HostNameOf(std::string_view dosName);
+
+struct Listed {
+  std::string dosName;  // code page 437, in the host's letter case
+  std::string hostName;
+};
+// The entries DOS can name, in order of their upper-case DOS names.
+std::vector<Listed> ListDirectory(const std::filesystem::path& directory);
+
+// What a host entry is to DOS. A symlink is followed only while it stays
+// inside the drive; one leading outside, a dangling one and anything but a
+// regular file or a directory are Blocked: missing to DOS, and never
+// created over.
+enum class Kind { Missing, File, Directory, Blocked };
+
+struct Entry {
+  Kind kind = Kind::Missing;
+  std::filesystem::path real;  // the entry with symlinks resolved
+  uint64_t size = 0;
+  std::time_t modified = 0;
+  mode_t mode = 0;
+};
+Entry Inspect(const std::filesystem::path& path, const std::filesystem::path& root);
+
+// The read-only bit: the host write permission.
+bool ReadOnly(const Entry& entry);
+DosError SetReadOnly(const Entry& entry, bool readOnly);
+
+// Hidden, system and archive as the extended attribute holds them; nullopt
+// when none is stored. unsupported is set when the file system has none.
+std::optional<uint8_t> StoredAttributes(const std::filesystem::path& path, bool& unsupported);
+// Stores the bits; the default bits remove the attribute instead.
+DosError StoreAttributes(const std::filesystem::path& path, uint8_t bits, uint8_t defaults, bool& unsupported);
+
+DosError SetModified(const std::filesystem::path& path, Stamp stamp);
+
+}  // namespace host
+}  // namespace dos

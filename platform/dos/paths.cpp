@@ -1,0 +1,88 @@
+#include "platform/dos/paths.h"
+
+#include <algorithm>
+
+namespace dos {
+
+std::string DosPath::Text() const {
+  std::string text{drive, ':'};
+  for (const std::string& name : names) text += "\\" + UpperName(name);
+  return names.empty() ? text + "\\" : text;
+}
+
+char DriveLetter(char ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
+  return ch >= 'A' && ch <= 'Z' ? ch : 0;
+}
+
+char UpperNameChar(char ch) {
+  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
+  switch (static_cast<uint8_t>(ch)) {
+    case 0x84: return static_cast<char>(0x8E);  // ä
+    case 0x94: return static_cast<char>(0x99);  // ö
+    case 0x81: return static_cast<char>(0x9A);  // ü
+    case 0x82: return static_cast<char>(0x90);  // é
+    case 0xA4: return static_cast<char>(0xA5);  // ñ
+    case 0x86: return static_cast<char>(0x8F);  // å
+    case 0x87: return static_cast<char>(0x80);  // ç
+    default: return ch;
+  }
+}
+
+std::string UpperName(std::string_view name) {
+  std::string upper(name);
+  std::transform(upper.begin(), upper.end(), upper.begin(), UpperNameChar);
+  return upper;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperNameChar(x) == UpperNameChar(y); });
+}
+
+bool ValidName(std::string_view name) {
+  if (name.empty() || name.find_first_not_of('.') == std::string_view::npos) return false;
+  constexpr std::string_view refused = "\"<>|:\\/";
+  return std::none_of(name.begin(), name.end(), [&](char ch) {
+    return static_cast<uint8_t>(ch) < 0x20 || ch == 0x7F || refused.find(ch) != std::string_view::npos;
+  });
+}
+
+bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+Result<DosPath> Canonicalise(std::string_view path, char currentDrive, const CurrentDirectoryOf& currentDirectory) {
+  path = path.substr(0, path.find('\0'));
+  const size_t first = path.find_first_not_of(' ');
+  if (first == std::string_view::npos) return DosError::PathNotFound;
+  path = path.substr(first, path.find_last_not_of(' ') - first + 1);
+
+  DosPath result;
+  result.drive = currentDrive;
+  if (path.size() >= 2 && path[1] == ':') {
+    result.drive = DriveLetter(path[0]);
+    if (result.drive == 0) return DosError::InvalidDrive;
+    path.remove_prefix(2);
+  }
+  const bool absolute = !path.empty() && (path.front() == '\\' || path.front() == '/');
+  if (!absolute) result.names = currentDirectory(result.drive);
+
+  std::vector<std::string_view> parts;
+  for (size_t at = 0; at <= path.size();) {
+    const size_t end = std::min(path.find_first_of("\\/", at), path.size());
+    if (end > at) parts.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::string_view name = parts[i];
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!result.names.empty()) result.names.pop_back();
+      continue;
+    }
+    if (!ValidName(name) || (HasWildcards(name) && i + 1 < parts.size())) return DosError::PathNotFound;
+    result.names.emplace_back(name.substr(0, name.find_last_not_of('.') + 1));
+  }
+  return result;
+}
+
+}  // namespace dos

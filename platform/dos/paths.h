@@ -1,0 +1,49 @@
+// DOS paths: the canonical form of a path on a drive, and DOS names.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/errors.h"
+
+namespace dos {
+
+// A path on a drive from its root: C:\WORK\APP.BAS is drive 'C' with the
+// names WORK and APP.BAS.
+struct DosPath {
+  char drive = 0;
+  std::vector<std::string> names;
+
+  bool operator==(const DosPath&) const = default;
+  // "C:\WORK\APP.BAS" in upper case, "C:\" for the root.
+  std::string Text() const;
+};
+
+// The current directory of a drive, as names from its root.
+using CurrentDirectoryOf = std::function<std::vector<std::string>(char drive)>;
+
+// The canonical path. Blanks around the path are ignored and a NUL ends it;
+// "\" and "/" part the names; "." and ".." apply, ".." never climbing above
+// the root; a name's trailing dots go ("NAME." is NAME). A path without a
+// leading "\" starts from the current directory of its drive. Errors:
+// InvalidDrive for a colon after a non-letter; PathNotFound for an empty
+// path, a name DOS cannot hold, or a wildcard before the last name.
+Result<DosPath> Canonicalise(std::string_view path, char currentDrive, const CurrentDirectoryOf& currentDirectory);
+
+// 'A'-'Z' for a drive letter in either case, else 0.
+char DriveLetter(char ch);
+
+// Upper case as DOS folds names: ASCII letters and the code page 437
+// letters ä ö ü é ñ å ç.
+char UpperNameChar(char ch);
+std::string UpperName(std::string_view name);
+bool SameName(std::string_view a, std::string_view b);
+
+// A name DOS can hold (wildcards included): no control characters, none of
+// " < > | : \ /, not only dots.
+bool ValidName(std::string_view name);
+bool HasWildcards(std::string_view name);
+
+}  // namespace dos

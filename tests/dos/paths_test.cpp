@@ -1,0 +1,84 @@
+#include "platform/dos/paths.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace dos {
+namespace {
+
+// C: is in \WORK\SRC, D: at its root.
+std::vector<std::string> Current(char drive) {
+  static const std::map<char, std::vector<std::string>> dirs = {{'C', {"WORK", "SRC"}}, {'D', {}}};
+  auto it = dirs.find(drive);
+  return it == dirs.end() ? std::vector<std::string>{} : it->second;
+}
+
+// The canonical path, or the name of the error.
+std::string Outcome(const Result<DosPath>& result) {
+  if (result.error() == DosError::PathNotFound) return "PathNotFound";
+  if (result.error() == DosError::InvalidDrive) return "InvalidDrive";
+  return result ? result->Text() : "other";
+}
+
+TEST(Canonicalise, Table) {
+  struct Case {
+    std::string_view path;
+    const char* text;  // the canonical path, or the error's name
+  };
+  const Case cases[] = {
+      {"APP.BAS", "C:\\WORK\\SRC\\APP.BAS"},
+      {"app.bas", "C:\\WORK\\SRC\\APP.BAS"},
+      {"  C:\\APP.BAS  ", "C:\\APP.BAS"},                 // blanks around
+      {"\\", "C:\\"},
+      {"C:", "C:\\WORK\\SRC"},                           // the drive's current directory
+      {"C:.", "C:\\WORK\\SRC"},
+      {"..", "C:\\WORK"},
+      {"..\\..\\..\\..\\ETC\\PASSWD", "C:\\ETC\\PASSWD"},  // ".." stops at the root
+      {"C:\\..\\..", "C:\\"},
+      {"\\WORK\\.\\INC\\..\\X.INC", "C:\\WORK\\X.INC"},
+      {"/work/x.inc", "C:\\WORK\\X.INC"},                 // slashes part names too
+      {"C:\\\\WORK\\\\", "C:\\WORK"},                     // empty names fall away
+      {"D:X", "D:\\X"},
+      {"d:\\x\\", "D:\\X"},
+      {"README.", "C:\\WORK\\SRC\\README"},               // the trailing dot means no extension
+      {"*.BAS", "C:\\WORK\\SRC\\*.BAS"},                  // a wildcard in the last name
+      {"Q:\\X", "Q:\\X"},                                 // any letter: mounting is not checked here
+      {std::string_view("APP.BAS\0JUNK", 12), "C:\\WORK\\SRC\\APP.BAS"},  // a NUL ends the path
+      {"", "PathNotFound"},
+      {"   ", "PathNotFound"},
+      {"*\\APP.BAS", "PathNotFound"},                     // a wildcard in a directory name
+      {"...", "PathNotFound"},
+      {"A<B", "PathNotFound"},
+      {"A|B", "PathNotFound"},
+      {"A:B:C", "PathNotFound"},
+      {"TAB\tNAME", "PathNotFound"},
+      {"1:\\X", "InvalidDrive"},
+      {"@:X", "InvalidDrive"},
+      {":X", "PathNotFound"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Outcome(Canonicalise(c.path, 'C', Current)), c.text);
+  }
+}
+
+TEST(Canonicalise, KeepsTheLetterCaseOfNames) {
+  const Result<DosPath> path = Canonicalise("Src\\App.Bas", 'D', Current);
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path->names, (std::vector<std::string>{"Src", "App.Bas"}));
+}
+
+TEST(DosNames, FoldCaseLikeDos) {
+  EXPECT_EQ(UpperName("app.bas"), "APP.BAS");
+  EXPECT_EQ(UpperName("\x84\x94\x81\x82\xA4\x86\x87\xE1"), "\x8E\x99\x9A\x90\xA5\x8F\x80\xE1");  // ß stays
+  EXPECT_TRUE(SameName("Stock.Inc", "STOCK.INC"));
+  EXPECT_FALSE(SameName("STOCK.INC", "STOCK.IN"));
+  EXPECT_TRUE(ValidName(".bashrc"));
+  EXPECT_TRUE(ValidName("long name with blanks.text"));
+  EXPECT_FALSE(ValidName(".."));
+  EXPECT_FALSE(ValidName("a\"b"));
+}
+
+}  // namespace
+}  // namespace dos

@@ -1,0 +1,64 @@
+#include "platform/dos/text.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/dos/fixture.h"
+
+namespace dos {
+namespace {
+
+struct Line {
+  std::string text;
+  LineEnd end;
+  bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> Lines(std::string_view contents) {
+  TestDos t;
+  t.c.Write("t.txt", contents);
+  const Handle handle = *t.dos.files().Open("T.TXT", Access::Read);
+  TextReader reader(t.dos.files(), handle);
+  std::vector<Line> lines;
+  for (std::string line; reader.ReadLine(line);) lines.push_back({line, reader.lineEnd()});
+  EXPECT_EQ(reader.error(), DosError::None);
+  return lines;
+}
+
+TEST(TextReader, LineEndsOfEverySystem) {
+  using L = std::vector<Line>;
+  struct Case {
+    const char* name;
+    std::string contents;
+    L lines;
+  };
+  const Case cases[] = {
+      {"empty", "", {}},
+      {"CR LF", "SUB A\r\nEND SUB\r\n", {{"SUB A", LineEnd::CrLf}, {"END SUB", LineEnd::CrLf}}},
+      {"LF", "SUB A\nEND SUB\n", {{"SUB A", LineEnd::Lf}, {"END SUB", LineEnd::Lf}}},
+      {"CR", "SUB A\rEND SUB", {{"SUB A", LineEnd::Cr}, {"END SUB", LineEnd::None}}},
+      {"blank lines", "\r\n\n\r", {{"", LineEnd::CrLf}, {"", LineEnd::Lf}, {"", LineEnd::Cr}}},
+      {"Ctrl-Z ends", "A\r\nB\x1A" "C\r\n", {{"A", LineEnd::CrLf}, {"B", LineEnd::None}}},
+      {"Ctrl-Z alone", "A\r\n\x1A", {{"A", LineEnd::CrLf}}},
+      {"other control bytes stay", "A\tB\x01\xFF\r\n", {{"A\tB\x01\xFF", LineEnd::CrLf}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Lines(c.contents), c.lines);
+  }
+}
+
+TEST(TextReader, ACrLfAcrossTheReadAheadIsOneEnd) {
+  const std::string first(Files::BufferSize - 1, 'x');
+  const std::vector<Line> lines = Lines(first + "\r\nlast");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], (Line{first, LineEnd::CrLf}));
+  EXPECT_EQ(lines[1], (Line{"last", LineEnd::None}));
+}
+
+TEST(TextReader, ALineLongerThanTheReadAhead) {
+  const std::string line(3 * Files::BufferSize + 5, 'q');
+  EXPECT_EQ(Lines(line + "\n"), (std::vector<Line>{{line, LineEnd::Lf}}));
+}
+
+}  // namespace
+}  // namespace dos
