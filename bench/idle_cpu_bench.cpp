@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -42,12 +43,17 @@ void Drain(int fd, std::chrono::steady_clock::time_point until) {
 
 void BM_IdleAtThePrompt(benchmark::State& state) {
   for (auto _ : state) {
+    char home[] = "/tmp/korvex-idle-XXXXXX";
+    if (mkdtemp(home) == nullptr) {
+      state.SkipWithError("cannot make a home directory");
+      return;
+    }
     winsize size{25, 80, 0, 0};
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
       setenv("TERM", "xterm-256color", 1);
-      execl(KORVEX_BINARY, "korvex", static_cast<char*>(nullptr));
+      execl(KORVEX_BINARY, "korvex", "--home", home, static_cast<char*>(nullptr));
       _exit(127);
     }
     const auto start = std::chrono::steady_clock::now();
@@ -58,6 +64,7 @@ void BM_IdleAtThePrompt(benchmark::State& state) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     close(master);
+    std::filesystem::remove_all(home);
     state.SetIterationTime(10.0);
     state.counters["cpu_seconds_in_10s"] = cpu;
   }
