@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "apps/prompt/prompt.h"
+#include "shell/program.h"
 
 namespace host {
 
@@ -29,6 +30,7 @@ Session::Session(const SessionOptions& options, pc::ClockKind clock)
   if (!drives.Mounted('C') && !options.drives.empty()) drives.SetCurrentDrive(options.drives.front().letter);
   if (options.home && drives.Mount(dos::Drives::SystemDrive, *options.home)) {
     dos_.programs().Register(apps::CommandEntry());
+    dos_.programs().Register(shell::KvxEntry());
     if (dos_.InstallProgramFiles() != dos::DosError::None) {
       installError_ = "The program files could not be written to Z:.";
     }
