@@ -59,12 +59,15 @@ std::string NumberText(int value);
 
 constexpr std::string_view SavingText = "Saving setup.";
 constexpr std::string_view SavedText = "Setup saved. ";  // as long as SavingText, so it covers it
+static_assert(SavedText.size() == SavingText.size());
 // The message for a save that failed with error 70, 71 or 75, naming the
 // drive; empty for any other error, which takes the fatal path.
 std::string SaveErrorText(int error, char drive);
 
 // The fatal path's box: the title and its two lines. Each number is shown
-// as decimal text with its leading blank: "Error 67 at 33".
+// as decimal text with its leading blank: "Error 67 at 33". The location is
+// the step of the save that failed: 21-23 opening, writing and closing the
+// setup file, 31-37 the steps on the executable, 4 a missing executable.
 constexpr std::string_view FatalTitle = "OOPS!";
 std::string FatalErrorLine(int error, int location);
 constexpr std::string_view FatalAdviceLine = "Inform the author!";
