@@ -20,8 +20,8 @@ constexpr int16_t HotCtrl = 4;
 constexpr int16_t HotShiftKeys = 3;
 
 struct Hotkey {
-  int16_t shift = HotAlt;
-  int16_t scan = 60;  // F2
+  int16_t shift = 0;  // HotShift
+  int16_t scan = 0;   // HotScan
   bool operator==(const Hotkey&) const = default;
 };
 
