@@ -371,25 +371,30 @@ TEST(WindowDrag, ADragThatEndsWhereItBeganMovesNothing) {
   EXPECT_EQ(ZoneRect(t.lib.mouse, 1), (std::vector<int>{5, 15, 1, 10, 0}));
 }
 
-// No drag for a window above the band, a click elsewhere or one already let go.
+// No drag for a window above the band, a click elsewhere or one already let
+// go, nor without room for the band image.
 TEST(WindowDrag, OnlyAHeldClickOnTheDragZoneOfAWindowInTheBandDrags) {
   struct Case {
     const char* what;
     int windowRow, pressRow, pressCol;
     bool releaseFirst;
+    size_t room;  // left in the string space, 0 for plenty
   };
   const Case cases[] = {
-      {"above the band", 1, 1, 20, false},
-      {"on the close box", 5, 5, 11, false},
-      {"released", 5, 5, 20, true},
+      {"above the band", 1, 1, 20, false, 0},
+      {"on the close box", 5, 5, 11, false, 0},
+      {"released", 5, 5, 20, true, 0},
+      {"no room for the band", 5, 5, 20, false, 600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestToolkit t;
     Windows& w = t.tk.windows;
+    FillPattern(t.lib.screen);
     ASSERT_EQ(w.OpenWindow(c.windowRow, 10, 6, 20, 0x1F, 1, 2), -1);
     w.WindowDragZone();
     const std::string opened = Snapshot(t.lib.screen);
+    if (c.room != 0) t.lib.strings.SetBudget(t.lib.strings.used() + c.room);
     t.user.Move(c.pressRow, c.pressCol).Press();
     t.lib.input.WaitKey(-1);
     t.user.Release();
