@@ -46,7 +46,8 @@ class Menus {
   void MenuPalette(int n);
   // Picks one of count rows of width cells at (row, col), starting on item
   // start; the cursor stands offset columns into the bar. hot holds each
-  // item's hot letter. keep 0 takes the bar away at the end. Answers the
+  // item's hot letter, letters in lower case (1Bh for a separator, 0 for
+  // none). keep 0 takes the bar away at the end. Answers the
   // item (from 1); LastKey tells how it ended (Enter for a hot letter or a click on a row).
   int MenuPick(int row, int col, int count, int width, int offset, int start, uint8_t bar, std::string_view hot,
                int keep);
