@@ -1,0 +1,26 @@
+// The toolkit as one object over the library's services on a PC: its
+// settings, the window stack, the focus stops and the pop-up menus.
+#pragma once
+
+#include "services/libinit.h"
+#include "toolkit/focus.h"
+#include "toolkit/menus.h"
+#include "toolkit/settings.h"
+#include "toolkit/windows.h"
+
+namespace toolkit {
+
+struct Toolkit {
+  explicit Toolkit(services::Library& library)
+      : lib(library), windows(library, settings), focus(library, settings), menus(library, settings, windows) {}
+  Toolkit(const Toolkit&) = delete;
+  Toolkit& operator=(const Toolkit&) = delete;
+
+  services::Library& lib;
+  Settings settings;
+  Windows windows;
+  Focus focus;
+  Menus menus;
+};
+
+}  // namespace toolkit
