@@ -102,8 +102,10 @@ class Scan {
   void Declaration(std::string_view line, size_t nameStart) {
     const size_t bracket = line.find('(', nameStart);
     const bool bracketed = bracket != std::string_view::npos;
-    // A bare "SUB " has no blank after the name's start: the name is empty.
-    const size_t end = bracketed ? bracket : std::min(line.find(' ', nameStart), line.size());
+    // Without a bracket the name ends at a blank; the blanks before it
+    // (two after the keyword, or tabs) are not its end. A bare "SUB " has
+    // no name at all.
+    const size_t end = bracketed ? bracket : std::min(line.find(' ', line.find_first_not_of(' ', nameStart)), line.size());
     tables_.AddProcedure(ProcedureEntry(Trim(line.substr(nameStart, end - nameStart)), bracketed, line));
   }
 

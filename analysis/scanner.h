@@ -17,12 +17,12 @@ namespace analysis {
 
 // What the scan reads: the working settings and the facts from the IDE's screen.
 struct ScanSettings {
-  std::string_view EditorFileName;
+  std::string_view EditorFileName{};
   bool EditorModified = false;
   bool IncludeDisplay = false;
   bool HeaderDisplay = false;
-  std::string_view IncludeDirectory;  // ends in "\", or empty
-  std::string_view HeaderDirectory;   // ends in "\", or empty
+  std::string_view IncludeDirectory{};  // ends in "\", or empty
+  std::string_view HeaderDirectory{};   // ends in "\", or empty
   int16_t SortOrder = Alphabetical;
 };
 
