@@ -31,15 +31,34 @@ std::string_view Trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+// Whether a line that begins with ch once trimmed can declare something or
+// name an include file: SUB, FUNCTION, DEF FN and $INCLUDE begin so.
+bool MayMatter(char ch) {
+  switch (ch) {
+    case 'S': case 's': case 'F': case 'f': case 'D': case 'd': case '$': return true;
+    default: return false;
+  }
+}
+
 // The lines of the file as the rules see them: prepared, and a line that
-// ends in the continuation mark "_" joined with the one line after it. The
-// buffers grow to the longest line and are reused.
+// ends in the continuation mark "_" joined with the one line after it.
+// Lines that cannot matter are passed over before they are prepared, since
+// they are most of a file. The buffers grow to the longest line and are reused.
 class SourceLines {
  public:
   SourceLines(dos::Files& files, dos::Handle handle) : reader_(files, handle) {}
 
   bool Next(std::string_view& line) {
-    if (!reader_.ReadLine(line_)) return false;
+    for (;;) {
+      if (!reader_.ReadLine(line_)) return false;
+      size_t first = 0, last = line_.size();
+      while (first < last && IsBlank(line_[first])) ++first;
+      while (last > first && IsBlank(line_[last - 1])) --last;
+      const bool continued = last > first && line_[last - 1] == '_';
+      if (continued || (first < last && MayMatter(line_[first]))) break;
+    }
     line = Prepare(line_);
     if (!line.ends_with("_ ")) return true;
     line.remove_suffix(2);
