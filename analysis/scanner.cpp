@@ -33,11 +33,16 @@ std::string_view Trim(std::string_view text) {
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
-// Whether a line that begins with ch once trimmed can declare something or
-// name an include file: SUB, FUNCTION, DEF FN and $INCLUDE begin so.
-bool MayMatter(char ch) {
-  switch (ch) {
-    case 'S': case 's': case 'F': case 'f': case 'D': case 'd': case '$': return true;
+// Whether a trimmed line can declare something or name an include file by
+// its first two characters: SUB, FUNCTION, DEF FN and $INCLUDE begin so,
+// most statements (FOR, DO, DIM, SELECT) do not.
+bool MayMatter(std::string_view text) {
+  if (text.size() < 2) return false;
+  const char second = static_cast<char>(text[1] & ~0x20);
+  switch (text[0]) {
+    case 'S': case 's': case 'F': case 'f': return second == 'U';
+    case 'D': case 'd': return second == 'E';
+    case '$': return second == 'I';
     default: return false;
   }
 }
@@ -57,7 +62,7 @@ class SourceLines {
       while (first < last && IsBlank(line_[first])) ++first;
       while (last > first && IsBlank(line_[last - 1])) --last;
       const bool continued = last > first && line_[last - 1] == '_';
-      if (continued || (first < last && MayMatter(line_[first]))) break;
+      if (continued || MayMatter(std::string_view(line_).substr(first, last - first))) break;
     }
     line = Prepare(line_);
     if (!line.ends_with("_ ")) return true;
@@ -138,10 +143,10 @@ class Scan {
     if (!settings_.HeaderDisplay && IsHeaderName(name)) return;
 
     std::optional<int16_t> state;
-    if (Found({}, name)) {
+    if (Found(name)) {
       state = IncludeAsWritten;
-    } else if ((settings_.IncludeDisplay && Found(settings_.IncludeDirectory, name)) ||
-               (settings_.HeaderDisplay && Found(settings_.HeaderDirectory, name))) {
+    } else if ((settings_.IncludeDisplay && FoundIn(settings_.IncludeDirectory, name)) ||
+               (settings_.HeaderDisplay && FoundIn(settings_.HeaderDirectory, name))) {
       state = IncludeInDirectory;
     }
     std::optional<FoundStamp> stamp;
@@ -149,9 +154,12 @@ class Scan {
     tables_.AddInclude(IncludeEntry(name, stamp), state.value_or(IncludeNotFound));
   }
 
-  // One directory search; the directory and the name are joined as they are, without a separator.
-  bool Found(std::string_view directory, std::string_view name) {
-    return files_.FindFirst(std::string(directory) + std::string(name)) != 0;
+  bool Found(const std::string& pattern) { return files_.FindFirst(pattern) != 0; }
+
+  // The directory and the name are joined as they are, without a separator.
+  // An empty directory would repeat the search as written, which failed already.
+  bool FoundIn(std::string_view directory, std::string_view name) {
+    return !directory.empty() && Found(std::string(directory) + std::string(name));
   }
 
   services::Files& files_;
