@@ -123,7 +123,8 @@ std::string AddDriveMount(std::vector<DriveMount>& drives, std::string_view valu
 
 const char* const kUsage =
     "Usage: korvex [options]\n"
-    "Starts a PC at the DOS prompt, over directories of this machine.\n"
+    "       korvex list [options] FILE  (see korvex list --help)\n"
+    "Starts a PC at the DOS prompt, over directories of this machine; list scans a BASIC file.\n"
     "\n"
     "  --headless --script FILE  run the session from a script, printing what it asks for\n"
     "  --drive X=DIR             mount DIR as drive X: (repeatable; default C: = this directory)\n"
