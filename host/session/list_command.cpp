@@ -35,21 +35,14 @@ std::string Utf8(std::string_view text) {
 
 std::string_view TrimRight(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
-// A JSON string of code page 437 text.
+// A JSON string of code page 437 text. Every byte decodes to a printable
+// character (the PC's glyphs stand for the control bytes), so only quotes
+// and backslashes need escapes.
 std::string Json(std::string_view text) {
   std::string json = "\"";
   for (const char ch : Utf8(text)) {
-    if (ch == '"' || ch == '\\') {
-      json += '\\';
-      json += ch;
-    } else if (static_cast<uint8_t>(ch) < 0x20) {
-      constexpr char hex[] = "0123456789abcdef";
-      json += "\\u00";
-      json += hex[static_cast<uint8_t>(ch) >> 4];
-      json += hex[ch & 0xF];
-    } else {
-      json += ch;
-    }
+    if (ch == '"' || ch == '\\') json += '\\';
+    json += ch;
   }
   return json + '"';
 }
@@ -151,8 +144,8 @@ Prepared PrepareDrives(const ListOptions& options, dos::Drives& drives) {
     if (!drives.Mounted('C')) drives.Mount('C', std::filesystem::absolute(file).parent_path());
     const std::optional<std::string> name = DosNameOnC(drives, file);
     if (!name) {
-      const std::string where = drives.Mounted('C') ? " is not a file DOS can name on drive C:" : " has no directory";
-      return {{}, "\"" + options.file + "\"" + where, ExitCannotOpen};
+      const std::string why = drives.Mounted('C') ? "is not a file DOS can name on drive C:" : "lies in no directory to mount as C:";
+      return {{}, "\"" + options.file + "\" " + why, ExitCannotOpen};
     }
     prepared.file = *name;
     drives.SetCurrentDrive('C');

@@ -12,8 +12,8 @@ constexpr char CtrlZ = 0x1A;
 bool Ends(char ch) { return static_cast<uint8_t>(ch) <= CtrlZ && (ch == '\r' || ch == '\n' || ch == CtrlZ); }
 
 // The top bit of each of eight bytes that lies below 1Bh: subtracting 1Bh
-// from every byte borrows into the top bit of such a byte. A borrow may also
-// mark bytes more significant than a marked one, never the first one.
+// from every byte borrows into the top bit of such a byte. The borrow may
+// mark a more significant byte as well, so a marked byte is looked at alone.
 uint64_t ControlBytes(uint64_t bytes) {
   constexpr uint64_t ones = 0x0101010101010101;
   return (bytes - ones * (CtrlZ + 1)) & ~bytes & ones * 0x80;
@@ -25,26 +25,13 @@ size_t FirstMarked(uint64_t marks) {
                                                                          : std::countl_zero(marks)) / 8;
 }
 
-}  // namespace
-
-bool TextReader::More() {
-  if (ended_) return false;
-  const Result<std::string_view> bytes = files_.ReadBuffered(handle_);
-  if (!bytes) error_ = bytes.error();
-  chunk_ = bytes.value_or({});
-  at_ = 0;
-  ended_ = chunk_.empty();
-  return !ended_;
-}
-
-size_t TextReader::EndOfLine() const {
-  const char* const bytes = chunk_.data();
-  const size_t size = chunk_.size();
-  size_t at = at_;
-  // Eight bytes at a time, stopping only at control bytes: the line ends,
-  // tabs, and whatever the borrow marks beyond them, each looked at alone.
-  for (uint64_t word = 0; at + sizeof word <= size;) {
-    std::memcpy(&word, bytes + at, sizeof word);
+// The bytes before the first CR, LF or Ctrl-Z; all of them when there is
+// none. Eight bytes at a time over text without control bytes, which is
+// most of it; a tab or a line end is looked at alone.
+size_t LineLength(std::string_view bytes) {
+  size_t at = 0;
+  for (uint64_t word = 0; at + sizeof word <= bytes.size();) {
+    std::memcpy(&word, bytes.data() + at, sizeof word);
     const uint64_t marks = ControlBytes(word);
     if (marks == 0) {
       at += sizeof word;
@@ -54,10 +41,19 @@ size_t TextReader::EndOfLine() const {
     if (Ends(bytes[at])) return at;
     ++at;
   }
-  for (; at < size; ++at) {
-    if (Ends(bytes[at])) return at;
-  }
-  return size;
+  while (at < bytes.size() && !Ends(bytes[at])) ++at;
+  return at;
+}
+
+}  // namespace
+
+bool TextReader::More() {
+  if (ended_) return false;
+  const Result<std::string_view> bytes = files_.ReadBuffered(handle_);
+  if (!bytes) error_ = bytes.error();
+  chunk_ = bytes.value_or({});
+  ended_ = chunk_.empty();
+  return !ended_;
 }
 
 bool TextReader::ReadLine(std::string& line) {
@@ -65,24 +61,24 @@ bool TextReader::ReadLine(std::string& line) {
   end_ = LineEnd::None;
   bool started = false;
   for (;;) {
-    if (at_ == chunk_.size() && !More()) return started;
-    const size_t end = EndOfLine();
-    line.append(chunk_.data() + at_, end - at_);
-    started = started || end > at_;
-    at_ = end;
-    if (at_ == chunk_.size()) continue;
-    const char ch = chunk_[at_++];
+    if (chunk_.empty() && !More()) return started;
+    const size_t length = LineLength(chunk_);
+    line.append(chunk_.data(), length);
+    started = started || length > 0;
+    chunk_.remove_prefix(length);
+    if (chunk_.empty()) continue;
+    const char ch = chunk_.front();
+    chunk_.remove_prefix(1);
     if (ch == CtrlZ) {
       ended_ = true;
       chunk_ = {};
-      at_ = 0;
       return started;
     }
     end_ = LineEnd::Lf;
     if (ch == '\r') {
       end_ = LineEnd::Cr;
-      if ((at_ < chunk_.size() || More()) && chunk_[at_] == '\n') {
-        ++at_;
+      if ((!chunk_.empty() || More()) && chunk_.front() == '\n') {
+        chunk_.remove_prefix(1);
         end_ = LineEnd::CrLf;
       }
     }

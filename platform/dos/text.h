@@ -27,12 +27,10 @@ class TextReader {
 
  private:
   bool More();
-  size_t EndOfLine() const;  // the first CR, LF or Ctrl-Z from at_ on, or the chunk's end
 
   Files& files_;
   Handle handle_;
-  std::string_view chunk_;  // the read-ahead handed out last
-  size_t at_ = 0;           // how much of it is read
+  std::string_view chunk_;
   bool ended_ = false;
   LineEnd end_ = LineEnd::None;
   DosError error_ = DosError::None;

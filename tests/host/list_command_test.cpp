@@ -324,8 +324,10 @@ TEST(ListScan, DetailsOnlyWhenAskedFor) {
 TEST(ListScan, TextIsDecodedFromCodePage437) {
   ListDrive drive;
   // "Größe" and "ÄRGER" in code page 437, with a quote and a backslash to escape.
-  drive.c.Write("APP.BAS", "SUB Gr\x94\xE1" "e (s$) ' \"a\\b\"\r\nSUB \x8ERGER\r\n");
+  drive.c.Write("APP.BAS", "SUB Gr\x94\xE1" "e (s$) ' \"a\\b\"\r\nSUB \x8ERGER\r\nSUB Odd\x01\x1B\x7F\r\n");
   const json result = drive.Json("C:\\APP.BAS", {"--logic"}).result;
+  // Control bytes show as the PC's glyphs.
+  EXPECT_EQ(result["procedures"][2]["declaration"], "SUB Odd☺←⌂ ");
   EXPECT_EQ(result["procedures"][0]["display"], Padded("Größe (...)", 40 + 2));  // two letters of two bytes
   EXPECT_EQ(result["procedures"][0]["declaration"], "SUB Größe (s$) ' \"a\\b\" ");
   EXPECT_EQ(result["procedures"][1]["display"], Padded("ÄRGER ()", 40 + 1));
