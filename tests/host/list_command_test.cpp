@@ -339,6 +339,8 @@ TEST(ListScan, BadInputEndsNormally) {
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 256);
   std::string high;
   for (int code = 0x80; code <= 0xFF; ++code) high += static_cast<char>(code);
+  std::string marks = std::string(10000, '_') + "\r\n";
+  for (int i = 0; i < 5000; ++i) marks += "_\r\n";
   struct Case {
     const char* name;
     std::string text;
@@ -348,12 +350,7 @@ TEST(ListScan, BadInputEndsNormally) {
       {"empty", "", 0},
       {"binary", binary, 0},
       {"a 1 MB line", "SUB Long (" + std::string(1 << 20, 'x') + ")\r\n" + "SUB After\r\n", 2},
-      {"only continuation marks", std::string(10000, '_') + "\r\n" + [] {
-         std::string marks;
-         for (int i = 0; i < 5000; ++i) marks += "_\r\n";
-         return marks;
-       }(),
-       0},
+      {"only continuation marks", marks, 0},
       {"bytes 80h-FFh", high + "\r\nSUB " + high + "\r\n", 1},
       {"NUL bytes", std::string("SUB A\0B\r\n", 9), 1},
   };
