@@ -11,4 +11,7 @@ namespace analysis {
 // position in the copy is the same position in the original.
 std::string UpperCase(std::string_view text);
 
+// Whether the upper-case copy of text begins with prefix, without making the copy.
+bool UpperStartsWith(std::string_view text, std::string_view prefix);
+
 }  // namespace analysis

@@ -38,17 +38,11 @@ struct Reader {
   }
 
   bool Drive(SessionOptions& options, std::string_view value) {
-    const size_t equals = value.find('=');
-    const char letter = DriveLetter(value.substr(0, equals));
-    if (equals == std::string_view::npos || letter == 0 || equals + 1 == value.size()) {
-      return Fail("--drive needs LETTER=DIRECTORY, not \"" + std::string(value) + "\"");
+    if (DriveLetter(value.substr(0, value.find('='))) == 'Z') {
+      return Fail("drive Z: is the system drive; give its directory with --home");
     }
-    if (letter == 'Z') return Fail("drive Z: is the system drive; give its directory with --home");
-    for (const DriveMount& mount : options.drives) {
-      if (mount.letter == letter) return Fail(std::string("drive ") + letter + ": is given twice");
-    }
-    options.drives.push_back({letter, std::string(value.substr(equals + 1))});
-    return true;
+    error = AddDriveMount(options.drives, value);
+    return error.empty();
   }
 
   bool Environment(SessionOptions& options, std::string_view value) {
@@ -114,9 +108,23 @@ const char* AdapterName(pc::Adapter adapter) {
 
 }  // namespace
 
+std::string AddDriveMount(std::vector<DriveMount>& drives, std::string_view value) {
+  const size_t equals = value.find('=');
+  const char letter = DriveLetter(value.substr(0, equals));
+  if (equals == std::string_view::npos || letter == 0 || equals + 1 == value.size()) {
+    return "--drive needs LETTER=DIRECTORY, not \"" + std::string(value) + "\"";
+  }
+  for (const DriveMount& mount : drives) {
+    if (mount.letter == letter) return std::string("drive ") + letter + ": is given twice";
+  }
+  drives.push_back({letter, std::string(value.substr(equals + 1))});
+  return {};
+}
+
 const char* const kUsage =
     "Usage: korvex [options]\n"
-    "Starts a PC at the DOS prompt, over directories of this machine.\n"
+    "       korvex list [options] FILE  (see korvex list --help)\n"
+    "Starts a PC at the DOS prompt, over directories of this machine; list scans a BASIC file.\n"
     "\n"
     "  --headless --script FILE  run the session from a script, printing what it asks for\n"
     "  --drive X=DIR             mount DIR as drive X: (repeatable; default C: = this directory)\n"

@@ -34,6 +34,9 @@ struct ParsedOptions {
   std::string error;  // empty when the command line is good
 };
 
+// Adds the mount --drive LETTER=DIRECTORY gives; answers an error, or empty.
+std::string AddDriveMount(std::vector<DriveMount>& drives, std::string_view value);
+
 // Pure: checks the syntax and values, not the file system.
 ParsedOptions ParseOptions(std::span<const std::string_view> args);
 

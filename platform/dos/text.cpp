@@ -1,5 +1,8 @@
 #include "platform/dos/text.h"
 
+#include <bit>
+#include <cstring>
+
 namespace dos {
 namespace {
 
@@ -7,6 +10,40 @@ constexpr char CtrlZ = 0x1A;
 
 // Only CR, LF and Ctrl-Z end a line; the first test passes every byte above Ctrl-Z.
 bool Ends(char ch) { return static_cast<uint8_t>(ch) <= CtrlZ && (ch == '\r' || ch == '\n' || ch == CtrlZ); }
+
+// The top bit of each of eight bytes that lies below 1Bh: subtracting 1Bh
+// from every byte borrows into the top bit of such a byte. The borrow may
+// mark a more significant byte as well, so a marked byte is looked at alone.
+uint64_t ControlBytes(uint64_t bytes) {
+  constexpr uint64_t ones = 0x0101010101010101;
+  return (bytes - ones * (CtrlZ + 1)) & ~bytes & ones * 0x80;
+}
+
+// Which of the eight bytes, in memory order, is the first one marked.
+size_t FirstMarked(uint64_t marks) {
+  return static_cast<size_t>(std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                                         : std::countl_zero(marks)) / 8;
+}
+
+// The bytes before the first CR, LF or Ctrl-Z; all of them when there is
+// none. Eight bytes at a time over text without control bytes, which is
+// most of it; a tab or a line end is looked at alone.
+size_t LineLength(std::string_view bytes) {
+  size_t at = 0;
+  for (uint64_t word = 0; at + sizeof word <= bytes.size();) {
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    const uint64_t marks = ControlBytes(word);
+    if (marks == 0) {
+      at += sizeof word;
+      continue;
+    }
+    at += FirstMarked(marks);
+    if (Ends(bytes[at])) return at;
+    ++at;
+  }
+  while (at < bytes.size() && !Ends(bytes[at])) ++at;
+  return at;
+}
 
 }  // namespace
 
@@ -25,8 +62,7 @@ bool TextReader::ReadLine(std::string& line) {
   bool started = false;
   for (;;) {
     if (chunk_.empty() && !More()) return started;
-    size_t length = 0;
-    while (length < chunk_.size() && !Ends(chunk_[length])) ++length;
+    const size_t length = LineLength(chunk_);
     line.append(chunk_.data(), length);
     started = started || length > 0;
     chunk_.remove_prefix(length);

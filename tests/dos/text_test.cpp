@@ -55,6 +55,20 @@ TEST(TextReader, ACrLfAcrossTheReadAheadIsOneEnd) {
   EXPECT_EQ(lines[1], (Line{"last", LineEnd::None}));
 }
 
+TEST(TextReader, MixedEndsOverManyReadAheads) {
+  // Line lengths and ends that fall across the read-ahead's edges in every way.
+  std::string contents;
+  std::vector<Line> expected;
+  const std::pair<const char*, LineEnd> ends[] = {{"\r\n", LineEnd::CrLf}, {"\n", LineEnd::Lf}, {"\r", LineEnd::Cr}};
+  for (int i = 0; contents.size() < 3 * Files::BufferSize; ++i) {
+    const std::string text(static_cast<size_t>(i * 37 % 101), static_cast<char>('a' + i % 26));
+    const auto& [bytes, end] = ends[i % 3];
+    contents += text + bytes;
+    expected.push_back({text, end});
+  }
+  EXPECT_EQ(Lines(contents), expected);
+}
+
 TEST(TextReader, ALineLongerThanTheReadAhead) {
   const std::string line(3 * Files::BufferSize + 5, 'q');
   EXPECT_EQ(Lines(line + "\n"), (std::vector<Line>{{line, LineEnd::Lf}}));

@@ -1,0 +1,51 @@
+// The source scanner: reads the BASIC file in the IDE's editor from disk a
+// line at a time and rebuilds from it the procedure list and, when the file
+// is a main program, the include list. It recognises a declaration or an
+// $INCLUDE only where its keyword begins the trimmed line; it lists include
+// files and never reads them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "analysis/tables.h"
+#include "platform/dos/dos.h"
+#include "services/files.h"
+
+namespace analysis {
+
+// What the scan reads: the working settings and the facts from the IDE's screen.
+struct ScanSettings {
+  std::string_view EditorFileName{};
+  bool EditorModified = false;
+  bool IncludeDisplay = false;
+  bool HeaderDisplay = false;
+  std::string_view IncludeDirectory{};  // ends in "\", or empty
+  std::string_view HeaderDirectory{};   // ends in "\", or empty
+  int16_t SortOrder = Alphabetical;
+};
+
+// The second line of the message about a file that cannot be opened; the
+// file's name is the first.
+constexpr std::string_view OpenFailedText = "Impossible to open file.";
+
+// How a file that cannot be opened is made known: the error signal, then a
+// one-button message box of two lines. Either may be left empty.
+struct ScanReporter {
+  std::function<void()> errorBeep;
+  std::function<void(std::string_view line1, std::string_view line2)> msgOk;
+};
+
+// A main program has its include files listed: include or header display is
+// on and the name holds ".BAS" (in capitals) anywhere.
+bool IsMainProgram(const ScanSettings& settings);
+
+// Rebuilds the tables from the file; answers false, with the failure
+// reported and the tables unchanged, when it cannot be opened. A changed
+// file that is no main program keeps the procedure list of the scan before,
+// since the disk does not hold what the editor shows.
+bool ScanSource(dos::Dos& dos, services::Files& files, const ScanSettings& settings, Tables& tables,
+                const ScanReporter& reporter);
+
+}  // namespace analysis

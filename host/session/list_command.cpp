@@ -1,0 +1,298 @@
+#include "host/session/list_command.h"
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "analysis/details.h"
+#include "analysis/scanner.h"
+#include "analysis/tables.h"
+#include "analysis/text.h"
+#include "platform/dos/dos.h"
+#include "platform/pc/cp437.h"
+#include "services/files.h"
+#include "services/strings.h"
+
+namespace host {
+namespace {
+
+constexpr int ExitCannotOpen = 1;
+constexpr int ExitUsage = 2;
+
+std::string WithBackslash(std::string_view directory) {
+  std::string text(directory);
+  if (!text.empty() && text.back() != '\\') text += '\\';
+  return text;
+}
+
+// Code page 437 text as this machine shows it.
+std::string Utf8(std::string_view text) {
+  std::string utf8;
+  utf8.reserve(text.size());
+  for (const char ch : text) utf8 += pc::Cp437ToUtf8(static_cast<uint8_t>(ch));
+  return utf8;
+}
+
+std::string_view TrimRight(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+
+// A JSON string of code page 437 text. Every byte decodes to a printable
+// character (the PC's glyphs stand for the control bytes), so only quotes
+// and backslashes need escapes.
+std::string Json(std::string_view text) {
+  std::string json = "\"";
+  for (const char ch : Utf8(text)) {
+    if (ch == '"' || ch == '\\') json += '\\';
+    json += ch;
+  }
+  return json + '"';
+}
+
+struct Listing {
+  std::string file;  // the scanned name, as the IDE would show it
+  bool mainProgram = false;
+  analysis::Tables tables;
+};
+
+void PrintJson(const ListOptions& options, const Listing& listing, std::ostream& out) {
+  const analysis::Tables& tables = listing.tables;
+  out << "{\n  \"file\": " << Json(listing.file) << ",\n  \"mainProgram\": " << (listing.mainProgram ? "true" : "false")
+      << ",\n  \"procedureCount\": " << tables.procedureCount() << ",\n  \"procedures\": [";
+  for (int number = 1; number <= tables.procedureCount(); ++number) {
+    const std::string_view entry = tables.procedure(number);
+    out << (number == 1 ? "\n" : ",\n") << "    {\"display\": " << Json(entry.substr(0, analysis::DisplayWidth))
+        << ", \"declaration\": " << Json(analysis::DeclarationText(entry));
+    if (options.details) {
+      const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
+      out << ", \"details\": {\"parameters\": " << Json(lines.parameters) << ", \"overflow\": " << Json(lines.overflow)
+          << ", \"type\": " << Json(lines.type) << ", \"variables\": " << Json(lines.variables)
+          << ", \"access\": " << Json(lines.access) << "}";
+    }
+    out << "}";
+  }
+  out << (tables.procedureCount() > 0 ? "\n  ]" : "]") << ",\n  \"includeCount\": " << tables.includeCount()
+      << ",\n  \"includes\": [";
+  for (int number = 1; number <= tables.includeCount(); ++number) {
+    out << (number == 1 ? "\n" : ",\n") << "    {\"entry\": " << Json(tables.include(number))
+        << ", \"state\": " << tables.includeState(number) << "}";
+  }
+  out << (tables.includeCount() > 0 ? "\n  ]" : "]") << ",\n  \"mainFileName\": " << Json(tables.mainFileName())
+      << "\n}\n";
+}
+
+// The lists as the pop-up shows them: the procedure list (and the
+// information window's lines), then the include chooser when it is shown.
+void PrintPlain(const ListOptions& options, const Listing& listing, std::ostream& out) {
+  const analysis::Tables& tables = listing.tables;
+  out << Utf8(listing.file) << "\nFunctions:\n";
+  for (int number = 1; number <= std::max(tables.procedureCount(), 1); ++number) {
+    const std::string_view entry = tables.procedure(number);
+    out << "  " << Utf8(TrimRight(entry.substr(0, analysis::DisplayWidth))) << "\n";
+    if (!options.details || tables.procedureCount() == 0) continue;
+    const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
+    out << "    " << Utf8(lines.parameters) << "\n";
+    if (!lines.overflow.empty()) out << "               " << Utf8(lines.overflow) << "\n";
+    for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
+      out << "    " << TrimRight(*line) << "\n";
+    }
+  }
+  if (!options.includes && !options.headers) return;
+  out << "Include-files:\n";
+  for (int number = 1; number <= tables.includeCount(); ++number) {
+    out << "  " << Utf8(TrimRight(tables.include(number))) << "\n";
+  }
+}
+
+// The DOS name of a file of this machine on drive C:, in upper case as the
+// IDE shows it: C:\ and its path inside the drive's directory.
+std::optional<std::string> DosNameOnC(const dos::Drives& drives, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  const std::filesystem::path inDirectory = std::filesystem::weakly_canonical(absolute.parent_path(), error);
+  const std::optional<std::filesystem::path> root = drives.HostRoot('C');
+  if (error || !root || absolute.filename().empty()) return std::nullopt;
+  const std::filesystem::path inside = (inDirectory / absolute.filename()).lexically_relative(*root);
+  if (inside.empty() || *inside.begin() == "..") return std::nullopt;
+  std::string name = "C:";
+  for (const std::filesystem::path& part : inside) {
+    const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
+    if (!dosName) return std::nullopt;
+    name += "\\" + analysis::UpperCase(*dosName);
+  }
+  return name;
+}
+
+// Mounts the drives, makes the directory current and answers the name to
+// scan; an error for err and the exit code otherwise.
+struct Prepared {
+  std::string file;
+  std::string error;
+  int exitCode = 0;
+};
+
+Prepared PrepareDrives(const ListOptions& options, dos::Drives& drives) {
+  for (const DriveMount& mount : options.drives) {
+    if (!drives.Mount(mount.letter, mount.directory)) {
+      return {{}, "drive " + std::string(1, mount.letter) + ": \"" + mount.directory + "\" is not a directory", ExitUsage};
+    }
+  }
+  Prepared prepared{options.file, {}, 0};
+  if (IsDosPath(options.file)) {
+    if (options.drives.empty()) drives.Mount('C', std::filesystem::current_path());
+    if (!drives.Mounted('C')) drives.SetCurrentDrive(options.drives.front().letter);
+  } else {
+    const std::filesystem::path file(options.file);
+    if (!drives.Mounted('C')) drives.Mount('C', std::filesystem::absolute(file).parent_path());
+    const std::optional<std::string> name = DosNameOnC(drives, file);
+    if (!name) {
+      const std::string why = drives.Mounted('C') ? "is not a file DOS can name on drive C:" : "lies in no directory to mount as C:";
+      return {{}, "\"" + options.file + "\" " + why, ExitCannotOpen};
+    }
+    prepared.file = *name;
+    drives.SetCurrentDrive('C');
+    drives.ChangeDirectory("C:\\");
+  }
+  if (!options.cd.empty()) {
+    const bool namesDrive = options.cd.size() >= 2 && options.cd[1] == ':';
+    if (drives.ChangeDirectory(options.cd) != dos::DosError::None ||
+        (namesDrive && !drives.SetCurrentDrive(options.cd[0]))) {
+      return {{}, "--cd: \"" + options.cd + "\" is not a directory on the mounted drives", ExitUsage};
+    }
+  }
+  return prepared;
+}
+
+struct Reader {
+  std::span<const std::string_view> args;
+  size_t at = 0;
+  std::string error;
+
+  bool Value(std::string_view option, std::string& value) {
+    if (at + 1 >= args.size()) {
+      error = std::string(option) + " needs a value";
+      return false;
+    }
+    value = args[++at];
+    return true;
+  }
+
+  bool Option(ListOptions& options) {
+    const std::string_view arg = args[at];
+    if (arg == "--help" || arg == "-h") return options.help = true;
+    if (arg == "--includes") return options.includes = true;
+    if (arg == "--headers") return options.headers = true;
+    if (arg == "--logic") return options.logic = true;
+    if (arg == "--details") return options.details = true;
+    if (arg == "--json") return options.json = true;
+    if (arg == "--cd") return Value(arg, options.cd);
+    if (arg == "--include-dir") return Value(arg, options.includeDir);
+    if (arg == "--header-dir") return Value(arg, options.headerDir);
+    if (arg == "--drive") {
+      std::string value;
+      if (!Value(arg, value)) return false;
+      error = AddDriveMount(options.drives, value);
+      return error.empty();
+    }
+    if (arg.starts_with("-")) {
+      error = "unknown option \"" + std::string(arg) + "\"";
+      return false;
+    }
+    if (!options.file.empty()) {
+      error = "one FILE only, not also \"" + std::string(arg) + "\"";
+      return false;
+    }
+    options.file = arg;
+    return true;
+  }
+};
+
+}  // namespace
+
+const char* const kListUsage =
+    "Usage: korvex list [options] FILE\n"
+    "Lists the procedures of a BASIC file and, for a main program, its include files,\n"
+    "as the pop-up shows them.\n"
+    "\n"
+    "FILE with a drive or a backslash (C:\\WORK\\APP.BAS, C:APP.BAS) is a DOS path on the\n"
+    "mounted drives. Any other is a path of this machine: its directory becomes C: (unless\n"
+    "--drive gives C:) and it is scanned as C:\\NAME, in capitals as the IDE shows it.\n"
+    "\n"
+    "  --drive X=DIR        mount DIR as drive X: (repeatable; default C: = this directory)\n"
+    "  --cd DOSDIR          make DOSDIR the current directory (and its drive current)\n"
+    "  --includes           list $INCLUDE files (.INC)\n"
+    "  --headers            list library headers (.H, .UH)\n"
+    "  --include-dir DOSDIR the directory of include files\n"
+    "  --header-dir DOSDIR  the directory of library headers\n"
+    "  --logic              procedures in file order, not alphabetical\n"
+    "  --details            each procedure's parameters, type, variables and access\n"
+    "  --json               one JSON object instead of text\n"
+    "  --help\n";
+
+ParsedList ParseListOptions(std::span<const std::string_view> args) {
+  ParsedList parsed;
+  Reader reader{args, 0, {}};
+  for (; reader.at < args.size(); ++reader.at) {
+    if (!reader.Option(parsed.options)) {
+      parsed.error = reader.error;
+      return parsed;
+    }
+  }
+  if (!parsed.options.help && parsed.options.file.empty()) parsed.error = "list needs a FILE";
+  return parsed;
+}
+
+bool IsDosPath(std::string_view file) {
+  const bool drive = file.size() >= 2 && file[1] == ':' && ((file[0] | 0x20) >= 'a' && (file[0] | 0x20) <= 'z');
+  return drive || file.find('\\') != std::string_view::npos;
+}
+
+int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
+  pc::Machine machine(pc::MachineConfig{});
+  dos::Dos dos(machine);
+  const Prepared prepared = PrepareDrives(options, dos.drives());
+  if (!prepared.error.empty()) {
+    err << "korvex list: " << prepared.error << "\n";
+    return prepared.exitCode;
+  }
+
+  const std::string includeDirectory = WithBackslash(options.includeDir);
+  const std::string headerDirectory = WithBackslash(options.headerDir);
+  const analysis::ScanSettings settings{
+      .EditorFileName = prepared.file,
+      .EditorModified = false,
+      .IncludeDisplay = options.includes,
+      .HeaderDisplay = options.headers,
+      .IncludeDirectory = includeDirectory,
+      .HeaderDirectory = headerDirectory,
+      .SortOrder = options.logic ? analysis::Logic : analysis::Alphabetical,
+  };
+  const analysis::ScanReporter reporter{
+      .errorBeep = {},
+      .msgOk = [&err](std::string_view line1,
+                      std::string_view line2) { err << "korvex list: " << Utf8(line1) << ": " << line2 << "\n"; },
+  };
+  services::StringSpace strings;
+  services::Files files(dos, strings);
+  Listing listing{prepared.file, analysis::IsMainProgram(settings), {}};
+  if (!analysis::ScanSource(dos, files, settings, listing.tables, reporter)) return ExitCannotOpen;
+  if (options.json) {
+    PrintJson(options, listing, out);
+  } else {
+    PrintPlain(options, listing, out);
+  }
+  return 0;
+}
+
+int ListMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  const ParsedList parsed = ParseListOptions(args);
+  if (!parsed.error.empty()) {
+    err << "korvex list: " << parsed.error << "\nTry 'korvex list --help'.\n";
+    return ExitUsage;
+  }
+  if (parsed.options.help) {
+    out << kListUsage;
+    return 0;
+  }
+  return RunList(parsed.options, out, err);
+}
+
+}  // namespace host

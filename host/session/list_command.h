@@ -1,0 +1,51 @@
+// korvex list: the source scanner as a command. It scans one BASIC file
+// through the same DOS layer as the session and prints the procedure and
+// include lists as the pop-up shows them, or as one JSON object.
+#pragma once
+
+#include <iosfwd>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/session/options.h"
+
+namespace host {
+
+struct ListOptions {
+  bool help = false;
+  std::vector<DriveMount> drives;  // with none, C: is the current directory
+  std::string cd;                  // a DOS directory made current; empty for none
+  bool includes = false;           // IncludeDisplay
+  bool headers = false;            // HeaderDisplay
+  std::string includeDir;          // IncludeDirectory, "\" added when missing
+  std::string headerDir;           // HeaderDirectory, likewise
+  bool logic = false;              // SortOrder 1, the file's order
+  bool details = false;            // the information window's lines under each procedure
+  bool json = false;
+  std::string file;  // a DOS path (with a drive, or a "\"), else a path of this machine
+};
+
+struct ParsedList {
+  ListOptions options;
+  std::string error;  // empty when the command line is good
+};
+
+// Pure: the arguments after "list".
+ParsedList ParseListOptions(std::span<const std::string_view> args);
+
+// Whether FILE names a DOS path: it begins with a drive letter and a colon,
+// or holds a backslash. Anything else is a path of this machine.
+bool IsDosPath(std::string_view file);
+
+// Scans and prints to out; errors go to err. Answers the exit code: 0, 1
+// when the file cannot be opened, 2 when the drives or --cd are wrong.
+int RunList(const ListOptions& options, std::ostream& out, std::ostream& err);
+
+// The whole command: parsing, --help, usage errors (exit 2) and RunList.
+int ListMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+extern const char* const kListUsage;
+
+}  // namespace host
