@@ -92,7 +92,8 @@ class Ide {
     uint16_t buttons = 0;
     machine.mouse().Reset(buttons);
     machine.mouse().ShowPointer();
-    documents_.push_back(Opened(CanonicalPath(NewFileName).value_or(std::string(NewFileName)), TextBuffer{}));
+    const dos::Result<dos::DosPath> untitled = dos_.drives().Canonical(NewFileName);
+    documents_.push_back(Opened(untitled ? untitled->Text() : std::string(NewFileName), TextBuffer{}));
     if (const std::string_view name = FirstWord(tail); !name.empty()) Load(name);
     for (bool redraw = true; !quit_;) {
       if (redraw) Draw();
@@ -235,9 +236,12 @@ class Ide {
     ScrollToCursor(current(), view());
   }
 
-  std::optional<std::string> CanonicalPath(std::string_view name) const {
+  // The file a name typed means, or nothing when it can name none (the reason is shown).
+  std::optional<dos::DosPath> FileNamed(std::string_view name, std::string_view title) {
     const dos::Result<dos::DosPath> path = dos_.drives().Canonical(name);
-    return path ? std::optional(path->Text()) : std::nullopt;
+    if (path && !path->names.empty() && !dos::HasWildcards(path->names.back())) return *path;
+    ui_.Tell(title, {"Cannot use " + std::string(name), path ? "Bad file name" : ErrorText(path.error())});
+    return std::nullopt;
   }
 
   // A name without an extension means NAME.BAS when only that exists.
@@ -253,9 +257,9 @@ class Ide {
 
   // Loads a file into a window of its own; a file already open is shown.
   void Load(std::string_view name) {
-    const dos::Result<dos::DosPath> canonical = dos_.drives().Canonical(name);
-    if (!canonical) return ui_.Tell("Load", {"Cannot load " + std::string(name), ErrorText(canonical.error())});
-    const std::string path = WithDefaultExtension(*canonical);
+    const std::optional<dos::DosPath> named = FileNamed(name, "Load");
+    if (!named) return;
+    const std::string path = WithDefaultExtension(*named);
     for (size_t i = 0; i < documents_.size(); ++i) {
       if (documents_[i].path == path) {
         current_ = i;
@@ -298,21 +302,22 @@ class Ide {
     Document& document = current();
     const std::optional<std::string> name = ui_.Ask("Save as", "File name:", document.path);
     if (!name || FirstWord(*name).empty()) return;
-    const std::optional<std::string> path = CanonicalPath(FirstWord(*name));
-    if (!path) return ui_.Tell("Save as", {"Cannot save " + std::string(FirstWord(*name)), "Path not found"});
+    const std::optional<dos::DosPath> named = FileNamed(FirstWord(*name), "Save as");
+    if (!named) return;
+    const std::string path = named->Text();
     for (size_t i = 0; i < documents_.size(); ++i) {
-      if (i != current_ && documents_[i].path == *path) {
-        return ui_.Tell("Save as", {*path, "is open in another window."});
+      if (i != current_ && documents_[i].path == path) {
+        return ui_.Tell("Save as", {path, "is open in another window."});
       }
     }
-    const dos::Result<dos::Location> existing = dos_.drives().Locate(*path);
-    if (*path != document.path && existing && existing->entry.kind == dos::host::Kind::File &&
-        ui_.AskYesNo("Save as", {*path + " exists.", "Replace it?"}) != Answer::Yes) {
+    const dos::Result<dos::Location> existing = dos_.drives().Locate(path);
+    if (path != document.path && existing && existing->entry.kind == dos::host::Kind::File &&
+        ui_.AskYesNo("Save as", {path + " exists.", "Replace it?"}) != Answer::Yes) {
       return;
     }
-    const dos::DosError error = WriteTextFile(dos_.files(), *path, document.text);
-    if (error != dos::DosError::None) return ui_.Tell("Save as", {"Cannot save " + *path, ErrorText(error)});
-    document.path = *path;
+    const dos::DosError error = WriteTextFile(dos_.files(), path, document.text);
+    if (error != dos::DosError::None) return ui_.Tell("Save as", {"Cannot save " + path, ErrorText(error)});
+    document.path = path;
   }
 
   void Exit() {

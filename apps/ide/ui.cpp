@@ -170,7 +170,6 @@ Ui::Frame Ui::DrawBox(std::string_view title, const std::vector<std::string>& li
   const Frame frame{std::max(FirstTextRow, (screen_.rows() - height) / 2 + 1), (ScreenColumns - width) / 2 + 1,
                     height, width};
   background_();
-  DrawMenuBar(std::nullopt);
   screen_.Box(frame.top, frame.left, frame.height, frame.width, colours_.dialog);
   const std::string heading = " " + std::string(title) + " ";
   screen_.Put(frame.top, frame.left + (width - static_cast<int>(heading.size())) / 2, heading, colours_.dialog);
