@@ -73,13 +73,18 @@ Document Opened(std::string path, TextBuffer text) {
   return document;
 }
 
-char OptionChar(char ch) { return IsSearchOption(ch) ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : '\0'; }
+char OptionChar(char ch) {
+  return IsSearchOption(ch) ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : '\0';
+}
 char DigitChar(char ch) { return std::isdigit(static_cast<unsigned char>(ch)) ? ch : '\0'; }
 
 class Ide {
  public:
   explicit Ide(dos::Dos& dos)
-      : dos_(dos), screen_(dos.machine()), colours_(ColoursFor(screen_.monochrome())), ui_(dos.machine(), screen_, colours_) {
+      : dos_(dos),
+        screen_(dos.machine()),
+        colours_(ColoursFor(screen_.monochrome())),
+        ui_(dos.machine(), screen_, colours_) {
     ui_.SetBackground([this] { Draw(); });
     ui_.SetMenus(Menus());
   }
@@ -87,8 +92,8 @@ class Ide {
   void Run(std::string_view tail) {
     pc::Machine& machine = dos_.machine();
     const TextScreen::Saved user = screen_.Save();
-    const uint8_t shifts = machine.bda().Byte(pc::bda::ShiftFlags);
-    machine.bda().SetByte(pc::bda::ShiftFlags, shifts | pc::shift::Insert);
+    const bool wasInserting = inserting();
+    SetInserting(true);
     uint16_t buttons = 0;
     machine.mouse().Reset(buttons);
     machine.mouse().ShowPointer();
@@ -102,15 +107,20 @@ class Ide {
     }
     machine.mouse().HidePointer();
     screen_.Restore(user);
-    const uint8_t now = machine.bda().Byte(pc::bda::ShiftFlags);
-    machine.bda().SetByte(pc::bda::ShiftFlags, static_cast<uint8_t>((now & ~pc::shift::Insert) | (shifts & pc::shift::Insert)));
+    SetInserting(wasInserting);
   }
 
  private:
   Document& current() { return documents_[current_]; }
   Layout layout() const { return {screen_.rows()}; }
   View view() const { return {static_cast<size_t>(layout().textRows()), TextWidth}; }
+  // The BIOS insert state, which Ins switches.
   bool inserting() const { return (dos_.machine().keyboard().ShiftFlags() & pc::shift::Insert) != 0; }
+  void SetInserting(bool on) {
+    pc::Bda& bda = dos_.machine().bda();
+    const uint8_t others = bda.Byte(pc::bda::ShiftFlags) & ~pc::shift::Insert;
+    bda.SetByte(pc::bda::ShiftFlags, static_cast<uint8_t>(on ? others | pc::shift::Insert : others));
+  }
 
   std::vector<Menu> Menus() const {
     std::vector<Menu> menus{
@@ -210,7 +220,9 @@ class Ide {
   void RunCommand(int command) {
     switch (command) {
       case CmdLoad:
-        if (const auto name = ui_.Ask("Load", "Load file:", ""); name && !FirstWord(*name).empty()) Load(FirstWord(*name));
+        if (const auto name = ui_.Ask("Load", "Load file:", ""); name && !FirstWord(*name).empty()) {
+          Load(FirstWord(*name));
+        }
         break;
       case CmdSave: Save(); break;
       case CmdSaveAs: SaveAs(); break;

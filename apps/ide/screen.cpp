@@ -48,7 +48,9 @@ void TextScreen::Fill(int row, int col, int count, uint8_t ch, uint8_t attr) {
 void TextScreen::Box(int top, int left, int height, int width, uint8_t attr) {
   const auto inner = static_cast<size_t>(width - 2);
   Put(top, left, "\xDA" + std::string(inner, '\xC4') + "\xBF", attr);
-  for (int row = top + 1; row < top + height - 1; ++row) Put(row, left, "\xB3" + std::string(inner, ' ') + "\xB3", attr);
+  for (int row = top + 1; row < top + height - 1; ++row) {
+    Put(row, left, "\xB3" + std::string(inner, ' ') + "\xB3", attr);
+  }
   Put(top + height - 1, left, "\xC0" + std::string(inner, '\xC4') + "\xD9", attr);
 }
 
@@ -73,7 +75,9 @@ TextScreen::Saved TextScreen::Save() const {
   Saved saved;
   const int bytes = rows_ * ScreenColumns * 2;
   saved.cells.reserve(static_cast<size_t>(bytes));
-  for (int i = 0; i < bytes; ++i) saved.cells.push_back(machine_.video().Read(segment_, static_cast<uint16_t>(pageStart_ + i)));
+  for (int i = 0; i < bytes; ++i) {
+    saved.cells.push_back(machine_.video().Read(segment_, static_cast<uint16_t>(pageStart_ + i)));
+  }
   saved.cursor = machine_.video().CursorPosition(page_);
   return saved;
 }

@@ -151,10 +151,11 @@ std::optional<int> Ui::RunMenu(size_t open) {
       case KeyRight: open = (open + 1) % menus_.size(); item = 0; continue;
       default: break;
     }
-    for (size_t i = 0; i < menus_.size(); ++i) {
-      if (menus_[i].altKey != key) continue;
-      open = i;
+    const auto other = std::find_if(menus_.begin(), menus_.end(), [key](const Menu& menu) { return menu.altKey == key; });
+    if (other != menus_.end()) {
+      open = static_cast<size_t>(other - menus_.begin());
       item = 0;
+      continue;
     }
     const char typed = Upper(static_cast<char>(KeyChar(key)));
     for (const MenuItem& candidate : items) {

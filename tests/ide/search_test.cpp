@@ -61,7 +61,8 @@ TEST(Find, OptionLettersAndWhereTheSearchStarts) {
   };
   const TextBuffer text = Source();
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.pattern << " /" << c.letters << " from " << c.from.line << ":" << c.from.index);
+    SCOPED_TRACE(testing::Message() << c.pattern << " /" << c.letters << " from " << c.from.line << ":"
+                                    << c.from.index);
     EXPECT_EQ(Find(text, c.pattern, ParseSearchOptions(c.letters), c.from), c.match);
   }
 }
