@@ -144,10 +144,10 @@ class Ide {
   // The screen under any box: the menu bar, the editor window and the status line.
   void Draw() {
     const Document& document = current();
-    const Layout rows = layout();
+    const Layout parts = layout();
     ui_.DrawMenuBar(std::nullopt);
     screen_.Put(TopBorderRow, 1, TopBorder(document.path), colours_.frame);
-    for (int row = FirstTextRow; row < rows.bottomBorder(); ++row) {
+    for (int row = FirstTextRow; row < parts.bottomBorder(); ++row) {
       const size_t line = document.top + static_cast<size_t>(row - FirstTextRow);
       const std::string_view text =
           line < document.text.lineCount() ? std::string_view(document.text.line(line).text) : std::string_view();
@@ -156,9 +156,9 @@ class Ide {
       screen_.Put(row, ScreenColumns, "\xBA", colours_.frame);
     }
     const size_t column = ColumnOf(document.text.line(document.cursor.line).text, document.cursor.index);
-    screen_.Put(rows.bottomBorder(), 1, BottomBorder(document.cursor.line + 1, column + 1, document.text.modified()),
+    screen_.Put(parts.bottomBorder(), 1, BottomBorder(document.cursor.line + 1, column + 1, document.text.modified()),
                 colours_.frame);
-    screen_.Put(rows.statusRow(), 1, StatusLine(), colours_.status);
+    screen_.Put(parts.statusRow(), 1, StatusLine(), colours_.status);
     screen_.PlaceCursor(FirstTextRow + static_cast<int>(document.cursor.line - document.top),
                         TextLeft + static_cast<int>(column - document.left));
     screen_.ShowCursor(inserting());

@@ -249,5 +249,17 @@ TEST(Ide, TheNameOnTheCommandLine) {
   }
 }
 
+TEST(Ide, PbExeIsAGenuineMzImage) {
+  const dos::ProgramEntry entry = apps::IdeEntry();
+  EXPECT_EQ(entry.fileName, "PB.EXE");
+  const std::string& image = entry.image;
+  ASSERT_GE(image.size(), 32u);
+  auto word = [&image](size_t at) { return static_cast<uint8_t>(image[at]) | static_cast<uint8_t>(image[at + 1]) << 8; };
+  EXPECT_EQ(image.substr(0, 2), "MZ");
+  EXPECT_EQ(static_cast<size_t>(word(2)), image.size() % 512);   // bytes in the last page
+  EXPECT_EQ(static_cast<size_t>(word(4)), (image.size() + 511) / 512);  // pages
+  EXPECT_EQ(word(8), 2);  // header paragraphs
+}
+
 }  // namespace
 }  // namespace ide
