@@ -2,8 +2,9 @@
 // bar in row 1; the editor window framed from row 2 (its top border, with
 // the file's path between "═" in columns 2-71) to the row above the status
 // line (its bottom border, "╚" in column 1, the cursor's line and column
-// left of column 17, and column 17 "=" while the text equals the file, "*"
-// otherwise); the status line in the last row. Rows hold code page 437 bytes.
+// left of column 17, and column 17 "=" while the text is unchanged since it
+// was loaded or saved, "*" otherwise); the status line in the last row. Rows
+// hold code page 437 bytes.
 #pragma once
 
 #include <cstddef>

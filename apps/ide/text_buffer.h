@@ -1,5 +1,6 @@
 // The text being edited: a list of lines, each with the line end it had in
-// the file (or gets when typed), and whether it differs from the file.
+// the file (or gets when typed), and whether it was changed since it was
+// loaded or saved.
 #pragma once
 
 #include <cstddef>
