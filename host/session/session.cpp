@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "apps/ide/ide.h"
 #include "apps/prompt/prompt.h"
 #include "shell/program.h"
 
@@ -31,6 +32,7 @@ Session::Session(const SessionOptions& options, pc::ClockKind clock)
   if (options.home && drives.Mount(dos::Drives::SystemDrive, *options.home)) {
     dos_.programs().Register(apps::CommandEntry());
     dos_.programs().Register(shell::KvxEntry());
+    dos_.programs().Register(apps::IdeEntry());
     if (dos_.InstallProgramFiles() != dos::DosError::None) {
       installError_ = "The program files could not be written to Z:.";
     }

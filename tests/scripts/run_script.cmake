@@ -10,6 +10,13 @@ set(extra_args "")
 if(EXISTS ${dir}/${name}.args)
   file(STRINGS ${dir}/${name}.args extra_args)
   list(TRANSFORM extra_args REPLACE "@FIXTURES@" "${FIXTURES}")
+  # A drive the script may write to: a fresh copy of the IDE's fixtures.
+  if(extra_args MATCHES "@IDE_DRIVE@")
+    set(ide_drive ${CMAKE_CURRENT_BINARY_DIR}/drives/${name})
+    file(REMOVE_RECURSE ${ide_drive})
+    file(COPY ${FIXTURES}/ide/ DESTINATION ${ide_drive})
+    list(TRANSFORM extra_args REPLACE "@IDE_DRIVE@" "${ide_drive}")
+  endif()
 endif()
 # Each script has a system drive of its own, so no run touches the user's.
 set(home ${CMAKE_CURRENT_BINARY_DIR}/home/${name})
