@@ -1,6 +1,7 @@
 #include "toolkit/lists.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "services/keyboard.h"
 
@@ -18,8 +19,9 @@ struct Lists::View {
   int count() const { return static_cast<int>(items.size()); }
   int barRow() const { return row + selected - top; }
 
-  // The selection stays on the items and in view; the view never starts
-  // before the first item, however often the line above is clicked.
+  // The selection stays on the items and in view, and the caller's variable
+  // shows it; the view never starts before the first item, however often
+  // the line above is clicked.
   void KeepVisible() {
     selected = std::clamp(selected, 0, count() - 1);
     top = std::max(top, 0);
@@ -32,7 +34,9 @@ struct Lists::View {
   }
 
   // Lines past the last item are blank.
-  std::string_view Line(int i) const { return top + i < count() ? std::string_view(items[static_cast<size_t>(top + i)]) : ""; }
+  std::string_view Line(int i) const {
+    return top + i < count() ? std::string_view(items[static_cast<size_t>(top + i)]) : std::string_view();
+  }
 
   int ThumbPercent() const { return count() == 1 ? 1 : selected * 100 / (count() - 1); }
 };
