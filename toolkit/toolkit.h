@@ -1,8 +1,10 @@
 // The toolkit as one object over the library's services on a PC: its
-// settings, the window stack, the focus stops and the pop-up menus.
+// settings, the window stack, the focus stops, the pop-up menus and the
+// choice groups and input lines.
 #pragma once
 
 #include "services/libinit.h"
+#include "toolkit/choices.h"
 #include "toolkit/focus.h"
 #include "toolkit/menus.h"
 #include "toolkit/settings.h"
@@ -12,7 +14,8 @@ namespace toolkit {
 
 struct Toolkit {
   explicit Toolkit(services::Library& library)
-      : lib(library), windows(library, settings), focus(library, settings), menus(library, settings, windows) {}
+      : lib(library), windows(library, settings), focus(library, settings), menus(library, settings, windows),
+        choices(library, settings, windows) {}
   Toolkit(const Toolkit&) = delete;
   Toolkit& operator=(const Toolkit&) = delete;
 
@@ -21,6 +24,7 @@ struct Toolkit {
   Windows windows;
   Focus focus;
   Menus menus;
+  Choices choices;
 };
 
 }  // namespace toolkit
