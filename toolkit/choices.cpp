@@ -87,16 +87,19 @@ struct Field {
     text.erase(static_cast<size_t>(at), static_cast<size_t>(count));
     text.append(static_cast<size_t>(count), ' ');
   }
-  // On a blank the next word moves back one column, or, standing on a
-  // multiple of 8, back to the multiple of 8 before it (not before p).
+  // The character at p goes. On a blank the next word moves back one
+  // column, or, standing on a multiple of 8, back to the multiple of 8
+  // before it (not before p); blanks up to the end stay.
   void Del() {
-    if (text[static_cast<size_t>(p)] != ' ') return Delete(p, 1);
     const size_t next = text.find_first_not_of(' ', static_cast<size_t>(p));
     if (next == std::string::npos) return;
     const int q = static_cast<int>(next);
-    if (q % 8 != 0) return Delete(p, 1);
-    const int from = std::max(q - 8, p);
-    Delete(from, q - from);
+    if (q > p && q % 8 == 0) {
+      const int from = std::max(q - 8, p);
+      Delete(from, q - from);
+    } else {
+      Delete(p, 1);
+    }
   }
   // Past the rest of the word and the blanks after it; never further than
   // one past the text, and never back.
@@ -108,6 +111,7 @@ struct Field {
     while (i < length() && text[static_cast<size_t>(i)] == ' ') ++i;
     p = std::min(i, limit);
   }
+  // Back to the start of the word before p; from 0 or 1 to 0.
   void WordLeft() {
     int i = std::max(p - 1, 0);
     while (i > 0 && text[static_cast<size_t>(i)] == ' ') --i;

@@ -20,7 +20,7 @@
 
 namespace toolkit {
 
-constexpr int MarkColumn = 2;      // of a group line: the box or parentheses begin at column 1
+constexpr int MarkColumn = 2;        // of the mark in a group line, between "[" and "]" or "(" and ")"
 constexpr uint8_t RadioMark = 0x07;  // the bullet
 constexpr uint8_t SelectionColour = 0x0F;
 
@@ -49,7 +49,7 @@ std::string HotChars(std::string_view items);
 
 struct PickResult {
   int selection = 0;  // 1-based
-  uint16_t key = 0;   // the key that ended the loop, also LastKey
+  uint16_t key = 0;      // the key that ended the loop, also LastKey
   services::Cell place;  // the selected line's first cell
 };
 
@@ -72,7 +72,6 @@ class Choices {
 
   void SetChoiceColours(const std::array<uint8_t, 6>& colours);
   void SetEditor(const EditorSettings& editor) { editor_ = editor; }
-  const EditorSettings& editor() const { return editor_; }
 
   // Draws a check group at (row, col), item i ticked when bit i of mask is
   // set. An empty items text is one box in the hot captions' colours.

@@ -167,6 +167,24 @@ struct RunCase {
   int16_t result;
 };
 
+enum class Kind { Check, Radio };
+
+// Draws the group at (Top, Left) from c.start and runs it by c.keys: the
+// run answers the result, leaves it in the variable, and takes the bar and
+// its zone away.
+void RunGroup(ChoicePc& pc, Kind kind, std::string_view items, const RunCase& c) {
+  const bool radio = kind == Kind::Radio;
+  const GroupSize size = radio ? pc.choices().RadioDraw(Top, Left, items, c.start)
+                               : pc.choices().CheckDraw(Top, Left, items, c.start);
+  pc.Keys(c.keys);
+  int16_t value = c.start;
+  EXPECT_EQ(radio ? pc.choices().RadioRun(value) : pc.choices().CheckRun(value), c.result);
+  EXPECT_EQ(value, c.result);
+  EXPECT_EQ(pc.LastKey(), c.keys.back());
+  EXPECT_EQ(pc.BarLine(size.count, radio ? RadioBar : CheckBar), -1);
+  EXPECT_EQ(pc.lib.mouse.ZoneCount(), 0);
+}
+
 TEST(CheckRun, SpaceAHotLetterTogglesTheLineAndOtherKeysEndIt) {
   const RunCase cases[] = {
       {"Space on the second line", 1, {KeyDown, KeySpace, KeyEnter}, 3},
@@ -184,16 +202,9 @@ TEST(CheckRun, SpaceAHotLetterTogglesTheLineAndOtherKeysEndIt) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
     ChoicePc pc;
-    pc.choices().CheckDraw(Top, Left, SortItems, c.start);
-    pc.Keys(c.keys);
-    int16_t mask = c.start;
-    EXPECT_EQ(pc.choices().CheckRun(mask), c.result);
-    EXPECT_EQ(mask, c.result);
-    EXPECT_EQ(pc.LastKey(), c.keys.back());
+    RunGroup(pc, Kind::Check, SortItems, c);
     const std::string marks = {(c.result & 1) != 0 ? 'X' : ' ', (c.result & 2) != 0 ? 'X' : ' '};
     EXPECT_EQ(pc.Marks(2), marks);
-    EXPECT_EQ(pc.BarLine(2, CheckBar), -1) << "the bar is taken away";
-    EXPECT_EQ(pc.lib.mouse.ZoneCount(), 0);
   }
 }
 
@@ -223,16 +234,10 @@ TEST(RadioRun, EnterTakesTheLineUnderTheBarOtherKeysKeepTheChoice) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
     ChoicePc pc;
-    pc.choices().RadioDraw(Top, Left, PaletteItems, c.start);
-    pc.Keys(c.keys);
-    int16_t choice = c.start;
-    EXPECT_EQ(pc.choices().RadioRun(choice), c.result);
-    EXPECT_EQ(choice, c.result);
-    EXPECT_EQ(pc.LastKey(), c.keys.back());
+    RunGroup(pc, Kind::Radio, PaletteItems, c);
     std::string marks(5, ' ');
     if (c.result >= 1 && c.result <= 5) marks[static_cast<size_t>(c.result - 1)] = '\x07';
     EXPECT_EQ(pc.Marks(5), marks);
-    EXPECT_EQ(pc.BarLine(5, RadioBar), -1);
   }
 }
 
@@ -388,6 +393,7 @@ TEST(EditLine, KeyTable) {
       {"End goes after the text", "AB  CD    ", 0, Ins, {KeyEnd, x, KeyEnter}, "AB  CDx   ", 7},
       {"Ins switches the keyboard's insert state", "ABC       ", 0, Ins, {KeyIns, x, KeyEnter}, "xBC       ", 1},
       {"Del on a character", "ABCD      ", 1, Ins, {KeyDel, KeyEnter}, "ACD       ", 1},
+      {"on a multiple of 8 too", "ABCDEFGHIJ", 8, Ins, {KeyDel, KeyEnter}, "ABCDEFGHJ ", 8},
       {"Del on blanks with nothing after", "AB        ", 5, Ins, {KeyDel, KeyEnter}, "AB        ", 5},
       {"Del on a blank before a word", "AB   C    ", 2, Ins, {KeyDel, KeyEnter}, "AB  C     ", 2},
       {"Del before a word on a multiple of 8, back to p", "AB      CD", 2, Ins, {KeyDel, KeyEnter}, "ABCD      ", 2},
