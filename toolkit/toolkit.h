@@ -1,9 +1,10 @@
 // The toolkit as one object over the library's services on a PC: its
 // settings, the window stack, the focus stops, the pop-up menus and the
-// pick lists.
+// pick lists, choice groups and input lines.
 #pragma once
 
 #include "services/libinit.h"
+#include "toolkit/choices.h"
 #include "toolkit/focus.h"
 #include "toolkit/lists.h"
 #include "toolkit/menus.h"
@@ -15,7 +16,8 @@ namespace toolkit {
 struct Toolkit {
   explicit Toolkit(services::Library& library)
       : lib(library), windows(library, settings), focus(library, settings), menus(library, settings, windows),
-        lists(library, settings, windows) {}
+        lists(library, settings, windows),
+        choices(library, settings, windows) {}
   Toolkit(const Toolkit&) = delete;
   Toolkit& operator=(const Toolkit&) = delete;
 
@@ -25,6 +27,7 @@ struct Toolkit {
   Focus focus;
   Menus menus;
   Lists lists;
+  Choices choices;
 };
 
 }  // namespace toolkit
