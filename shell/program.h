@@ -39,9 +39,10 @@ class Kvx : public dos::Program {
 
   size_t stringBytes_;
   std::optional<services::Library> library_;
-  std::optional<toolkit::Toolkit> toolkit_;
-  // Element 1 (index 0) receives the choice made at the outermost menu level.
+  // The menu's result array: element 1 (index 0) receives the choice made at
+  // the outermost menu level.
   std::array<int16_t, toolkit::MaxMenuLevels> menuResults_{};
+  std::optional<toolkit::Toolkit> toolkit_;
   State state_;
   SetupRecord setup_;
 };

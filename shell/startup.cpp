@@ -1,7 +1,10 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "platform/dos/environment.h"
 #include "shell/errors.h"
@@ -19,8 +22,8 @@ constexpr std::string_view PresetHeader = "D:\\PB3-PGM\\H";
 constexpr std::string_view PresetInclude = "D:\\PB3-PGM\\INC";
 
 constexpr std::array<std::string_view, 5> PaletteNames = {"Standard", "Blue", "Purple", "Windows", "Monochrome"};
-constexpr int Windows = 4;
-constexpr int Monochrome = 5;
+constexpr int WindowsPalette = 4;
+constexpr int MonochromePalette = 5;
 
 constexpr std::string_view SyntaxLines[] = {
     "",
@@ -88,8 +91,8 @@ Flag OptionReader::GetOption(std::string_view keyword, std::string& value) {
     value.clear();
     return False;
   }
-  const size_t end = working_.find('/', at + 1);
-  const std::string token = working_.substr(at, std::min(end == std::string::npos ? working_.size() - at : end - at, MaxToken));
+  const size_t end = std::min(working_.find('/', at + 1), working_.size());
+  const std::string token = working_.substr(at, std::min(end - at, MaxToken));
   value = token;
   RemoveAll(value, key);
   RemoveAll(working_, token);
@@ -145,7 +148,7 @@ void ApplyPalette(toolkit::Toolkit& tk, int n) {
   tk.windows.SetPalette(n);
   tk.menus.MenuPalette(n);
   toolkit::Settings& s = tk.settings;
-  if (n == Windows) {
+  if (n == WindowsPalette) {
     s.MenuColour3 = s.MenuColour7 = 0xF0;
     s.MenuColour4 = s.MenuColour9 = 0xF2;
     s.MenuColour8 = 0xF8;
@@ -155,7 +158,7 @@ void ApplyPalette(toolkit::Toolkit& tk, int n) {
     s.ButtonColour2 = 0x3E;
     s.ButtonColour3 = 0x3F;
     s.MsgTitleColour = 0x3F;
-  } else if (n == Monochrome) {
+  } else if (n == MonochromePalette) {
     s.ButtonColour1 = 0x87;
     s.ButtonColour2 = 0x8F;
     s.ButtonColour3 = 0x8F;

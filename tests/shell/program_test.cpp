@@ -30,7 +30,9 @@ struct KvxProgram : testing::Test, ShellDos {
     return dos.Run(std::make_unique<Kvx>(stringBytes), "", tail);
   }
   // The record behind the image of a copy of the program file.
-  static SetupRecord StoredIn(const std::string& file) { return DecodeSetup(file.substr(KvxImage().size() - SetupSize)); }
+  static SetupRecord StoredIn(const std::string& file) {
+    return DecodeSetup(file.substr(KvxImage().size() - SetupSize));
+  }
   void ClearScreen() {
     machine.video().ScrollUp(0, 0x07, 0, 0, 24, 79);
     machine.video().SetCursorPosition(0, 0, 0);
