@@ -35,8 +35,8 @@ dos::ExitStatus Kvx::GoResident(dos::Dos& dos, Startup& startup) {
 // The box is to come with the screen cleared before it, and after it
 // blinking back on, light grey on black and the screen cleared again.
 void Kvx::ShowFatalBox(dos::Dos& dos, std::string_view title, std::string_view first, std::string_view second) {
-  dos.files().Write(dos::handle::StdOut, std::string(title) + "\r\n" + std::string(first) + "\r\n" +
-                                             std::string(second) + "\r\n");
+  dos.files().Write(dos::handle::StdOut,
+                    std::string(title) + "\r\n" + std::string(first) + "\r\n" + std::string(second) + "\r\n");
 }
 
 }  // namespace shell

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "services/keyboard.h"
-#include "tests/services/test_user.h"
 #include "shell/hotkey.h"
+#include "tests/services/test_user.h"
 #include "tests/shell/fixture.h"
 
 namespace shell {
@@ -120,7 +120,7 @@ TEST(OptionReader, OnlyTheWholeLineIsARequest) {
     bool defaultRequest, presetRequest;
   };
   const Case cases[] = {
-      {"/DEFAULT", true, false}, {"/default", true, false},  {"  /DEFAULT  ", true, false},
+      {"/DEFAULT", true, false}, {"/default", true, false},     {"  /DEFAULT  ", true, false},
       {"default", false, false}, {"/default p2", false, false}, {"/DEFAULTS", false, false},
       {"/ZNT", false, true},     {"/znt ", false, true},        {"/ZNT/P2", false, false},
   };
@@ -155,13 +155,11 @@ TEST(Startup, SummaryOfTheSettingsInForce) {
       {"default", true, stored, false},
       {"/default", true, defaults, true},
       {"  /DEFAULT  ", true, defaults, true},
-      {"/default p2",
-       true,
+      {"/default p2", true,
        Lines({"Hotkey   : SHIFT+F10", "Colors   : Blue", "Headers  : C:\\PB\\H\\", "Includes : C:\\PB\\INC\\",
               "Swap-file: D:\\KVX.SWP"}),
        true},
-      {"p2 key:ctrl+f6",
-       false,
+      {"p2 key:ctrl+f6", false,
        Lines({"Hotkey   : CTRL+F6", "Colors   : Blue", "Headers  : C:\\PB\\", "Includes : C:\\PB\\",
               "Swap-file: C:\\PB\\KVX-SWP.$$$"}),
        true},
@@ -277,9 +275,9 @@ TEST(Startup, DefaultSwapPathFromTempOrTmp) {
     const char* tmp;
     const char* swap;
   };
-  for (const Case item : {Case{"D:\\TMP", "C:\\", "Swap-file: D:\\TMP\\KVX-SWP.$$$"},
-                          Case{"", "C:\\", "Swap-file: C:\\KVX-SWP.$$$"},
-                          Case{"", "", "Swap-file: C:\\PB\\KVX-SWP.$$$"}}) {
+  for (const Case item :
+       {Case{"D:\\TMP", "C:\\", "Swap-file: D:\\TMP\\KVX-SWP.$$$"}, Case{"", "C:\\", "Swap-file: C:\\KVX-SWP.$$$"},
+        Case{"", "", "Swap-file: C:\\PB\\KVX-SWP.$$$"}}) {
     SCOPED_TRACE(item.swap);
     Start t;
     t.dos.environment().Set("TEMP", item.temp);
