@@ -1,8 +1,8 @@
 #include "shell/hotkey.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+
+#include "shell/text.h"
 
 namespace shell {
 namespace {
@@ -17,35 +17,6 @@ struct Modifier {
   int16_t shift;
 };
 constexpr Modifier Modifiers[] = {{"ALT", HotAlt}, {"CTRL", HotCtrl}, {"SHIFT", HotShiftKeys}};
-
-bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-size_t SkipDigits(std::string_view text, size_t at) {
-  while (at < text.size() && IsDigit(text[at])) ++at;
-  return at;
-}
-
-// The number the text begins with, as BASIC reads one: blanks first
-// skipped, a sign, digits with a decimal point, an exponent; up to the first
-// character that cannot continue it. No number is 0.
-double LeadingNumber(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-  size_t end = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
-  end = SkipDigits(text, end);
-  if (end < text.size() && text[end] == '.') end = SkipDigits(text, end + 1);
-  std::string number(text.substr(0, end));
-  if (end < text.size() && (text[end] == 'E' || text[end] == 'D' || text[end] == 'e' || text[end] == 'd')) {
-    size_t digits = end + 1;
-    if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) ++digits;
-    const size_t after = SkipDigits(text, digits);
-    if (after > digits) number += "E" + std::string(text.substr(end + 1, after - end - 1));
-  }
-  return std::strtod(number.c_str(), nullptr);
-}
-
-void RemoveAll(std::string& text, std::string_view part) {
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
-}
 
 }  // namespace
 

@@ -3,35 +3,40 @@
 #include <memory>
 #include <string>
 
-#include "services/files.h"
-#include "services/strings.h"
-
 namespace shell {
-namespace {
-
-// Until message boxes show it, the fatal box's title and lines are printed.
-FatalReporter PrintedFatal(dos::Dos& dos) {
-  return [&dos](std::string_view title, std::string_view first, std::string_view second) {
-    dos.files().Write(dos::handle::StdOut, std::string(title) + "\r\n" + std::string(first) + "\r\n" +
-                                               std::string(second) + "\r\n");
-  };
-}
-
-}  // namespace
 
 dos::ProgramEntry KvxEntry() {
   return {ExecutableName(), KvxImage(), [] { return std::make_unique<Kvx>(); }};
 }
 
 dos::ExitStatus Kvx::Main(dos::Dos& dos) {
-  services::StringSpace strings;
-  services::Files files(dos, strings);
-  SetupStore store(dos, files);
-  setup_ = store.LoadSetup();
-  if (options_ && options_(setup_)) state_.SetupChanged = True;
+  library_.emplace(dos.machine(), stringBytes_);
+  toolkit_.emplace(*library_);
+  Startup startup(dos, *toolkit_, state_, setup_);
+  if (const Ending end = startup.Run(menuResults_)) return *end;
+  return GoResident(dos, startup);
+}
+
+// Going resident begins, before the summary, with the program's memory cut
+// to its working 20,000 bytes, the installation query (a copy already
+// resident ends this one here) and the hotkey and multiplex identity
+// registered with the pop-up service; after the save step it sets AX and DX
+// to 0 and sleeps for the first time instead of ending.
+dos::ExitStatus Kvx::GoResident(dos::Dos& dos, Startup& startup) {
+  dos.files().Write(dos::handle::StdOut, startup.summary() + "\r\n");
   if (state_.SetupChanged == False) return {};
-  const SaveResult saved = store.SaveStep(setup_, false, PrintedFatal(dos));
+  const FatalReporter fatal = [&](std::string_view title, std::string_view first, std::string_view second) {
+    ShowFatalBox(dos, title, first, second);
+  };
+  const SaveResult saved = startup.store().SaveStep(setup_, startup.defaultRequest(), fatal);
   return saved.endProgram ? dos::ExitStatus{.code = 1} : dos::ExitStatus{};
+}
+
+// The box is to come with the screen cleared before it, and after it
+// blinking back on, light grey on black and the screen cleared again.
+void Kvx::ShowFatalBox(dos::Dos& dos, std::string_view title, std::string_view first, std::string_view second) {
+  dos.files().Write(dos::handle::StdOut,
+                    std::string(title) + "\r\n" + std::string(first) + "\r\n" + std::string(second) + "\r\n");
 }
 
 }  // namespace shell

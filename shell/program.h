@@ -2,29 +2,47 @@
 // drive, and the program that runs for it.
 #pragma once
 
-#include <functional>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "platform/dos/programs.h"
+#include "services/libinit.h"
 #include "shell/setup.h"
+#include "shell/startup.h"
 #include "shell/state.h"
+#include "toolkit/toolkit.h"
 
 namespace shell {
 
 dos::ProgramEntry KvxEntry();
 
-// The start-up so far: the setup is loaded from where the program was
-// started (ProgramPath, or development mode), and saved when it changed.
+// The program: its start-up, then going resident. Its library, toolkit,
+// state and setup record last as long as the program object, which stays
+// while the program is resident.
 class Kvx : public dos::Program {
  public:
-  // Stands in for the command line's options: changes the loaded record and
-  // answers whether the setup changed.
-  using Options = std::function<bool(SetupRecord&)>;
-  explicit Kvx(Options options = {}) : options_(std::move(options)) {}
+  // stringBytes: the string space the library gets.
+  explicit Kvx(size_t stringBytes = services::StringSpace::DefaultBytes) : stringBytes_(stringBytes) {}
 
   dos::ExitStatus Main(dos::Dos& dos) override;
 
  private:
-  Options options_;
+  // The hand-over from the start-up. Until the pop-up service exists it
+  // does only what needs none: the summary, the save step, and the end.
+  dos::ExitStatus GoResident(dos::Dos& dos, Startup& startup);
+  // The save's fatal path: the "OOPS!" box. Until message boxes exist its
+  // title and lines are printed.
+  void ShowFatalBox(dos::Dos& dos, std::string_view title, std::string_view first, std::string_view second);
+
+  size_t stringBytes_;
+  std::optional<services::Library> library_;
+  // The menu's result array: element 1 (index 0) receives the choice made at
+  // the outermost menu level.
+  std::array<int16_t, toolkit::MaxMenuLevels> menuResults_{};
+  std::optional<toolkit::Toolkit> toolkit_;
   State state_;
   SetupRecord setup_;
 };

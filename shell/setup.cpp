@@ -174,6 +174,8 @@ std::string SetupFileName() { return std::string(ShortName) + "-CNF.DAT"; }
 
 std::string ExecutableName() { return std::string(ShortName) + ".EXE"; }
 
+std::string SwapFileName() { return std::string(ShortName) + "-SWP.$$$"; }
+
 std::string EncodeSetup(const SetupRecord& setup) {
   std::string bytes(SetupSize, ' ');
   PutText(bytes, SignatureField, setup.Signature);
@@ -220,8 +222,6 @@ std::optional<uint32_t> RecordPosition(std::string_view header, uint32_t fileLen
   return position;
 }
 
-std::string NumberText(int value) { return (value >= 0 ? " " : "") + std::to_string(value); }
-
 std::string SaveErrorText(int error, char drive) {
   const std::string x(1, drive);
   switch (error) {
@@ -245,7 +245,7 @@ std::string SetupStore::DefaultSwapFile() {
     directory = drive + files_.CurDir(drive);
   }
   if (directory.back() != '\\') directory += '\\';
-  return directory + std::string(ShortName) + "-SWP.$$$";
+  return directory + SwapFileName();
 }
 
 SetupRecord SetupStore::SetupDefaults() {

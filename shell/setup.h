@@ -13,6 +13,7 @@
 #include "platform/dos/dos.h"
 #include "services/files.h"
 #include "shell/state.h"
+#include "shell/text.h"
 
 namespace shell {
 
@@ -21,6 +22,8 @@ constexpr size_t SetupSize = 224;
 // The files development mode uses in the current directory.
 std::string SetupFileName();   // "KVX-CNF.DAT"
 std::string ExecutableName();  // "KVX.EXE"
+// The swap file's name where no other is given.
+std::string SwapFileName();    // "KVX-SWP.$$$"
 
 // The record's fields. Texts are held without the blanks that pad them in
 // the stored form; a longer text is cut at its field's width when encoded.
@@ -53,9 +56,6 @@ bool HoldsSettings(std::string_view stored);
 // 512). Nothing when the header is not valid for a file of that length: no
 // "MZ", no pages, or an image longer than the file.
 std::optional<uint32_t> RecordPosition(std::string_view header, uint32_t fileLength);
-
-// A number as number-to-text conversion gives it: " 5", "-5".
-std::string NumberText(int value);
 
 constexpr std::string_view SavingText = "Saving setup.";
 constexpr std::string_view SavedText = "Setup saved. ";  // as long as SavingText, so it covers it

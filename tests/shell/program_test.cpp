@@ -4,74 +4,129 @@
 
 #include <filesystem>
 #include <memory>
-#include <vector>
+#include <string>
 
+#include "shell/hotkey.h"
 #include "tests/shell/fixture.h"
 
 namespace shell {
 namespace {
 
+const std::string Banner = "\nKorvex 2.00\n\nFor syntax information KVX/?\n\n";
+
 struct KvxProgram : testing::Test, ShellDos {
   KvxProgram() {
     dos.drives().Mount('Z', z.path());
     dos.programs().Register(KvxEntry());
+    EXPECT_EQ(dos.InstallProgramFiles(), dos::DosError::None);
   }
-  // KVX with options that see each loaded setup and give the next one a palette of its own.
-  void WithOptions() {
-    dos.programs().Register({ExecutableName(), KvxImage(), [this] {
-                               return std::make_unique<Kvx>([this](SetupRecord& setup) {
-                                 seen.push_back(setup);
-                                 setup.Palette = static_cast<int16_t>(seen.size() + 1);
-                                 return true;
-                               });
-                             }});
-  }
-  dos::ExitStatus Exec(const char* path) {
-    const dos::Result<dos::ExitStatus> status = dos.Exec(path, "");
+  dos::ExitStatus Exec(const char* path, const char* tail) {
+    const dos::Result<dos::ExitStatus> status = dos.Exec(path, tail);
     EXPECT_TRUE(status);
     return status.value_or({});
   }
+  // KVX started without an image file of its own.
+  dos::ExitStatus RunWithoutImage(const char* tail, size_t stringBytes = services::StringSpace::DefaultBytes) {
+    return dos.Run(std::make_unique<Kvx>(stringBytes), "", tail);
+  }
+  // The record behind the image of a copy of the program file.
+  static SetupRecord StoredIn(const std::string& file) {
+    return DecodeSetup(file.substr(KvxImage().size() - SetupSize));
+  }
+  void ClearScreen() {
+    machine.video().ScrollUp(0, 0x07, 0, 0, 24, 79);
+    machine.video().SetCursorPosition(0, 0, 0);
+  }
 
   dos::TempDir z;
-  std::vector<SetupRecord> seen;
 };
 
-TEST_F(KvxProgram, InstalledAsItsImageWithTheDefaultsMarker) {
-  ASSERT_EQ(dos.InstallProgramFiles(), dos::DosError::None);
+TEST_F(KvxProgram, AStartWithoutOptionsPrintsTheSummaryAndSavesNothing) {
+  EXPECT_EQ(Exec("Z:\\KVX.EXE", ""), dos::ExitStatus{});
   EXPECT_EQ(z.Read("KVX.EXE"), KvxImage());
-  EXPECT_EQ(Exec("Z:\\KVX.EXE"), dos::ExitStatus{});
-  EXPECT_EQ(z.Read("KVX.EXE"), KvxImage());  // nothing changed, nothing saved
-  EXPECT_EQ(Printed(), "");
+  EXPECT_EQ(Printed(), Banner +
+                           "Hotkey   : ALT+F2\n"
+                           "Colors   : Standard\n"
+                           "Headers  : C:\\\n"
+                           "Includes : C:\\\n"
+                           "Swap-file: C:\\KVX-SWP.$$$\n");
+}
+
+TEST_F(KvxProgram, OptionsAreSavedAndTheNextStartShowsThem) {
+  EXPECT_EQ(Exec("Z:\\KVX.EXE", " p2 key:ctrl+f6"), dos::ExitStatus{});
+  EXPECT_EQ(Printed(), Banner +
+                           "Hotkey   : CTRL+F6\n"
+                           "Colors   : Blue\n"
+                           "Headers  : C:\\\n"
+                           "Includes : C:\\\n"
+                           "Swap-file: C:\\KVX-SWP.$$$\n"
+                           "\n"
+                           "Setup saved.\n");
+  const SetupRecord stored = StoredIn(z.Read("KVX.EXE"));
+  EXPECT_EQ(stored.Palette, 2);
+  EXPECT_EQ(stored.HotShift, HotCtrl);
+  EXPECT_EQ(stored.HotScan, 64);
+  EXPECT_EQ(stored.SwapFile, "");
+
+  ClearScreen();
+  EXPECT_EQ(Exec("Z:\\KVX.EXE", ""), dos::ExitStatus{});
+  EXPECT_EQ(Printed(), Banner +
+                           "Hotkey   : CTRL+F6\n"
+                           "Colors   : Blue\n"
+                           "Headers  : C:\\\n"
+                           "Includes : C:\\\n"
+                           "Swap-file: C:\\KVX-SWP.$$$\n");
+
+  // The default request stores the marker again.
+  ClearScreen();
+  EXPECT_EQ(Exec("Z:\\KVX.EXE", " /DEFAULT"), dos::ExitStatus{});
+  EXPECT_EQ(z.Read("KVX.EXE"), KvxImage());
+  EXPECT_TRUE(Printed().ends_with("Hotkey   : ALT+F2\nColors   : Standard\n" + std::string("Headers  : C:\\\n") +
+                                  "Includes : C:\\\nSwap-file: C:\\KVX-SWP.$$$\n\nSetup saved.\n"));
 }
 
 TEST_F(KvxProgram, EachCopyOfTheProgramFileKeepsItsOwnSettings) {
-  ASSERT_EQ(dos.InstallProgramFiles(), dos::DosError::None);
-  WithOptions();
-  EXPECT_EQ(Exec("Z:\\KVX.EXE"), dos::ExitStatus{});
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0], store.SetupDefaults());
-  EXPECT_EQ(Printed(), "\nSetup saved.\n");
-
+  Exec("Z:\\KVX.EXE", " p2");
   std::filesystem::create_directory(c.path() / "TOOLS");
   std::filesystem::copy_file(z.path() / "KVX.EXE", c.path() / "TOOLS" / "KVX.EXE");
-  Exec("C:\\TOOLS\\KVX.EXE");
-  Exec("Z:\\KVX.EXE");
-  Exec("C:\\TOOLS\\KVX.EXE");
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[1].Palette, 2);  // as copied
-  EXPECT_EQ(seen[2].Palette, 2);
-  EXPECT_EQ(seen[3].Palette, 3);
+  Exec("C:\\TOOLS\\KVX.EXE", " p3");
+  EXPECT_EQ(StoredIn(z.Read("KVX.EXE")).Palette, 2);
+  EXPECT_EQ(StoredIn(c.Read("TOOLS/KVX.EXE")).Palette, 3);
 }
 
 TEST_F(KvxProgram, WithoutAnImageFileTheSetupIsKeptInTheCurrentDirectory) {
-  WithOptions();
   c.Directory("WORK");
   dos.drives().ChangeDirectory("C:\\WORK");
-  dos.Run(dos.programs().Find("KVX.EXE")->create(), "", "");
+  EXPECT_EQ(RunWithoutImage(" p2"), dos::ExitStatus{});
   EXPECT_EQ(DecodeSetup(c.Read("WORK/KVX-CNF.DAT")).Palette, 2);
-  dos.Run(dos.programs().Find("KVX.EXE")->create(), "", "");
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].Palette, 2);
+  ClearScreen();
+  RunWithoutImage("");
+  EXPECT_NE(Printed().find("\nColors   : Blue\nHeaders  : C:\\WORK\\\n"), std::string::npos);
+}
+
+TEST_F(KvxProgram, AFailedSaveIsReportedAndTheStartGoesOn) {
+  c.Write("KVX-CNF.DAT", DefaultsMarker());
+  ASSERT_EQ(dos.files().SetAttributes("C:\\KVX-CNF.DAT", dos::attr::ReadOnly), dos::DosError::None);
+  machine.speaker().TakeEvents();
+  EXPECT_EQ(RunWithoutImage(" p2"), dos::ExitStatus{});
+  EXPECT_TRUE(Printed().ends_with("Swap-file: C:\\KVX-SWP.$$$\n\nDisk in drive C write protected, Setup not saved!\n"));
+  EXPECT_EQ(machine.speaker().TakeEvents(), (std::vector<pc::SoundEvent>{{pc::SoundEvent::Kind::Beep, 0, 0}}));
+  EXPECT_EQ(c.Read("KVX-CNF.DAT"), DefaultsMarker());
+}
+
+TEST_F(KvxProgram, ASyntaxErrorEndsTheProgramWithNothingSaved) {
+  EXPECT_EQ(Exec("Z:\\KVX.EXE", " p2 key:alt+f1"), (dos::ExitStatus{.code = 1}));
+  EXPECT_EQ(Printed(), Banner + "Syntax error: -key:ALT+F1\n");
+  EXPECT_EQ(z.Read("KVX.EXE"), KvxImage());
+}
+
+TEST_F(KvxProgram, AStringSpaceTooSmallForTheToolkitEndsTheProgramOnTheFailureScreen) {
+  EXPECT_EQ(RunWithoutImage(" p2", 8000), (dos::ExitStatus{.code = toolkit::StringSpaceExitCode}));
+  EXPECT_EQ(Printed(), std::string(10, '\n') + std::string(19, ' ') + "Het stringsegment is te klein gedefinieerd!\n" +
+                           "Gebruik $STRING = 8\n" + "Een kleinere waarde dan 8 is niet toegestaan!\n" + "\n" +
+                           "Het programma is gestopt.\n");
+  EXPECT_EQ(machine.video().Read(pc::ColourSegment, 1), 0x4F);
+  EXPECT_EQ(c.Read("KVX-CNF.DAT"), "");
 }
 
 }  // namespace
