@@ -11,7 +11,7 @@ constexpr int QuarterTickMs = 14;
 void WaitForTick(pc::Machine& machine) {
   pc::Timer& timer = machine.timer();
   const uint32_t start = timer.Ticks();
-  while (timer.Ticks() == start) machine.Poll();
+  while (timer.Ticks() == start) machine.PollForTime();
 }
 
 }  // namespace

@@ -37,6 +37,10 @@ bool ScriptFrontEnd::Settled(pc::Machine& machine, int quietPolls) const {
 }
 
 void ScriptFrontEnd::Poll(pc::Machine& machine, int quietPolls) {
+  if (machine.waitingForTime()) {
+    machine.timer().AdvanceToNextTick();
+    return;
+  }
   if (ended_ || !Settled(machine, quietPolls)) return;
   if (waitUntil_) {
     if (machine.timer().TicksSincePowerOn() < *waitUntil_) {

@@ -39,6 +39,15 @@ void Machine::Poll() {
   if (powerOff_) throw PowerOff{};
 }
 
+void Machine::PollForTime() {
+  struct Waiting {
+    bool& flag;
+    explicit Waiting(bool& f) : flag(f) { flag = true; }
+    ~Waiting() { flag = false; }
+  } waiting(waitingForTime_);
+  Poll();
+}
+
 void Machine::PressKey(const KeyEvent& key) {
   keyboard_.Press(key);
   quietPolls_ = 0;

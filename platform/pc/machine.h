@@ -63,6 +63,10 @@ class Machine {
 
   // A program asked for input and found none.
   void Poll();
+  // A program waits for time to pass and for nothing else (a tone's length):
+  // the front-end lets time run and gives no input meanwhile.
+  void PollForTime();
+  bool waitingForTime() const { return waitingForTime_; }
   int quietPolls() const { return quietPolls_; }
 
   // Input from a front-end.
@@ -102,6 +106,7 @@ class Machine {
   int quietPolls_ = 0;
   Watched watched_;
   bool timeHeld_ = false;
+  bool waitingForTime_ = false;
   bool powerOff_ = false;
   int nextHookId_ = 1;
   std::vector<std::pair<int, std::function<void()>>> pollHooks_, tickHooks_;

@@ -65,6 +65,18 @@ TEST(Machine, TickHooksRunOncePerTickAndATickCountsAsNew) {
   EXPECT_EQ(frontEnd.quiet.back(), 1);
 }
 
+TEST(Machine, AWaitForTimeIsMarkedForTheFrontEnd) {
+  Machine machine({});
+  RecordingFrontEnd frontEnd;
+  machine.SetFrontEnd(&frontEnd);
+  std::vector<bool> marked;
+  frontEnd.step = [&](Machine& m, int) { marked.push_back(m.waitingForTime()); };
+  machine.Poll();
+  machine.PollForTime();
+  machine.Poll();
+  EXPECT_EQ(marked, (std::vector<bool>{false, true, false}));
+}
+
 TEST(Machine, PowerOffUnwindsFromTheNextPoll) {
   Machine machine({});
   RecordingFrontEnd frontEnd;
