@@ -105,6 +105,11 @@ struct Parser {
       command.kind = name == "row" ? Kind::Row : Kind::Attrs;
       return Number(rest, 1, rows, "a row", command.row) && NoMore(rest);
     }
+    if (name == "svg") {
+      command.kind = Kind::Svg;
+      command.text = std::string(Tail(rest));
+      return !command.text.empty() || Fail("svg needs a file name");
+    }
     if (name == "expect") {
       command.kind = Kind::Expect;
       if (!Number(rest, 1, rows, "a row", command.row)) return false;

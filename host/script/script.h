@@ -12,11 +12,11 @@
 namespace host {
 
 struct ScriptCommand {
-  enum class Kind { Key, Type, Mouse, Press, Release, Click, DblClick, Wait, Screen, Row, Attrs, Cursor, Sound, Expect };
+  enum class Kind { Key, Type, Mouse, Press, Release, Click, DblClick, Wait, Screen, Row, Attrs, Cursor, Sound, Expect, Svg };
   Kind kind = Kind::Screen;
   int line = 0;                     // 1-based, for messages
   std::vector<pc::KeyEvent> keys;   // Key, and Type's characters
-  std::string text;                 // Expect
+  std::string text;                 // Expect; Svg: the file
   int row = 0, col = 0, count = 0;  // Mouse, Click, DblClick, Row, Attrs, Expect; Wait
 };
 

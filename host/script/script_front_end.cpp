@@ -1,7 +1,9 @@
 #include "host/script/script_front_end.h"
 
 #include <cstdio>
+#include <fstream>
 
+#include "host/script/svg.h"
 #include "platform/pc/cp437.h"
 
 namespace host {
@@ -15,7 +17,7 @@ uint16_t CellOffset(const pc::DisplayState& display, int row, int col) {
 
 bool IsOutput(Kind kind) {
   return kind == Kind::Screen || kind == Kind::Row || kind == Kind::Attrs || kind == Kind::Cursor ||
-         kind == Kind::Sound || kind == Kind::Expect;
+         kind == Kind::Sound || kind == Kind::Expect || kind == Kind::Svg;
 }
 
 }  // namespace
@@ -152,6 +154,15 @@ bool ScriptFrontEnd::Output(pc::Machine& machine, const ScriptCommand& command) 
       }
       out_ << "sound end\n";
       break;
+    case Kind::Svg: {
+      std::ofstream file(command.text, std::ios::binary | std::ios::trunc);
+      file << ScreenSvg(machine);
+      if (!file.flush()) {
+        Fail(machine, command, "cannot write \"" + command.text + "\"");
+        return false;
+      }
+      break;
+    }
     case Kind::Expect:
       if (RowText(machine, command.row).find(command.text) == std::string::npos) {
         Fail(machine, command, "row " + std::to_string(command.row) + " does not contain \"" + command.text + "\"");

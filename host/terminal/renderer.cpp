@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/pc/cp437.h"
+#include "platform/pc/display.h"
 
 namespace host {
 namespace {
@@ -18,25 +19,8 @@ void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 }  // namespace
 
 TerminalCell CellFor(uint8_t ch, uint8_t attr, bool monochrome, bool blink) {
-  TerminalCell cell;
-  cell.ch = ch;
-  cell.blink = blink && (attr & 0x80) != 0;
-  if (!monochrome) {
-    cell.fg = attr & 0x0F;
-    cell.bg = static_cast<uint8_t>((attr >> 4) & (blink ? 0x07 : 0x0F));
-    return cell;
-  }
-  if ((attr & 0x77) == 0x00) {
-    cell.fg = cell.bg = 0;
-  } else if ((attr & 0x77) == 0x70) {
-    cell.fg = 0;
-    cell.bg = 7;
-  } else {
-    cell.fg = attr & 0x08 ? 15 : 7;
-    cell.bg = 0;
-    cell.underline = (attr & 0x07) == 0x01;
-  }
-  return cell;
+  const pc::CellLook look = pc::LookOf(attr, monochrome, blink);
+  return {ch, look.fg, look.bg, look.blink, look.underline};
 }
 
 Frame CaptureFrame(pc::Machine& machine) {

@@ -45,7 +45,7 @@ TEST(Script, MalformedLinesAreReportedWithTheirNumber) {
   const Case cases[] = {
       {"screen\nfrobnicate\n", 2}, {"key\n", 1},          {"key Hyper+Q\n", 1},   {"row 26\n", 1},
       {"mouse 3\n", 1},            {"click 0 5\n", 1},    {"wait -1\n", 1},       {"screen now\n", 1},
-      {"expect 3\n", 1},           {"attrs x\n", 1},      {"\n\ntype \xff\n", 3},
+      {"expect 3\n", 1},           {"svg\n", 1},           {"attrs x\n", 1},      {"\n\ntype \xff\n", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
