@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/dos/environment.h"
+#include "popup/palette.h"
 #include "shell/errors.h"
 #include "shell/hotkey.h"
 #include "shell/text.h"
@@ -22,8 +23,6 @@ constexpr std::string_view PresetHeader = "D:\\PB3-PGM\\H";
 constexpr std::string_view PresetInclude = "D:\\PB3-PGM\\INC";
 
 constexpr std::array<std::string_view, 5> PaletteNames = {"Standard", "Blue", "Purple", "Windows", "Monochrome"};
-constexpr int WindowsPalette = 4;
-constexpr int MonochromePalette = 5;
 
 constexpr std::string_view SyntaxLines[] = {
     "",
@@ -144,27 +143,6 @@ std::string_view PaletteName(int n) {
   return n >= 1 && n <= static_cast<int>(PaletteNames.size()) ? PaletteNames[static_cast<size_t>(n - 1)] : "";
 }
 
-void ApplyPalette(toolkit::Toolkit& tk, int n) {
-  tk.windows.SetPalette(n);
-  tk.menus.MenuPalette(n);
-  toolkit::Settings& s = tk.settings;
-  if (n == WindowsPalette) {
-    s.MenuColour3 = s.MenuColour7 = 0xF0;
-    s.MenuColour4 = s.MenuColour9 = 0xF2;
-    s.MenuColour8 = 0xF8;
-    s.WindowColour = 0x7F;
-    s.TitleColour = 0x3F;
-    s.ButtonColour1 = 0x3F;
-    s.ButtonColour2 = 0x3E;
-    s.ButtonColour3 = 0x3F;
-    s.MsgTitleColour = 0x3F;
-  } else if (n == MonochromePalette) {
-    s.ButtonColour1 = 0x87;
-    s.ButtonColour2 = 0x8F;
-    s.ButtonColour3 = 0x8F;
-  }
-}
-
 Startup::Startup(dos::Dos& dos, toolkit::Toolkit& tk, State& state, SetupRecord& setup)
     : dos_(dos), tk_(tk), state_(state), setup_(setup), files_(dos, tk.lib.strings), store_(dos, files_) {}
 
@@ -231,7 +209,7 @@ Ending Startup::PaletteParagraph(const std::optional<std::string>& option) {
   }
   setup_.Palette = static_cast<int16_t>(number);
   state_.PaletteNumber = setup_.Palette;
-  ApplyPalette(tk_, setup_.Palette);
+  popup::ApplyPalette(tk_, setup_.Palette);
   return {};
 }
 

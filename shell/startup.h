@@ -70,9 +70,6 @@ dos::ExitStatus ShowSyntax(dos::Dos& dos, std::string_view version);
 
 // "Standard", "Blue", "Purple", "Windows", "Monochrome" for 1-5; empty otherwise.
 std::string_view PaletteName(int n);
-// Selects palette n in the colour scheme and the menu colours, then puts this
-// program's own colours over a few of palettes 4 and 5.
-void ApplyPalette(toolkit::Toolkit& tk, int n);
 
 // One start of the program, up to the hand-over to residency. It works on the
 // program's toolkit, state and setup record, which outlive it.
