@@ -67,6 +67,7 @@ class Choices {
   Choices(services::Library& lib, const Settings& settings, Windows& windows);
 
   void SetChoiceColours(const std::array<uint8_t, 6>& colours);
+  const std::array<uint8_t, 6>& choiceColours() const { return colours_; }
   void SetEditor(const EditorSettings& editor) { editor_ = editor; }
 
   // Draws a check group at (row, col), item i ticked when bit i of mask is
