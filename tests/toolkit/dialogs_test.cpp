@@ -94,6 +94,8 @@ TEST(DialogOpen, ARowOrColumnOf0IsCentredAndTheWindowHasTitleCloseBoxAndZones) {
     EXPECT_EQ(ZoneRect(pc.lib.mouse, 3), (std::vector<int>{c.top + 1, c.left + 1, c.height - 2, c.width - 2, 0}))
         << "a click inside that hits no control gives key 0";
     EXPECT_EQ(pc.dialogs().Depth(), 1);
+    EXPECT_EQ(pc.lib.settings.ScrollTrackAttr, pc.tk.settings.ScrollColour);
+    EXPECT_EQ(pc.lib.settings.ScrollArrowAttr, pc.tk.settings.ArrowColour);
   }
 }
 
@@ -189,6 +191,15 @@ TEST(DialogControls, NoneIsAddedPastFiftyNorWithACaptionThatCannotBeAFocusStop) 
   EXPECT_EQ(pc.tk.focus.table().count, MaxControls);
 }
 
+TEST(DialogControls, PushButtonsTakeTheButtonColoursInForceWhenTheDialogOpens) {
+  DialogPc pc;
+  pc.tk.settings.ButtonColour1 = 0x4F;
+  pc.tk.settings.ButtonColour2 = 0x4E;
+  pc.Open();
+  pc.dialogs().DialogButton(6, 10, "^Ok");
+  EXPECT_EQ(Attrs(pc.screen(), Top + 6, Left + 10, 4), (std::vector<uint8_t>{0x4F, 0x4E, 0x4F, 0x4F}));
+}
+
 TEST(DialogClose, GivesBackTheScreenTheZonesAndTheStringSpace) {
   DialogPc pc;
   pc.Open();
@@ -221,6 +232,9 @@ TEST(DialogRun, AnInputLineFirstStartsEditingAndTabLeavesItOnlyInInsertMode) {
     SCOPED_TRACE(c.what);
     DialogPc pc;
     pc.lib.keys.SetInsert(c.insert);
+    std::vector<int> cursor;
+    pc.lib.screen.SetHostProcedures({[&](int& flag) { cursor.push_back(flag); }, {}});
+    pc.tk.settings.EditCursor = 2;
     pc.Open();
     std::string text = "ab";
     pc.dialogs().DialogInput(2, 2, "^Name:", 2, 9, 10, text);
@@ -230,6 +244,9 @@ TEST(DialogRun, AnInputLineFirstStartsEditingAndTabLeavesItOnlyInInsertMode) {
     EXPECT_EQ(pc.LastKey(), KeyEnter);
     EXPECT_EQ(pc.tk.settings.DialogKey, c.dialogKey);
     EXPECT_EQ(text, c.text) << "blanks trimmed";
+    ASSERT_GE(cursor.size(), 3u);
+    EXPECT_EQ((std::vector<int>{cursor[0], cursor[1], cursor[2]}), (std::vector<int>{0, 2, 1}))
+        << "hidden for the step, then as EditCursor says before the line runs, then shown by the editor";
     EXPECT_EQ(Chars(pc.screen(), Top + 2, Left + 9, 4), c.text + std::string(4 - c.text.size(), '\0'));
     pc.user.Key(KeyEnter);
     EXPECT_EQ(pc.dialogs().DialogRun(), 2) << "the next step moves on";
@@ -370,6 +387,21 @@ TEST(DialogRun, ControlsShowWhatTheProgramPutInTheirVariablesBetweenSteps) {
   EXPECT_EQ(shown, "second");
 }
 
+TEST(DialogRun, EnterOnAPushButtonAnswersAtOnceAndTheNextStepStaysOnIt) {
+  DialogPc pc;
+  pc.Open();
+  pc.dialogs().DialogButton(6, 10, " ^Yes ");
+  pc.dialogs().DialogButton(6, 20, " ^No ");
+  pc.tk.settings.DialogKey = KeyTab;
+  pc.user.Key(KeyEnter);
+  EXPECT_EQ(pc.dialogs().DialogRun(), 1);
+  EXPECT_EQ(pc.LastKey(), KeyEnter);
+  EXPECT_EQ(pc.tk.settings.DialogKey, KeyTab) << "no control ran";
+  pc.user.Key(KeyEsc);
+  EXPECT_EQ(pc.dialogs().DialogRun(), 1);
+  EXPECT_EQ(pc.LastKey(), KeyEsc);
+}
+
 TEST(DialogRun, WithNoControlToFocusAStepIsOneKey) {
   DialogPc pc;
   pc.Open();
@@ -404,9 +436,10 @@ TEST(DialogDrag, MovesTheControlsAndThePositionOfTheProgram) {
     pc.dialogs().DialogFocus(c.focus);
     pc.user.Move(Top, 30).Press().Move(7, 35).Release();
     c.then(pc.user);
-    while (name != "z") pc.dialogs().DialogRun();
-    EXPECT_EQ(pc.row, 7);
+    pc.dialogs().DialogRun();
+    EXPECT_EQ(pc.row, 7) << "moved in the step of the drag";
     EXPECT_EQ(pc.col, 15);
+    while (name != "z") pc.dialogs().DialogRun();
     EXPECT_EQ(pc.tk.windows.TopWindow()->box, (Rect{7, 15, Height, Width}));
     EXPECT_EQ(Chars(pc.screen(), caption.row, caption.col, 5), "Name:");
     const services::Cell field = atNewPlace(Top + 2, Left + 9);
