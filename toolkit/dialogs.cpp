@@ -11,12 +11,14 @@ namespace {
 constexpr int ScreenColumns = 80;
 
 // What keeping the dialog below costs the string space: the bytes its
-// records take. The state: 50 control records of 18 bytes, the dialog's own
-// 24 bytes, FieldWidthMax and ListRows. HotTable: 50 stops of 5 bytes, 50 hot
-// keys, its counters, flags and colours, and the highlight with its cells.
+// records take. The state: the control records, the dialog's own record,
+// FieldWidthMax and ListRows. HotTable: the stops and their hot keys, its
+// counters and flags, its colours, and the highlight's place and cells.
 constexpr size_t ControlRecordBytes = 18;
-constexpr size_t StateBytes = MaxControls * ControlRecordBytes + 24 + 4;
-constexpr size_t HotTableBytes = MaxFocusStops * 5 + MaxFocusStops + 16 + 8 + 6 + 2 * MaxCaption;
+constexpr size_t DialogRecordBytes = 24;
+constexpr size_t StateBytes = MaxControls * ControlRecordBytes + DialogRecordBytes + 2 * 2;
+constexpr size_t StopBytes = 5 + 1;
+constexpr size_t HotTableBytes = MaxFocusStops * StopBytes + 16 + 8 + 6 + 2 * MaxCaption;
 
 // An input line's text made exactly width characters long for editing.
 void Fit(std::string& text, int width) { text.resize(static_cast<size_t>(width), ' '); }
@@ -50,13 +52,7 @@ int Dialogs::DialogOpen(int16_t& row, int16_t& col, int height, int width, std::
   if (framed != 0 && !OpenFramed(top, left, height, width, title)) return Refuse();
   row = static_cast<int16_t>(top);
   col = static_cast<int16_t>(left);
-
-  below.state = std::exchange(state_, State{});
-  below.hot = focus_.table();
-  below.fieldWidthMax = settings_.FieldWidthMax;
-  below.listRows = settings_.ListRows;
-  below.choiceColours = choices_.choiceColours();
-  below_.push_back(std::move(below));
+  KeepBelow(std::move(below));
 
   state_.row = top;
   state_.col = left;
@@ -71,6 +67,15 @@ int Dialogs::DialogOpen(int16_t& row, int16_t& col, int height, int width, std::
   lib_.mouse.ZoneAdd(top + 1, left + 1, std::max(height - 2, 0), std::max(width - 2, 0), 0);
   focus_.HotReset();
   return -1;
+}
+
+void Dialogs::KeepBelow(Below below) {
+  below.state = std::exchange(state_, State{});
+  below.hot = focus_.table();
+  below.fieldWidthMax = settings_.FieldWidthMax;
+  below.listRows = settings_.ListRows;
+  below.choiceColours = choices_.choiceColours();
+  below_.push_back(std::move(below));
 }
 
 int Dialogs::Refuse() {
@@ -183,8 +188,7 @@ void Dialogs::ShowInput(const Control& control) {
                      std::min(control.width, settings_.FieldWidthMax), settings_.FieldTextColour);
 }
 
-// From the last control to the first, so that the groups each kind of run
-// works on are the first ones.
+// From the last control to the first: where controls overlap, the earlier one shows.
 void Dialogs::DrawControls() {
   for (auto control = state_.controls.rbegin(); control != state_.controls.rend(); ++control) {
     const int row = state_.row + control->fieldRow, col = state_.col + control->fieldCol;
@@ -213,7 +217,8 @@ int Dialogs::DialogRun() {
     const int n = focus_.FocusMove(state_.direction);
     state_.direction = 0;
     if (FollowDrag()) continue;
-    if (lib_.keys.LastKey() != services::KeyEnter) return n;
+    // A stop added past the dialog's own operations has no control to run.
+    if (lib_.keys.LastKey() != services::KeyEnter || n > ControlCount()) return n;
     Control& control = state_.controls[static_cast<size_t>(n - 1)];
     if (control.kind == ControlKind::PushButton) return n;
     if (screen_.host().cursor) {

@@ -8,7 +8,9 @@
 // Rows and columns given to the control operations are relative to the
 // dialog's origin, its top-left cell (0, 0); with a frame, (1, 1) is the first
 // cell inside it. A control's number is its place in the order of adding,
-// which is also the number of its focus stop.
+// which is also the number of its focus stop. The variables a dialog is given
+// (its position, the controls' values and texts, a list's array) stay bound
+// to it until it closes.
 //
 // Every DialogOpen is paired with a DialogClose, whether it opened or not. A
 // dialog that cannot open (ten already open, no room in the string space for
@@ -129,6 +131,7 @@ class Dialogs {
     int height, width;
   };
 
+  void KeepBelow(Below below);
   int Refuse();
   bool OpenFramed(int row, int col, int height, int width, std::string_view title);
   void SetEditorSettings();
