@@ -134,10 +134,14 @@ TEST(DialogControls, ACaptionsZoneCoversTheCaptionAndItsControl) {
        },
        {2, 3, 1, 42, Alt('I')}},
       {"an input line wider than FieldWidthMax",
-       [](Dialogs& d, int16_t&, std::string& t, auto) { return d.DialogInput(5, 3, "$INCLUDE-^Directory:", 6, 3, 65, t); },
+       [](Dialogs& d, int16_t&, std::string& t, auto) {
+         return d.DialogInput(5, 3, "$INCLUDE-^Directory:", 6, 3, 65, t);
+       },
        {5, 3, 2, 25, Alt('D')}},
       {"an input line narrower than its caption",
-       [](Dialogs& d, int16_t&, std::string& t, auto) { return d.DialogInput(5, 3, "^Headers-Directory:", 6, 3, 10, t); },
+       [](Dialogs& d, int16_t&, std::string& t, auto) {
+         return d.DialogInput(5, 3, "^Headers-Directory:", 6, 3, 10, t);
+       },
        {5, 3, 2, 19, Alt('H')}},
       {"an input line whose width has a high byte",
        [](Dialogs& d, int16_t&, std::string& t, auto) { return d.DialogInput(5, 3, "^X", 5, 6, 0x105, t); },
@@ -317,10 +321,17 @@ TEST(DialogRun, TheKeyThatEndsAControlsRunSaysWhereTheNextStepGoes) {
     int next;  // the control the next step runs
   };
   const Case cases[] = {
-      {KeyTab, true, 2, KeyEnter, 3},      {KeyEnter, true, 2, KeyEnter, 3},       {KeyDown, true, 2, KeyEnter, 3},
-      {KeyRight, false, 2, KeyEnter, 3},   {KeyShiftTab, true, 2, KeyEnter, 1},    {KeyUp, true, 2, KeyEnter, 1},
-      {KeyLeft, false, 2, KeyEnter, 1},    {KeyEsc, true, 2, KeyEsc, 2},           {services::KeyF5, true, 2, services::KeyF5, 2},
-      {Alt('C'), true, 3, Alt('C'), 3},    {Alt('A'), false, 1, Alt('A'), 1},
+      {KeyTab, true, 2, KeyEnter, 3},
+      {KeyEnter, true, 2, KeyEnter, 3},
+      {KeyDown, true, 2, KeyEnter, 3},
+      {KeyRight, false, 2, KeyEnter, 3},
+      {KeyShiftTab, true, 2, KeyEnter, 1},
+      {KeyUp, true, 2, KeyEnter, 1},
+      {KeyLeft, false, 2, KeyEnter, 1},
+      {KeyEsc, true, 2, KeyEsc, 2},
+      {services::KeyF5, true, 2, services::KeyF5, 2},
+      {Alt('C'), true, 3, Alt('C'), 3},
+      {Alt('A'), false, 1, Alt('A'), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.key << (c.inputLine ? " in an input line" : " in a group"));
@@ -378,7 +389,7 @@ TEST(DialogRun, ControlsShowWhatTheProgramPutInTheirVariablesBetweenSteps) {
   text = "second";
   std::string marks, shown;
   pc.user.Then([&](pc::Machine&) {
-    marks = Chars(pc.screen(), Top + 3, Left + 2 + MarkColumn, 1) + Chars(pc.screen(), Top + 4, Left + 2 + MarkColumn, 1);
+    for (const int line : {3, 4}) marks += Chars(pc.screen(), Top + line, Left + 2 + MarkColumn, 1);
     shown = Chars(pc.screen(), Top + 6, Left + 9, 6);
   });
   pc.user.Key(KeyEnter);
@@ -423,7 +434,8 @@ TEST(DialogDrag, MovesTheControlsAndThePositionOfTheProgram) {
   const auto atNewPlace = [](int row, int col) { return services::Cell{row + 3, col + 5}; };
   const services::Cell caption = atNewPlace(Top + 2, Left + 2);
   const Case cases[] = {
-      {"while a push button waits", 2, [=](TestUser& u) { u.Click(caption.row, caption.col).Key(Ch('z')).Key(KeyEnter); }},
+      {"while a push button waits", 2,
+       [=](TestUser& u) { u.Click(caption.row, caption.col).Key(Ch('z')).Key(KeyEnter); }},
       {"while an input line is edited", 1, [](TestUser& u) { u.Key(Ch('z')).Key(KeyEnter); }},
   };
   for (const Case& c : cases) {
@@ -519,14 +531,17 @@ TEST(Nesting, SettingsChangedWhileAnInnerDialogIsOpenComeBackWhenItCloses) {
 TEST(Nesting, TenDialogsOpenAtOnceTheEleventhDoesNotAndEachCloseBringsBackTheOneBelow) {
   DialogPc pc;
   std::vector<std::string> screens;
-  std::vector<int16_t> rows(MaxDialogs + 1), cols(MaxDialogs + 1);
+  // Each dialog's position stays bound to it while it is open.
+  std::vector<int16_t> rows(MaxDialogs), cols(MaxDialogs);
   for (int level = 1; level <= MaxDialogs; ++level) {
     SCOPED_TRACE(level);
     screens.push_back(Snapshot(pc.screen()));
     pc.tk.settings.FieldWidthMax = level;
-    rows[static_cast<size_t>(level)] = static_cast<int16_t>(2 + level);
-    cols[static_cast<size_t>(level)] = static_cast<int16_t>(2 + 3 * level);
-    ASSERT_EQ(pc.dialogs().DialogOpen(rows[static_cast<size_t>(level)], cols[static_cast<size_t>(level)], 6, 20, " Level ", 1), -1);
+    int16_t& row = rows[static_cast<size_t>(level - 1)];
+    int16_t& col = cols[static_cast<size_t>(level - 1)];
+    row = static_cast<int16_t>(2 + level);
+    col = static_cast<int16_t>(2 + 3 * level);
+    ASSERT_EQ(pc.dialogs().DialogOpen(row, col, 6, 20, " Level ", 1), -1);
     pc.dialogs().DialogButton(3, 5, " ^Ok ");
   }
   const std::string top = Snapshot(pc.screen());
