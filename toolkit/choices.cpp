@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "services/keyboard.h"
+#include "toolkit/focus.h"
 
 namespace toolkit {
 namespace {
@@ -162,8 +163,6 @@ bool Act(Field& field, uint16_t key, bool insert) {
 }
 
 }  // namespace
-
-char HotChar(char ch) { return static_cast<uint8_t>(ch) > '9' ? static_cast<char>(ch | 0x20) : ch; }
 
 std::vector<std::string_view> SplitItems(std::string_view items) {
   std::vector<std::string_view> parts;

@@ -30,10 +30,6 @@ constexpr uint16_t KeyCtrlLeft = 0x7300;
 constexpr uint16_t KeyCtrlRight = 0x7400;
 constexpr uint16_t KeyClearLine = 0x2C19;  // Ctrl with the key that gives Y on a German keyboard
 
-// The form in which typed characters and hot letters are compared: above
-// "9" bit 5 is set (letters in lower case); digits and what lies below stay.
-char HotChar(char ch);
-
 // The items of an items text; a ":" at the very end adds no empty item.
 std::vector<std::string_view> SplitItems(std::string_view items);
 
@@ -44,7 +40,7 @@ struct GroupSize {
 };
 GroupSize ItemsSize(std::string_view items);
 
-// Each item's hot letter in HotChar form, up to the first item without one.
+// Each item's hot letter in HotChar form (focus.h), up to the first item without one.
 std::string HotChars(std::string_view items);
 
 struct PickResult {
@@ -71,6 +67,7 @@ class Choices {
   Choices(services::Library& lib, const Settings& settings, Windows& windows);
 
   void SetChoiceColours(const std::array<uint8_t, 6>& colours);
+  const std::array<uint8_t, 6>& choiceColours() const { return colours_; }
   void SetEditor(const EditorSettings& editor) { editor_ = editor; }
 
   // Draws a check group at (row, col), item i ticked when bit i of mask is

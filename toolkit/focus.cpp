@@ -41,6 +41,8 @@ uint8_t AltCode(uint8_t letter) {
   return at == std::string_view::npos ? 0 : HotScanCodes[at];
 }
 
+char HotChar(char ch) { return static_cast<uint8_t>(ch) > '9' ? static_cast<char>(ch | 0x20) : ch; }
+
 std::array<uint8_t, 8> ButtonColours(const Settings& settings) {
   return {settings.ButtonColour1, settings.ButtonColour2, settings.ButtonColour3, settings.ButtonColour4,
           settings.ButtonColour5, settings.ButtonColour6, settings.ButtonColour7, settings.ButtonColour8};

@@ -26,6 +26,11 @@ constexpr uint8_t StopWaits = 0x80;
 // and ü); 0 for a character without one.
 uint8_t AltCode(uint8_t letter);
 
+// The form in which typed characters and the hot letters of group items and
+// menu items are compared: above "9" bit 5 is set (letters in lower case);
+// digits and what lies below them stay.
+char HotChar(char ch);
+
 struct FocusStop {
   uint8_t row = 0, col = 0;  // the first displayed character
   uint8_t flags = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/keyboard.h"
+#include "toolkit/focus.h"
 
 namespace toolkit {
 namespace {
@@ -85,9 +86,6 @@ MenuLevel ParseLevel(std::string_view text, size_t start) {
   return level;
 }
 
-// Hot letters and typed keys compare in lower case; digits and what lies below them stay.
-char HotForm(char ch) { return static_cast<uint8_t>(ch) > '9' ? static_cast<char>(ch | 0x20) : ch; }
-
 bool Greyed(uint16_t flags, int item) { return ((flags >> (item - 1)) & 1) != 0; }
 
 }  // namespace
@@ -165,7 +163,7 @@ int Menus::ShowLevel(std::string& text, Level& level, bool newWindow) {
     screen_.PrintHot(row, level.col + 2, item, greyed ? settings_.MenuColour8 : settings_.MenuColour7,
                      greyed ? settings_.MenuColour8 : settings_.MenuColour9);
     if (const size_t caret = item.find('^'); caret != npos && caret + 1 < item.size()) {
-      hot[static_cast<size_t>(k)] = HotForm(item[caret + 1]);
+      hot[static_cast<size_t>(k)] = HotChar(item[caret + 1]);
     }
   }
   return PickInLevel(level, parsed.count, width, firstShowing ? 1 : current, flags, hot);
@@ -261,7 +259,7 @@ int Menus::MenuPick(int row, int col, int count, int width, int offset, int star
     } else if (ch == 0) {
       picking = false;
     } else if (ch >= ' ') {
-      const size_t item = hot.substr(0, static_cast<size_t>(count)).find(HotForm(static_cast<char>(ch)));
+      const size_t item = hot.substr(0, static_cast<size_t>(count)).find(HotChar(static_cast<char>(ch)));
       if (item == npos) continue;
       moveTo(static_cast<int>(item), 1);
       lib_.keys.SetLastKey(services::KeyEnter);

@@ -41,6 +41,12 @@ inline std::vector<uint8_t> Attrs(services::Screen& screen, int row, int col, in
   return attrs;
 }
 
+// Zone n as row, column, height, width and key.
+inline std::vector<int> ZoneRect(services::Mouse& mouse, int n) {
+  const services::Zone z = mouse.zone(n);
+  return {z.row, z.col, z.height, z.width, z.key};
+}
+
 // A screen whose every cell differs from its neighbours, so a cell put back
 // in the wrong place shows.
 inline void FillPattern(services::Screen& screen, uint8_t seed = 0) {

@@ -27,11 +27,6 @@ std::string WithArea(const std::string& junk, const std::string& saved, const Re
   return expected;
 }
 
-std::vector<int> ZoneRect(services::Mouse& mouse, int n) {
-  const services::Zone z = mouse.zone(n);
-  return {z.row, z.col, z.height, z.width, z.key};
-}
-
 TEST(Rectangles, AttributeZeroKeepsTheTopLeftCellsAttribute) {
   TestToolkit t;
   Screen& screen = t.lib.screen;
