@@ -233,7 +233,8 @@ int Windows::PopWindow(bool restore) {
   }
   window.under.Release();
   if (window.dragZone != 0) {
-    lib_.mouse.ZoneDrop(2);
+    // The drag zone and the close box, or the drag zone alone when the table was full for the box.
+    lib_.mouse.ZoneDrop(std::clamp(lib_.mouse.ZoneCount() - window.dragZone + 1, 0, 2));
     // The click on the close box is still held: let it go before the screen below takes keys again.
     if (clicked == window.dragZone + 1) lib_.mouse.MouseWaitRelease();
     window.dragZone = 0;

@@ -276,6 +276,17 @@ TEST(Windows, TheCloseBoxAndTheDragZone) {
   EXPECT_EQ(mouse.ZoneCount(), 0);
 }
 
+TEST(Windows, AWindowWhoseCloseBoxFoundNoZoneDropsOnlyItsDragZone) {
+  TestToolkit t;
+  services::Mouse& mouse = t.lib.mouse;
+  while (mouse.ZoneCount() < 99) mouse.ZoneAdd(1, 1, 1, 1, 0);
+  ASSERT_EQ(t.tk.windows.OpenWindow(5, 10, 8, 30, 0x1F, 1, 2), -1);
+  t.tk.windows.WindowDragZone();
+  EXPECT_EQ(mouse.ZoneCount(), 100);
+  ASSERT_EQ(t.tk.windows.CloseWindow(), -1);
+  EXPECT_EQ(mouse.ZoneCount(), 99);
+}
+
 // A click on the close box reads as Esc; closing the window waits until the button is up.
 TEST(Windows, ClosingByTheCloseBoxWaitsForTheRelease) {
   TestToolkit t;
