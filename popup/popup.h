@@ -1,8 +1,12 @@
 // What the pop-up windows work on: the toolkit over the PC, the program's
-// shared state and tables, and the file services for the include files and
-// the directory checks. The program owns one for its whole life, so what a
-// window remembers between pop-ups (where it was dragged) lives here too.
+// shared state and tables, the file services for the include files and the
+// directory checks, and the pop-up menus' result array. The program owns one
+// for its whole life, so what the windows keep between pop-ups (the list
+// selection, where a window was dragged) lives here too.
 #pragma once
+
+#include <cstdint>
+#include <span>
 
 #include "analysis/tables.h"
 #include "services/files.h"
@@ -16,6 +20,9 @@ struct Popup {
   shell::State& state;
   analysis::Tables& tables;
   services::Files& files;
+  std::span<int16_t> menuResults;  // the array named to MenuResultVar; element 1 is the start menu's item
+
+  int16_t ProcSelection = 1;  // the ProcedureList entry chosen in the main window
 };
 
 }  // namespace popup
