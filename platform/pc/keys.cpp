@@ -197,7 +197,8 @@ uint8_t KeyScanCode(uint16_t word) {
   for (const auto& rows : {std::span<const KeyRow>(kCharacterKeys), std::span<const KeyRow>(kMoreCharacterKeys),
                            std::span<const KeyRow>(kGermanKeys), std::span<const KeyRow>(kNamedKeys)}) {
     for (const KeyRow& row : rows) {
-      if (gives(row)) return Scan(row.normal);
+      // F11 and F12 (57h, 58h) have words of their own even alone.
+      if (gives(row)) return Scan(row.normal) >= 0x85 ? static_cast<uint8_t>(Scan(row.normal) - 0x2E) : Scan(row.normal);
     }
   }
   return Scan(word);
