@@ -143,6 +143,7 @@ struct ResidentPc {
   pc::Machine machine;
   dos::Dos dos;
   Probe probe;
+  Probe secondProbe;  // for a second resident program a test registers
   StepFrontEnd frontEnd;
   PopupService popup;  // after DOS and the probe: it ends the resident programs first
 };

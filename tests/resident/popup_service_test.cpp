@@ -325,18 +325,17 @@ TEST_F(PopupServiceTest, TheRemovalCheckSaysNoOnceAnotherProgramHookedOverIt) {
   EXPECT_EQ(client().RemovalCheck(), -1);
 
   // A second resident program hooks over the first.
-  Probe second;
   TestSetup setup;
   setup.popupKey = {'\x04', '\x40', '\xF0'};
   setup.ax = 0xC0BB;
   drive.Write("OTHER.COM", "\xCD\x20");
-  dos.programs().Register(TestEntry(popup, second, setup, "OTHER.COM"));
+  dos.programs().Register(TestEntry(popup, secondProbe, setup, "OTHER.COM"));
   dos.Exec("C:\\OTHER.COM", "");
   EXPECT_EQ(client().RemovalCheck(), 0);
-  EXPECT_EQ(second.program->client().RemovalCheck(), -1);
+  EXPECT_EQ(secondProbe.program->client().RemovalCheck(), -1);
   machine.PressKey({0x6300, pc::shift::Ctrl});
   machine.Poll();
-  EXPECT_EQ(second.wakes.size(), 1u);
+  EXPECT_EQ(secondProbe.wakes.size(), 1u);
   EXPECT_EQ(probe.wakes.size(), 0u);
   EXPECT_EQ(popup.Memory().residents.size(), 2u);
 }
