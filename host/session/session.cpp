@@ -31,7 +31,7 @@ Session::Session(const SessionOptions& options, pc::ClockKind clock)
   if (!drives.Mounted('C') && !options.drives.empty()) drives.SetCurrentDrive(options.drives.front().letter);
   if (options.home && drives.Mount(dos::Drives::SystemDrive, *options.home)) {
     dos_.programs().Register(apps::CommandEntry(popup_));
-    dos_.programs().Register(shell::KvxEntry());
+    dos_.programs().Register(shell::KvxEntry(popup_));
     dos_.programs().Register(apps::IdeEntry());
     if (dos_.InstallProgramFiles() != dos::DosError::None) {
       installError_ = "The program files could not be written to Z:.";

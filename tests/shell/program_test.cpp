@@ -19,7 +19,7 @@ const std::string Banner = "\nKorvex 2.00\n\nFor syntax information KVX/?\n\n";
 struct KvxProgram : testing::Test, ShellDos {
   KvxProgram() {
     dos.drives().Mount('Z', z.path());
-    dos.programs().Register(KvxEntry());
+    dos.programs().Register(KvxEntry(popup));
     EXPECT_EQ(dos.InstallProgramFiles(), dos::DosError::None);
   }
   dos::ExitStatus Exec(const char* path, const char* tail) {
@@ -29,7 +29,7 @@ struct KvxProgram : testing::Test, ShellDos {
   }
   // KVX started without an image file of its own.
   dos::ExitStatus RunWithoutImage(const char* tail, size_t stringBytes = services::StringSpace::DefaultBytes) {
-    return dos.Run(std::make_unique<Kvx>(stringBytes), "", tail);
+    return dos.Run(std::make_unique<Kvx>(popup, stringBytes), "", tail);
   }
   // The record behind the image of a copy of the program file.
   static SetupRecord StoredIn(const std::string& file) {
@@ -41,6 +41,7 @@ struct KvxProgram : testing::Test, ShellDos {
   }
 
   dos::TempDir z;
+  resident::PopupService popup{dos};
 };
 
 TEST_F(KvxProgram, AStartWithoutOptionsPrintsTheSummaryAndSavesNothing) {
