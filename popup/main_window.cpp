@@ -29,7 +29,7 @@ constexpr int ButtonColumn = 46, ButtonSpacing = 3;
 constexpr int IncludeCaptionRow = 2, IncludeListRow = 3;
 constexpr int MainProgramColumn = 16;  // "of" and the main program's name, over the caption's dots
 constexpr size_t MainProgramName = 14;  // where the name starts in entry 1, after "Mainprogram " and the drive
-constexpr int FirstInclude = 2;
+constexpr int MainProgramEntry = 1, FirstInclude = 2;  // of the include list
 
 // The controls by number, in the order they are added.
 enum Control : int {
@@ -54,7 +54,7 @@ void AddIncludeChooser(Popup& popup) {
   const int mainProgram = tables.includeCount() != 0 ? 1 : 0;
   tk.dialogs.DialogEnable(IncludeChooser, mainProgram);
   if (mainProgram != 0) {
-    const std::string_view entry = tables.include(1);
+    const std::string_view entry = tables.include(MainProgramEntry);
     tk.lib.screen.PrintAt(popup.MainTop + IncludeCaptionRow, popup.MainLeft + MainProgramColumn,
                           "of " + std::string(entry.substr(std::min(MainProgramName, entry.size()))),
                           tk.settings.ButtonColour5);
@@ -88,7 +88,8 @@ void AddControls(Popup& popup) {
 std::string SearchText(std::string_view entry) {
   const std::string upper = analysis::UpperCase(entry);
   // From column 40, the display field's last, on.
-  const std::string_view declaration = std::string_view(upper).substr(std::min(upper.size(), analysis::DisplayWidth - 1));
+  const size_t from = std::min(upper.size(), analysis::DisplayWidth - 1);
+  const std::string_view declaration = std::string_view(upper).substr(from);
   const std::string_view keyword = declaration.find("FUNCTION ") != std::string_view::npos ? "FUNCTION "
                                    : declaration.find("SUB ") != std::string_view::npos    ? "SUB "
                                                                                             : "DEF ";
@@ -104,7 +105,7 @@ bool LoadFile(Popup& popup, bool mainFileButton) {
   const shell::State& state = popup.state;
   pc::Machine& machine = tk.lib.screen.machine();
   std::string file;
-  if (mainFileButton || popup.IncludeSelection == 1) {
+  if (mainFileButton || popup.IncludeSelection == MainProgramEntry) {
     file = tables.mainFileName();
   } else {
     file = analysis::IncludeFileName(tables.include(popup.IncludeSelection));

@@ -49,12 +49,16 @@ inline uint16_t Alt(char letter) { return static_cast<uint16_t>(toolkit::AltCode
 // byte, the character code and the scan code.
 inline const std::string EscKeystroke("\0\x1B\x01", 3);
 inline const std::string EnterKeystroke("\0\x0D\x1C", 3);
+inline const std::string CtrlPgDnKeystroke("\0\x00\x76", 3);
+inline const std::string HomeKeystroke("\0\x00\x47", 3);
+inline const std::string AltSKeystroke("\0\x00\x1F", 3);
+inline const std::string F3Keystroke("\0\x00\x3D", 3);
 inline std::string GotoKeys(std::string_view search) {
-  return EscKeystroke + EscKeystroke + std::string("\0\x00\x76", 3) + std::string("\0\x00\x47", 3) + std::string("\0\x00\x1F", 3) +
-         "f" + std::string(search) + EnterKeystroke + "uwb" + EnterKeystroke;
+  return EscKeystroke + EscKeystroke + CtrlPgDnKeystroke + HomeKeystroke + AltSKeystroke + "f" + std::string(search) +
+         EnterKeystroke + "uwb" + EnterKeystroke;
 }
 inline std::string LoadKeys(std::string_view file) {
-  return EscKeystroke + EscKeystroke + std::string("\0\x00\x3D", 3) + std::string(file) + EnterKeystroke;
+  return EscKeystroke + EscKeystroke + F3Keystroke + std::string(file) + EnterKeystroke;
 }
 
 inline const std::vector<pc::SoundEvent> ErrorSignal = {{pc::SoundEvent::Kind::Tone, 750, 14},

@@ -117,34 +117,27 @@ TEST(MainWindow, EscAndCancelLeaveWithASingleEsc) {
   struct Case {
     const char* what;
     shell::Flag includeDisplay;
-    std::vector<uint16_t> keys;
+    std::function<void(IdePopup&)> steps;
   };
   const Case cases[] = {
-      {"Esc in the procedure list", 0, {KeyEsc}},
-      {"Esc in the opened include chooser", 1, {Alt('i'), KeyDown, KeyEsc}},
-      {"Esc on a push button", 0, {KeyTab, KeyEsc}},
-      {"Tab out of the list and on to Cancel", 0, {KeyTab, KeyTab, KeyTab, KeyTab, KeyEnter}},
-      {"Cancel's hot key", 1, {KeyDown, Alt('c')}},
+      {"Esc in the procedure list", 0, [](IdePopup& pc) { pc.Keys({KeyEsc}); }},
+      {"Esc in the opened include chooser", 1, [](IdePopup& pc) { pc.Keys({Alt('i'), KeyDown, KeyEsc}); }},
+      {"Esc on a push button", 0, [](IdePopup& pc) { pc.Keys({KeyTab, KeyEsc}); }},
+      {"Tab out of the list and on to Cancel", 0,
+       [](IdePopup& pc) { pc.Keys({KeyTab, KeyTab, KeyTab, KeyTab, KeyEnter}); }},
+      {"Cancel's hot key", 1, [](IdePopup& pc) { pc.Keys({KeyDown, Alt('c')}); }},
+      {"a click on Cancel", 0, [](IdePopup& pc) { pc.user.Click(Top + 3 + 9, Left + 50); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     IdePopup pc;
     pc.state.IncludeDisplay = c.includeDisplay;
     ASSERT_TRUE(pc.PopUpOver(MainProgram));
-    pc.Keys(c.keys);
+    c.steps(pc);
     MainWindow(pc.popup);
     EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
     pc.ExpectAllBack();
   }
-}
-
-TEST(MainWindow, AClickOnCancelLeaves) {
-  IdePopup pc;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
-  pc.user.Click(Top + 3 + 9, Left + 50);
-  MainWindow(pc.popup);
-  EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
-  pc.ExpectAllBack();
 }
 
 // The include list sorts as 1 the main program, 2 GONE.INC (found nowhere),
@@ -229,12 +222,13 @@ TEST(MainWindow, AFileFoundNowhereIsReportedAndTheWindowStays) {
 TEST(MainWindow, TheFileAlreadyInTheEditorOnlyBeepsAndFocusesTheChooser) {
   IdePopup pc;
   pc.state.IncludeDisplay = 1;
+  pc.state.HeaderDisplay = shell::True;
   ASSERT_TRUE(pc.PopUpOver(MainProgram));
-  // The chooser runs again at once, so its Esc leaves.
-  pc.Keys({Alt('i'), KeyUp, KeyEnter, KeyEsc});
+  // The chooser runs again at once, from the main program down to LIB.H.
+  pc.Keys({Alt('i'), KeyUp, KeyEnter, KeyDown, KeyDown, KeyEnter});
   MainWindow(pc.popup);
   EXPECT_EQ(pc.machine.speaker().TakeEvents(), ErrorSignal);
-  EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
+  EXPECT_EQ(pc.state.IdeKeystrokes, LoadKeys("C:\\HDR\\LIB.H"));
   pc.ExpectAllBack();
 }
 
