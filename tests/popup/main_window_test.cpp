@@ -25,6 +25,20 @@ bool Shows(const std::string& row, int col, int count, std::string_view text) {
   return row.substr(static_cast<size_t>(col - 1), static_cast<size_t>(count)).find(text) != std::string::npos;
 }
 
+using Steps = std::function<void(IdePopup&)>;
+
+// The window over the main program takes every step of the user and leaves
+// with a single Esc, giving back the IDE's screen.
+void ExpectLeftWithEsc(shell::Flag includeDisplay, const Steps& steps) {
+  IdePopup pc;
+  pc.state.IncludeDisplay = includeDisplay;
+  ASSERT_TRUE(pc.PopUpOver(MainProgram));
+  steps(pc);
+  MainWindow(pc.popup);
+  EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
+  pc.ExpectAllBack();
+}
+
 TEST(MainWindow, LaysOutItsControlsByIncludeDisplayAndButtonStyle) {
   struct Case {
     const char* what;
@@ -117,7 +131,7 @@ TEST(MainWindow, EscAndCancelLeaveWithASingleEsc) {
   struct Case {
     const char* what;
     shell::Flag includeDisplay;
-    std::function<void(IdePopup&)> steps;
+    Steps steps;
   };
   const Case cases[] = {
       {"Esc in the procedure list", 0, [](IdePopup& pc) { pc.Keys({KeyEsc}); }},
@@ -130,13 +144,7 @@ TEST(MainWindow, EscAndCancelLeaveWithASingleEsc) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    IdePopup pc;
-    pc.state.IncludeDisplay = c.includeDisplay;
-    ASSERT_TRUE(pc.PopUpOver(MainProgram));
-    c.steps(pc);
-    MainWindow(pc.popup);
-    EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
-    pc.ExpectAllBack();
+    ExpectLeftWithEsc(c.includeDisplay, c.steps);
   }
 }
 
@@ -273,44 +281,33 @@ TEST(MainWindow, WithoutAMainProgramTheIncludeChooserAndMainFileAreGreyed) {
   pc.ExpectAllBack();
 }
 
-TEST(MainWindow, TheMenuBoxOpensTheStartMenuOnASingleClickAndLeavesOnADoubleClick) {
-  {
-    SCOPED_TRACE("a single click");
-    IdePopup pc;
-    ASSERT_TRUE(pc.PopUpOver(MainProgram));
-    std::vector<std::string> menu, after;
-    pc.user.Click(Top, Left + 2).Wait(Pause);
-    pc.Capture(menu);
-    pc.Keys({KeyEsc});
-    pc.Capture(after);
-    pc.Keys({KeyEsc});
-    MainWindow(pc.popup);
-    ASSERT_EQ(menu.size(), 25u);
-    EXPECT_EQ(menu[Top + 2 - 1].substr(Left + 3 - 1, 12), "About Korvex") << "under the menu box";
-    ASSERT_EQ(after.size(), 25u);
-    EXPECT_FALSE(Shows(after[Top + 2 - 1], Left, 20, "About")) << "the menu closed, the window stayed";
-    EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
-    pc.ExpectAllBack();
-  }
-  {
-    SCOPED_TRACE("a double click");
-    IdePopup pc;
-    ASSERT_TRUE(pc.PopUpOver(MainProgram));
-    pc.user.Click(Top, Left + 2).Press().Release();
-    MainWindow(pc.popup);
-    EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
-    pc.ExpectAllBack();
-  }
+TEST(MainWindow, ASingleClickOnTheMenuBoxOpensTheStartMenuUnderIt) {
+  IdePopup pc;
+  ASSERT_TRUE(pc.PopUpOver(MainProgram));
+  std::vector<std::string> menu, after;
+  pc.user.Click(Top, Left + 2).Wait(Pause);
+  pc.Capture(menu);
+  pc.Keys({KeyEsc});
+  pc.Capture(after);
+  pc.Keys({KeyEsc});
+  MainWindow(pc.popup);
+  ASSERT_EQ(menu.size(), 25u);
+  EXPECT_EQ(menu[Top + 2 - 1].substr(Left + 3 - 1, 12), "About Korvex");
+  ASSERT_EQ(after.size(), 25u);
+  EXPECT_FALSE(Shows(after[Top + 2 - 1], Left, 20, "About")) << "the menu closed, the window stayed";
+  EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
+  pc.ExpectAllBack();
 }
 
 // The cases that stay in the window end with an Esc of their own, which the
 // window must then take.
-TEST(MainWindow, TheStartMenuGoesBackToTheIdeOrToTheWindow) {
+TEST(MainWindow, TheMenuBoxAndTheStartMenuGoBackToTheIdeOrToTheWindow) {
   struct Case {
     const char* what;
     std::function<void(TestUser&)> steps;
   };
   const Case cases[] = {
+      {"a double click on the menu box", [](TestUser& u) { u.Click(Top, Left + 2).Press().Release(); }},
       {"F12, then Go to PowerBASIC", [](TestUser& u) { u.Key(KeyF12).Key(Ch('g')); }},
       {"F12, then Esc on Go to PowerBASIC", [](TestUser& u) { u.Key(KeyF12).Key(KeyDown).Key(KeyDown).Key(KeyEsc); }},
       {"a click on the menu box, then Go to PowerBASIC",
@@ -321,12 +318,7 @@ TEST(MainWindow, TheStartMenuGoesBackToTheIdeOrToTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    IdePopup pc;
-    ASSERT_TRUE(pc.PopUpOver(MainProgram));
-    c.steps(pc.user);
-    MainWindow(pc.popup);
-    EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
-    pc.ExpectAllBack();
+    ExpectLeftWithEsc(0, [&](IdePopup& pc) { c.steps(pc.user); });
   }
 }
 

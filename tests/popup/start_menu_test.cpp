@@ -22,11 +22,18 @@ using services::TestUser;
 // The about box opens centred on 25 rows the first time.
 constexpr int AboutTop = 6, AboutLeft = 21;
 
+// Over the IDE with the main program in the editor, the main window where it first opens.
+struct MenuPc : IdePopup {
+  MenuPc() {
+    popup.MainTop = Top;
+    popup.MainLeft = Left;
+  }
+  bool ready = PopUpOver(MainProgram);
+};
+
 TEST(StartMenu, OpensUnderTheMenuBoxWithItsItemsAndTheBarOnTheFirst) {
-  IdePopup pc;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
-  pc.popup.MainTop = Top;
-  pc.popup.MainLeft = Left;
+  MenuPc pc;
+  ASSERT_TRUE(pc.ready);
   std::vector<std::string> first, second;
   std::vector<uint8_t> bar;
   pc.Capture(first);
@@ -56,10 +63,8 @@ TEST(StartMenu, OpensUnderTheMenuBoxWithItsItemsAndTheBarOnTheFirst) {
 }
 
 TEST(StartMenu, KeysOtherThanEscAndEnterKeepItOpen) {
-  IdePopup pc;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
-  pc.popup.MainTop = Top;
-  pc.popup.MainLeft = Left;
+  MenuPc pc;
+  ASSERT_TRUE(pc.ready);
   pc.Keys({KeyF12, services::KeyLeft, Ch('x'), Ch('c')});
   StartMenu(pc.popup);
   EXPECT_EQ(pc.menuResults[0], CancelItem);
@@ -67,8 +72,8 @@ TEST(StartMenu, KeysOtherThanEscAndEnterKeepItOpen) {
 }
 
 TEST(AboutBox, ShowsTheProgramItsVersionAndCreditsCentred) {
-  IdePopup pc;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
+  MenuPc pc;
+  ASSERT_TRUE(pc.ready);
   std::vector<std::string> shown;
   std::vector<uint8_t> interior;
   pc.Capture(shown);
@@ -107,8 +112,8 @@ TEST(AboutBox, ClosesOnAnyKeyButTabAndOnAClickOnOkOrTheCloseBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    IdePopup pc;
-    ASSERT_TRUE(pc.PopUpOver(MainProgram));
+    MenuPc pc;
+    ASSERT_TRUE(pc.ready);
     c.steps(pc.user);
     AboutBox(pc.popup);
     pc.ExpectAllBack();
@@ -116,10 +121,8 @@ TEST(AboutBox, ClosesOnAnyKeyButTabAndOnAClickOnOkOrTheCloseBox) {
 }
 
 TEST(AboutBox, ReopensWhereItWasDragged) {
-  IdePopup pc;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
-  pc.popup.MainTop = Top;
-  pc.popup.MainLeft = Left;
+  MenuPc pc;
+  ASSERT_TRUE(pc.ready);
   // From the start menu's first item: dragged by its top border, then closed.
   pc.Keys({Ch('a')});
   pc.user.Move(AboutTop, AboutLeft + 10).Press().Move(AboutTop + 5, AboutLeft + 3).Release();
