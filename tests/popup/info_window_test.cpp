@@ -123,5 +123,19 @@ TEST(InfoWindow, OpensCentredAgainAfterItWasDragged) {
   pc.ExpectAllBack();
 }
 
+// Without room in the string space the window cannot open; nothing is
+// written into the window below it, and no key is waited for.
+TEST(InfoWindow, ThatCannotOpenLeavesTheWindowBelowAsItWas) {
+  PopupPc pc;
+  pc.popup.ProcSelection = LookupEntry;
+  ASSERT_EQ(pc.tk.windows.OpenWindow(2, 5, 20, 70, 0x1F, 2, 0), -1);
+  const std::string below = toolkit::Snapshot(pc.lib.screen);
+  pc.lib.strings.SetBudget(pc.lib.strings.used());
+  InfoWindow(pc.popup);
+  EXPECT_EQ(toolkit::Snapshot(pc.lib.screen), below);
+  EXPECT_EQ(pc.tk.windows.WindowCount(), 1);
+  EXPECT_EQ(pc.tk.dialogs.Depth(), 0);
+}
+
 }  // namespace
 }  // namespace popup

@@ -264,6 +264,21 @@ TEST(OptionsDialog, TheDisplayItemsGreyTheirDirectoryFields) {
   pc.Run();
 }
 
+// Without room in the string space the dialog cannot open: it changes no
+// setting and waits for no key, and the palette is applied all the same.
+TEST(OptionsDialog, ThatCannotOpenChangesNothing) {
+  OptionsPc pc;
+  pc.state.IncludeDisplay = shell::True;
+  const Edited opening = EditedOf(pc.state);
+  pc.lib.strings.SetBudget(pc.lib.strings.used());
+  OptionsDialog(pc.popup);
+  EXPECT_EQ(toolkit::Snapshot(pc.lib.screen), pc.ide);
+  EXPECT_EQ(EditedOf(pc.state), (Edited{1, opening.headerDisplay, opening.includeDirectory, opening.headerDirectory,
+                                        opening.sortOrder, opening.paletteNumber}))
+      << "only the display flag reduced to its lowest bit";
+  EXPECT_EQ(pc.tk.dialogs.Depth(), 0);
+}
+
 // A changed setting takes effect at the next scan of the main program; the
 // dialog leaves the name of the main program as it was.
 TEST(OptionsDialog, ChangesTakeEffectAtTheNextScanOfTheMainProgram) {

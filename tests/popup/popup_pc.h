@@ -72,6 +72,7 @@ struct PopupPc : dos::TestDos {
     state.SortOrder = analysis::Logic;
     state.SetEditorFacts("C:\\MAIN.BAS", shell::False);
     Scan();
+    stringsUsed = lib.strings.used();
   }
 
   // PB edits the main program and draws its screen; the screen is taken
@@ -113,9 +114,11 @@ struct PopupPc : dos::TestDos {
   std::string Row(int row) { return toolkit::Chars(lib.screen, row, 1, 80); }
   bool RowShows(int row, std::string_view text) { return Row(row).find(text) != std::string::npos; }
 
-  // Nothing of a window is left: the screen PB drew, no zones, no windows, no dialogs.
+  // Nothing of a window is left: the screen PB drew, no zones, no windows,
+  // no dialogs, nothing held in the string space.
   void ExpectAllBack() {
     EXPECT_EQ(toolkit::Snapshot(lib.screen), ide);
+    EXPECT_EQ(lib.strings.used(), stringsUsed);
     EXPECT_EQ(lib.mouse.ZoneCount(), 0);
     EXPECT_EQ(tk.windows.WindowCount(), 0);
     EXPECT_EQ(tk.dialogs.Depth(), 0);
@@ -130,6 +133,7 @@ struct PopupPc : dos::TestDos {
   std::array<int16_t, 2> menuResults{};
   Popup popup{tk, state, tables, files, menuResults};
   std::string ide;  // every cell of the screen PB drew
+  size_t stringsUsed = 0;
 };
 
 }  // namespace popup
