@@ -45,16 +45,6 @@ inline constexpr std::string_view MainProgram =
 // The procedure numbers of the scan, which keeps the file's order.
 constexpr int16_t MaxEntry = 1, InitEntry = 2, PlotEntry = 3, LookupEntry = 4;
 
-// A user who, like the headless scripts, does nothing while the program
-// waits for time alone (the error signal's tones).
-class PatientUser : public services::TestUser {
- public:
-  using TestUser::TestUser;
-  void Poll(pc::Machine& machine, int quietPolls) override {
-    if (!machine.waitingForTime()) TestUser::Poll(machine, quietPolls);
-  }
-};
-
 struct PopupPc : dos::TestDos {
   PopupPc() {
     c.Write("MAIN.BAS", std::string(MainProgram));
@@ -124,7 +114,7 @@ struct PopupPc : dos::TestDos {
     EXPECT_EQ(tk.dialogs.Depth(), 0);
   }
 
-  PatientUser user{machine};
+  services::TestUser user{machine};
   services::Library lib{machine};
   toolkit::Toolkit tk{lib};
   shell::State state;
