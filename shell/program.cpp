@@ -32,11 +32,26 @@ dos::ExitStatus Kvx::GoResident(dos::Dos& dos, Startup& startup) {
   return saved.endProgram ? dos::ExitStatus{.code = 1} : dos::ExitStatus{};
 }
 
-// The box is to come with the screen cleared before it, and after it
-// blinking back on, light grey on black and the screen cleared again.
+namespace {
+
+// Light grey on black, the cursor at the top.
+void ClearScreen(pc::Video& video) {
+  const pc::DisplayState display = video.Display();
+  video.ScrollUp(0, 0x07, 0, 0, static_cast<uint8_t>(display.rows - 1), static_cast<uint8_t>(display.columns - 1));
+  video.SetCursorPosition(0, 0, 0);
+}
+
+}  // namespace
+
+// The save's fatal path: the message box on a cleared screen, then
+// blinking back on and the screen cleared again.
 void Kvx::ShowFatalBox(dos::Dos& dos, std::string_view title, std::string_view first, std::string_view second) {
-  dos.files().Write(dos::handle::StdOut,
-                    std::string(title) + "\r\n" + std::string(first) + "\r\n" + std::string(second) + "\r\n");
+  pc::Video& video = dos.machine().video();
+  ClearScreen(video);
+  toolkit_->settings.MsgTitle = std::string(title);
+  toolkit_->msgbox.MsgOk(first, second);
+  library_->screen.SetBlink(-1);
+  ClearScreen(video);
 }
 
 }  // namespace shell

@@ -33,8 +33,7 @@ class Kvx : public dos::Program {
   // The hand-over from the start-up. Until the pop-up service exists it
   // does only what needs none: the summary, the save step, and the end.
   dos::ExitStatus GoResident(dos::Dos& dos, Startup& startup);
-  // The save's fatal path: the "OOPS!" box. Until message boxes exist its
-  // title and lines are printed.
+  // The save's fatal path: the "OOPS!" box.
   void ShowFatalBox(dos::Dos& dos, std::string_view title, std::string_view first, std::string_view second);
 
   size_t stringBytes_;

@@ -104,6 +104,8 @@ class Windows {
   void WindowDragZone();
 
   void SetDragLimits(int top, int rows);
+  int dragTop() const { return dragTop_; }
+  int dragRows() const { return dragRows_; }
   void AllowDrag(int flag) { dragAllowed_ = flag != 0; }
   // Lets the user drag the top window by the click just dispatched on its
   // drag zone; writes the new position back. Answers the displacement, rows

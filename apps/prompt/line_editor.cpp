@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
+
+#include "platform/pc/keys.h"
 
 namespace apps {
 namespace {
@@ -22,6 +25,16 @@ size_t WordRight(const std::string& line, size_t at) {
   while (at < line.size() && IsWordChar(line[at])) ++at;
   while (at < line.size() && !IsWordChar(line[at])) ++at;
   return at;
+}
+
+// A control character put into the ring without its key, as a program
+// feeds keys, acts as the key that types it (CR is Enter), since DOS reads
+// characters.
+uint16_t WithItsKey(uint16_t key) {
+  const auto ch = static_cast<uint8_t>(key);
+  if ((key >> 8) != 0 || ch == 0 || ch >= 0x20) return key;
+  const std::optional<pc::KeyEvent> typed = pc::KeyForChar(ch, {}, pc::Layout::Us);
+  return typed ? typed->word : key;
 }
 
 }  // namespace
@@ -87,7 +100,7 @@ std::string LineEditor::ReadLine() {
   ShowMode();
   for (;;) {
     const size_t before = line.size();
-    const uint16_t key = dos_.console().ReadKey();
+    const uint16_t key = WithItsKey(dos_.console().ReadKey());
     const auto ch = static_cast<uint8_t>(key);
     switch (key) {
       case KeyEnter:

@@ -67,7 +67,7 @@ std::vector<std::string_view> Words(std::string_view tail) {
 
 class Prompt {
  public:
-  explicit Prompt(dos::Dos& dos) : dos_(dos), editor_(dos) {}
+  Prompt(dos::Dos& dos, const resident::PopupService& popup) : dos_(dos), popup_(popup), editor_(dos) {}
 
   void Run(std::span<const std::string> startCommands) {
     // Typing inserts until Ins switches to overwriting.
@@ -113,6 +113,7 @@ class Prompt {
     else if (command.name == "VER") Ver();
     else if (command.name == "HELP") Help();
     else if (command.name == "KEYS") Keys();
+    else if (command.name == "MEM") Mem();
     else Start(SplitProgram(line));
     return true;
   }
@@ -339,11 +340,16 @@ class Prompt {
     Out("EXIT     Ends the session.");
     Out("HELP     Lists these commands.");
     Out("KEYS     Shows the BIOS key word and shift state of each key pressed, until Esc.");
+    Out("MEM      Shows the resident programs and the free memory.");
     Out("SET      Shows, sets or removes environment variables: SET NAME=VALUE.");
     Out("TYPE     Shows a text file: TYPE APP.BAS.");
     Out("VER      Shows the DOS version.");
     Out("X:       Makes drive X the current drive.");
     Out("Any other name starts that program from the current directory or PATH.");
+  }
+
+  void Mem() {
+    for (const std::string& line : MemLines(popup_.Memory())) Out(line);
   }
 
   void Keys() {
@@ -360,6 +366,7 @@ class Prompt {
   }
 
   dos::Dos& dos_;
+  const resident::PopupService& popup_;
   LineEditor editor_;
   bool blankLine_ = false;
   bool pause_ = false;
@@ -368,33 +375,67 @@ class Prompt {
 
 class Command : public dos::Program {
  public:
-  Command(std::vector<std::string> startCommands, bool banner)
-      : startCommands_(std::move(startCommands)), banner_(banner) {}
+  Command(std::vector<std::string> startCommands, bool banner, const resident::PopupService& popup)
+      : startCommands_(std::move(startCommands)), banner_(banner), popup_(popup) {}
   dos::ExitStatus Main(dos::Dos& dos) override {
     if (banner_) {
       dos.console().WriteLine("");
       dos.console().WriteLine("Korvex DOS Version " + std::string(DosVersion) + " - EXIT returns.");
       dos.console().WriteLine("");
     }
-    Prompt(dos).Run(startCommands_);
+    Prompt(dos, popup_).Run(startCommands_);
     return {};
   }
 
  private:
   std::vector<std::string> startCommands_;
   bool banner_;
+  const resident::PopupService& popup_;
 };
 
 }  // namespace
 
-dos::ProgramEntry CommandEntry() {
+dos::ProgramEntry CommandEntry(const resident::PopupService& popup) {
   // Started from a prompt, it says so, as a second COMMAND does.
   return {"COMMAND.COM", std::string(CommandImage),
-          [] { return std::make_unique<Command>(std::vector<std::string>{}, true); }};
+          [&popup] { return std::make_unique<Command>(std::vector<std::string>{}, true, popup); }};
 }
 
-std::unique_ptr<dos::Program> MakeCommand(std::vector<std::string> startCommands) {
-  return std::make_unique<Command>(std::move(startCommands), false);
+std::unique_ptr<dos::Program> MakeCommand(std::vector<std::string> startCommands, const resident::PopupService& popup) {
+  return std::make_unique<Command>(std::move(startCommands), false, popup);
+}
+
+std::vector<std::string> MemLines(const resident::MemoryMap& map) {
+  const auto block = [](std::string_view name, uint32_t bytes) {
+    char line[80];
+    std::snprintf(line, sizeof line, "  %-12.8s%9lu (%5.1fK)%15lX", std::string(name).c_str(),
+                  static_cast<unsigned long>(bytes), bytes / 1024.0, static_cast<unsigned long>(bytes));
+    return std::string(line);
+  };
+  std::vector<std::string> lines{"  Name           Size in Decimal    Size in Hex",
+                                 "  --------       ---------------    -----------",
+                                 block("MSDOS", resident::DosBytes), block("COMMAND", resident::CommandBytes)};
+  for (const resident::ResidentBlock& resident : map.residents) lines.push_back(block(resident.name, resident.bytes));
+  lines.push_back(block("FREE", map.freeBytes));
+  if (!map.residents.empty()) {
+    lines.emplace_back("");
+    lines.emplace_back("Swapped out while asleep:");
+    for (const resident::ResidentBlock& resident : map.residents) {
+      char line[40];
+      std::snprintf(line, sizeof line, "  %-12.8s%9lu bytes  ", resident.name.c_str(),
+                    static_cast<unsigned long>(resident.imageBytes));
+      lines.push_back(line + (resident.swapFile.empty() ? std::string("expanded memory") : resident.swapFile));
+    }
+  }
+  lines.emplace_back("");
+  lines.push_back(Number("%10lu bytes total conventional memory", resident::ConventionalBytes));
+  lines.push_back(Number("%10lu bytes free conventional memory", map.freeBytes));
+  if (map.expandedBytes > 0) {
+    lines.emplace_back("");
+    lines.push_back(Number("%10lu bytes total EMS memory", map.expandedBytes));
+    lines.push_back(Number("%10lu bytes free EMS memory", map.freeExpandedBytes));
+  }
+  return lines;
 }
 
 std::string DirLine(const dos::FoundEntry& entry) {

@@ -11,8 +11,9 @@ namespace {
 
 using Kind = ScriptCommand::Kind;
 
-uint16_t CellOffset(const pc::DisplayState& display, int row, int col) {
-  return static_cast<uint16_t>(display.start + ((row - 1) * display.columns + (col - 1)) * 2);
+// 1-based, as scripts count.
+uint16_t ShownCell(pc::Machine& machine, const pc::DisplayState& display, int row, int col) {
+  return machine.video().ShownCell(display, row - 1, col - 1);
 }
 
 bool IsOutput(Kind kind) {
@@ -26,7 +27,7 @@ std::string RowText(pc::Machine& machine, int row) {
   const pc::DisplayState display = machine.video().Display();
   std::string text;
   for (int col = 1; col <= display.columns; ++col) {
-    text += pc::Cp437ToUtf8(machine.video().Read(display.segment, CellOffset(display, row, col)));
+    text += pc::Cp437ToUtf8(static_cast<uint8_t>(ShownCell(machine, display, row, col)));
   }
   return text;
 }
@@ -35,7 +36,7 @@ ScriptFrontEnd::ScriptFrontEnd(std::vector<ScriptCommand> commands, std::ostream
     : commands_(std::move(commands)), out_(out), err_(err) {}
 
 bool ScriptFrontEnd::Settled(pc::Machine& machine, int quietPolls) const {
-  return quietPolls >= IdlePolls && machine.keyboard().Waiting() == 0;
+  return quietPolls >= IdlePolls && machine.keyboard().Waiting() == 0 && !machine.InputPending();
 }
 
 void ScriptFrontEnd::Poll(pc::Machine& machine, int quietPolls) {
@@ -137,7 +138,7 @@ bool ScriptFrontEnd::Output(pc::Machine& machine, const ScriptCommand& command) 
       out_ << "attrs " << command.row << ":";
       for (int col = 1; col <= display.columns; ++col) {
         char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", video.Read(display.segment, CellOffset(display, command.row, col) + 1));
+        std::snprintf(hex, sizeof hex, "%02X", ShownCell(machine, display, command.row, col) >> 8);
         out_ << " " << hex;
       }
       out_ << "\n";

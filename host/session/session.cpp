@@ -24,13 +24,13 @@ pc::MachineConfig Session::MachineFor(const SessionOptions& options, pc::ClockKi
 }
 
 Session::Session(const SessionOptions& options, pc::ClockKind clock)
-    : options_(options), machine_(MachineFor(options, clock)), dos_(machine_) {
+    : options_(options), machine_(MachineFor(options, clock)), dos_(machine_), popup_(dos_) {
   dos::Drives& drives = dos_.drives();
   if (options.drives.empty()) drives.Mount('C', std::filesystem::current_path());
   for (const DriveMount& mount : options.drives) drives.Mount(mount.letter, mount.directory);
   if (!drives.Mounted('C') && !options.drives.empty()) drives.SetCurrentDrive(options.drives.front().letter);
   if (options.home && drives.Mount(dos::Drives::SystemDrive, *options.home)) {
-    dos_.programs().Register(apps::CommandEntry());
+    dos_.programs().Register(apps::CommandEntry(popup_));
     dos_.programs().Register(shell::KvxEntry());
     dos_.programs().Register(apps::IdeEntry());
     if (dos_.InstallProgramFiles() != dos::DosError::None) {
@@ -50,7 +50,7 @@ bool Session::Run(pc::FrontEnd& frontEnd) {
     dos_.console().WriteLine("Korvex " + std::string(kVersion) + " - type HELP for the commands, EXIT to leave.");
     if (!installError_.empty()) dos_.console().WriteLine(installError_);
     dos_.console().WriteLine("");
-    dos_.Run(apps::MakeCommand(options_.commands), "Z:\\COMMAND.COM", "");
+    dos_.Run(apps::MakeCommand(options_.commands, popup_), "Z:\\COMMAND.COM", "");
   } catch (const pc::PowerOff&) {
     machine_.SetFrontEnd(nullptr);
     return false;

@@ -8,6 +8,7 @@
 #include "host/session/options.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/machine.h"
+#include "platform/resident/popup_service.h"
 
 namespace host {
 
@@ -23,6 +24,7 @@ class Session {
 
   pc::Machine& machine() { return machine_; }
   dos::Dos& dos() { return dos_; }
+  resident::PopupService& popup() { return popup_; }
 
   // Runs the prompt until EXIT, or until the front-end ends the session;
   // answers true when the programs ended on their own.
@@ -34,6 +36,7 @@ class Session {
   SessionOptions options_;
   pc::Machine machine_;
   dos::Dos dos_;
+  resident::PopupService popup_;  // after DOS: it ends its resident programs first
   std::string installError_;  // shown at the start when the program files could not be written
 };
 

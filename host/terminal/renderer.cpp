@@ -33,9 +33,9 @@ Frame CaptureFrame(pc::Machine& machine) {
   const pc::MouseDriver& mouse = machine.mouse();
   const int pointer = mouse.PointerShown() ? mouse.PointerRow() * display.columns + mouse.PointerCol() : -1;
   for (int cell = 0; cell < display.rows * display.columns; ++cell) {
-    const auto offset = static_cast<uint16_t>(display.start + cell * 2);
-    uint8_t ch = video.Read(display.segment, offset);
-    uint8_t attr = video.Read(display.segment, static_cast<uint16_t>(offset + 1));
+    const uint16_t shown = video.ShownCell(display, cell / display.columns, cell % display.columns);
+    uint8_t ch = static_cast<uint8_t>(shown);
+    uint8_t attr = static_cast<uint8_t>(shown >> 8);
     if (cell == pointer) {
       const auto word = static_cast<uint16_t>(((attr << 8 | ch) & mouse.screenMask()) ^ mouse.cursorMask());
       ch = static_cast<uint8_t>(word);

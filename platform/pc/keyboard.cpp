@@ -49,15 +49,19 @@ void Keyboard::Press(const KeyEvent& key) {
     if (it->second(key)) return;
   }
   if (key.word == InsertKey) bda_.SetByte(bda::ShiftFlags, bda_.Byte(bda::ShiftFlags) ^ shift::Insert);
+  if (!Put(key)) speaker_.Beep();
+}
+
+bool Keyboard::Store(uint16_t word) { return Put({word, 0}); }
+
+bool Keyboard::Put(const KeyEvent& key) {
   const uint16_t tail = bda_.Word(bda::KeyboardTail);
   const uint16_t next = Next(tail);
-  if (next == bda_.Word(bda::KeyboardHead)) {
-    speaker_.Beep();
-    return;
-  }
+  if (next == bda_.Word(bda::KeyboardHead)) return false;
   bda_.SetWord(tail, key.word);
   recorded_[(tail / 2) % recorded_.size()] = key;
   bda_.SetWord(bda::KeyboardTail, next);
+  return true;
 }
 
 std::optional<uint16_t> Keyboard::Peek() const {

@@ -26,9 +26,15 @@ class Keyboard {
 
   int AddHook(Hook hook);
   void RemoveHook(int id);
+  // The hook that sees keys first, 0 when there is none: whoever hooked last.
+  int NewestHook() const { return hooks_.empty() ? 0 : hooks_.back().first; }
 
   // The keyboard interrupt. A full ring drops the key and beeps.
   void Press(const KeyEvent& key);
+
+  // Puts a word into the ring as a program does, past the hook chain and
+  // with no modifiers held; false when the ring is full.
+  bool Store(uint16_t word);
 
   // Interrupt 16h.
   std::optional<uint16_t> Check();  // 01h: the waiting key, left in the ring
@@ -44,6 +50,7 @@ class Keyboard {
   Ring Bounds() const;
   uint16_t Next(uint16_t offset) const;
   std::optional<uint16_t> Peek() const;
+  bool Put(const KeyEvent& key);  // false when the ring is full
 
   Bda& bda_;
   Speaker& speaker_;

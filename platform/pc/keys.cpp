@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <span>
 
 #include "platform/pc/bda.h"
 #include "platform/pc/cp437.h"
@@ -186,6 +187,21 @@ std::optional<KeyEvent> KeyForChar(char32_t ch, Modifiers mods, Layout layout) {
   const uint16_t word = Column(*row, mods);
   if (word == 0) return std::nullopt;
   return KeyEvent{word, ShiftBits(mods)};
+}
+
+uint8_t KeyScanCode(uint16_t word) {
+  if (word == 0) return 0;  // the tables' mark for no key
+  const auto gives = [word](const KeyRow& row) {
+    return word == row.normal || word == row.shifted || word == row.ctrl || word == row.alt;
+  };
+  for (const auto& rows : {std::span<const KeyRow>(kCharacterKeys), std::span<const KeyRow>(kMoreCharacterKeys),
+                           std::span<const KeyRow>(kGermanKeys), std::span<const KeyRow>(kNamedKeys)}) {
+    for (const KeyRow& row : rows) {
+      // F11 and F12 (57h, 58h) have words of their own even alone.
+      if (gives(row)) return Scan(row.normal) >= 0x85 ? static_cast<uint8_t>(Scan(row.normal) - 0x2E) : Scan(row.normal);
+    }
+  }
+  return Scan(word);
 }
 
 std::optional<NamedKey> NamedKeyFromName(std::string_view name) {

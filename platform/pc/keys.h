@@ -38,6 +38,11 @@ std::optional<KeyEvent> KeyForNamed(NamedKey key, Modifiers mods);
 // code 00h; one that code page 437 lacks gives no key.
 std::optional<KeyEvent> KeyForChar(char32_t ch, Modifiers mods, Layout layout);
 
+// The scan code the keyboard sends for the key that gives a word, before
+// the BIOS translates it (Alt+F2 6900h comes from F2, 3Ch); a word of no
+// key gives its own high byte.
+uint8_t KeyScanCode(uint16_t word);
+
 std::optional<NamedKey> NamedKeyFromName(std::string_view name);  // "PgDn", "F12"; any case
 
 // A key as scripts write it: "Enter", "a", "Alt+F2", "Ctrl+PgDn", "Shift+Tab",

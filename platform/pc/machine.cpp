@@ -1,5 +1,7 @@
 #include "platform/pc/machine.h"
 
+#include <algorithm>
+
 namespace pc {
 
 Machine::Machine(const MachineConfig& config)
@@ -24,11 +26,19 @@ void Machine::NoteChanges() {
   watched_ = now;
 }
 
-void Machine::Poll() {
+void Machine::Poll() { Step(false); }
+
+// The wait for time covers only the front-end: a program that wakes in the
+// hooks waits for input of its own.
+void Machine::PollForTime() { Step(true); }
+
+void Machine::Step(bool forTime) {
   NoteChanges();
   ++quietPolls_;
   if (!timeHeld_) timer_.Advance(PollStep);
+  waitingForTime_ = forTime;
   if (frontEnd_ != nullptr) frontEnd_->Poll(*this, quietPolls_);
+  waitingForTime_ = false;
   NoteChanges();
   // Copies, since a hook may add or remove hooks.
   for (uint32_t ticks = timer_.Sync(); ticks > 0; --ticks) {
@@ -37,15 +47,6 @@ void Machine::Poll() {
   }
   for (auto [id, hook] : std::vector(pollHooks_)) hook();
   if (powerOff_) throw PowerOff{};
-}
-
-void Machine::PollForTime() {
-  struct Waiting {
-    bool& flag;
-    explicit Waiting(bool& f) : flag(f) { flag = true; }
-    ~Waiting() { flag = false; }
-  } waiting(waitingForTime_);
-  Poll();
 }
 
 void Machine::PressKey(const KeyEvent& key) {
@@ -73,9 +74,20 @@ int Machine::AddTickHook(std::function<void()> hook) {
   return nextHookId_++;
 }
 
+int Machine::AddPendingInput(std::function<bool()> pending) {
+  pendingInput_.emplace_back(nextHookId_, std::move(pending));
+  return nextHookId_++;
+}
+
+bool Machine::InputPending() const {
+  return std::any_of(pendingInput_.begin(), pendingInput_.end(), [](const auto& entry) { return entry.second(); });
+}
+
 void Machine::RemoveHook(int id) {
-  std::erase_if(pollHooks_, [id](const auto& entry) { return entry.first == id; });
-  std::erase_if(tickHooks_, [id](const auto& entry) { return entry.first == id; });
+  const auto same = [id](const auto& entry) { return entry.first == id; };
+  std::erase_if(pollHooks_, same);
+  std::erase_if(tickHooks_, same);
+  std::erase_if(pendingInput_, same);
 }
 
 }  // namespace pc

@@ -81,6 +81,12 @@ class Machine {
   int AddPollHook(std::function<void()> hook);
   // Runs once for every timer tick that passes.
   int AddTickHook(std::function<void()> hook);
+  // The tick hook that runs first, 0 when there is none: whoever hooked last.
+  int NewestTickHook() const { return tickHooks_.empty() ? 0 : tickHooks_.back().first; }
+  // Tells whether input is still to come from inside the machine (keys
+  // waiting to be fed): the session is not idle while any says so.
+  int AddPendingInput(std::function<bool()> pending);
+  bool InputPending() const;
   void RemoveHook(int id);
 
   void RequestPowerOff() { powerOff_ = true; }
@@ -94,6 +100,7 @@ class Machine {
   };
   Watched Snapshot() const;
   void NoteChanges();
+  void Step(bool forTime);
 
   MachineConfig config_;
   Bda bda_;
@@ -110,6 +117,7 @@ class Machine {
   bool powerOff_ = false;
   int nextHookId_ = 1;
   std::vector<std::pair<int, std::function<void()>>> pollHooks_, tickHooks_;
+  std::vector<std::pair<int, std::function<bool()>>> pendingInput_;
 };
 
 }  // namespace pc

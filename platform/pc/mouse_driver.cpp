@@ -95,6 +95,24 @@ void MouseDriver::SetTextPointer(uint16_t type, uint16_t screenMask, uint16_t cu
   ++generation_;
 }
 
+MouseState MouseDriver::SaveState() const {
+  return {x_, y_, showCount_, minX_, maxX_, minY_, maxY_, screenMask_, cursorMask_};
+}
+
+void MouseDriver::RestoreState(const MouseState& state) {
+  if (!installed_) return;
+  x_ = state.x;
+  y_ = state.y;
+  showCount_ = state.showCount;
+  minX_ = state.minX;
+  maxX_ = state.maxX;
+  minY_ = state.minY;
+  maxY_ = state.maxY;
+  screenMask_ = state.screenMask;
+  cursorMask_ = state.cursorMask;
+  ++generation_;
+}
+
 void MouseDriver::Clamp() {
   x_ = std::clamp(x_, minX_, maxX_);
   y_ = std::clamp(y_, minY_, maxY_);

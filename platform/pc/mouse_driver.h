@@ -1,5 +1,5 @@
-// The mouse driver (interrupt 33h functions 0-8 and 0Ah), present or absent,
-// with its hardware side driven by a front-end.
+// The mouse driver (interrupt 33h functions 0-8, 0Ah, 16h and 17h), present
+// or absent, with its hardware side driven by a front-end.
 #pragma once
 
 #include <array>
@@ -23,6 +23,16 @@ struct ButtonRecord {
   int16_t x = 0, y = 0;  // where the last of them happened
 };
 
+// What a program switching to another saves of the driver (16h) and puts
+// back (17h): pointer position and visibility, ranges and text-pointer masks.
+struct MouseState {
+  int16_t x = 0, y = 0;
+  int showCount = -1;
+  int16_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+  uint16_t screenMask = 0, cursorMask = 0;
+  bool operator==(const MouseState&) const = default;
+};
+
 class MouseDriver {
  public:
   // poll runs at every query, which is how a program waits for the mouse.
@@ -41,6 +51,8 @@ class MouseDriver {
   void SetHorizontalRange(int16_t min, int16_t max);              // 7
   void SetVerticalRange(int16_t min, int16_t max);                // 8
   void SetTextPointer(uint16_t type, uint16_t screenMask, uint16_t cursorMask);  // 0Ah
+  MouseState SaveState() const;                                   // 16h
+  void RestoreState(const MouseState& state);                     // 17h
 
   // The hardware.
   void MoveTo(int16_t x, int16_t y);

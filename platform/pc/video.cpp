@@ -22,7 +22,46 @@ bool AdapterHasMode(Adapter adapter, uint8_t mode) {
   return false;
 }
 
+// What the BIOS keeps for a graphics mode; the adapter it needs at least.
+struct GraphicsMode {
+  uint8_t mode;
+  Adapter least;
+  uint16_t columns, pageBytes;
+  uint8_t rows, charHeight;
+};
+
+constexpr GraphicsMode GraphicsModes[] = {
+    {0x04, Adapter::Cga, 40, 0x4000, 25, 8},  {0x06, Adapter::Cga, 80, 0x4000, 25, 8},
+    {0x0D, Adapter::Ega, 40, 0x2000, 25, 8},  {0x0E, Adapter::Ega, 80, 0x4000, 25, 8},
+    {0x10, Adapter::Ega, 80, 0x8000, 25, 14}, {0x12, Adapter::Vga, 80, 0xA000, 30, 16},
+    {0x13, Adapter::Vga, 40, 0xFA00, 25, 8},
+};
+
+// CGA < EGA < VGA; the MDA has no graphics the BIOS knows.
+int GraphicsLevel(Adapter adapter) {
+  switch (adapter) {
+    case Adapter::Mda: return 0;
+    case Adapter::Cga: return 1;
+    case Adapter::Ega: return 2;
+    case Adapter::Vga: return 3;
+  }
+  return 0;
+}
+
+const GraphicsMode* FindGraphicsMode(Adapter adapter, uint8_t mode) {
+  for (const GraphicsMode& entry : GraphicsModes) {
+    if (entry.mode == mode) return GraphicsLevel(adapter) >= GraphicsLevel(entry.least) ? &entry : nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::string GraphicsNotice(uint8_t mode) {
+  constexpr char Digits[] = "0123456789ABCDEF";
+  return std::string("Graphics mode ") + (mode >= 0x10 ? std::string(1, Digits[mode >> 4]) : "") + Digits[mode & 0x0F] +
+         "h";
+}
 
 std::optional<Adapter> AdapterFromName(std::string_view name) {
   if (name == "vga") return Adapter::Vga;
@@ -74,7 +113,27 @@ int Video::TextColumns() const { return Columns; }
 
 uint16_t Video::PageStart(uint8_t page) const { return static_cast<uint16_t>(page * bda_.Word(bda::PageSize)); }
 
+// Video memory is left alone: the pixels are not modelled.
+bool Video::SetGraphicsMode(uint8_t mode) {
+  const GraphicsMode* entry = FindGraphicsMode(adapter_, mode);
+  if (entry == nullptr) return false;
+  const bool egaOrBetter = adapter_ == Adapter::Ega || adapter_ == Adapter::Vga;
+  bda_.SetByte(bda::VideoMode, mode);
+  bda_.SetWord(bda::Columns, entry->columns);
+  bda_.SetWord(bda::PageSize, entry->pageBytes);
+  bda_.SetWord(bda::PageOffset, 0);
+  bda_.SetByte(bda::ActivePage, 0);
+  for (uint16_t page = 0; page < 8; ++page) bda_.SetWord(static_cast<uint16_t>(bda::CursorPositions + page * 2), 0);
+  bda_.SetByte(bda::ModeControl, static_cast<uint8_t>(0x0A | BlinkBit));
+  bda_.SetByte(bda::RowsMinusOne, egaOrBetter ? static_cast<uint8_t>(entry->rows - 1) : 0);
+  bda_.SetWord(bda::CharHeight, egaOrBetter ? entry->charHeight : 0);
+  displayStart_ = 0;
+  ++generation_;
+  return true;
+}
+
 bool Video::SetMode(uint8_t mode) {
+  if (IsGraphicsMode(mode)) return SetGraphicsMode(mode);
   if (!AdapterHasMode(adapter_, mode)) return false;
   const bool egaOrBetter = adapter_ == Adapter::Ega || adapter_ == Adapter::Vga;
   const int pageBytes = (rows_ * Columns * 2 + 0xFF) & ~0xFF;
@@ -212,13 +271,26 @@ DisplayState Video::Display() const {
   state.start = displayStart_;
   state.rows = TextRows();
   state.columns = TextColumns();
-  state.monochrome = CurrentMode() == MonoMode;
+  state.mode = CurrentMode();
+  state.monochrome = state.mode == MonoMode;
+  state.graphics = IsGraphicsMode(state.mode);
   state.blink = (bda_.Byte(bda::ModeControl) & BlinkBit) != 0;
   const CursorState cursor = CursorPosition(bda_.Byte(bda::ActivePage));
-  state.cursorVisible = (cursor.startLine & 0x60) != 0x20;
+  state.cursorVisible = !state.graphics && (cursor.startLine & 0x60) != 0x20;
   state.cursorRow = cursor.row;
   state.cursorCol = cursor.col;
   return state;
+}
+
+uint16_t Video::ShownCell(const DisplayState& display, int row, int col) const {
+  if (display.graphics) {
+    const std::string notice = GraphicsNotice(display.mode);
+    const int first = (display.columns - static_cast<int>(notice.size())) / 2;
+    const bool inNotice = row == display.rows / 2 && col >= first && col < first + static_cast<int>(notice.size());
+    return static_cast<uint16_t>(0x0700 | static_cast<uint8_t>(inNotice ? notice[static_cast<size_t>(col - first)] : ' '));
+  }
+  const auto offset = static_cast<uint16_t>(display.start + (row * display.columns + col) * 2);
+  return static_cast<uint16_t>(Read(display.segment, static_cast<uint16_t>(offset + 1)) << 8 | Read(display.segment, offset));
 }
 
 }  // namespace pc

@@ -1,11 +1,12 @@
 // The display adapter: text video memory at B800h and B000h, and the subset
 // of the video BIOS (interrupt 10h) and equipment word (interrupt 11h) that
-// programs use.
+// programs use. Graphics modes can be set, but their pixels are not modelled.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,11 +43,20 @@ struct DisplayState {
   uint16_t segment = ColourSegment;
   uint16_t start = 0;  // byte offset of the first shown cell
   int rows = 25, columns = 80;
+  uint8_t mode = 3;
   bool monochrome = false;  // mode 7 attributes
+  bool graphics = false;    // a graphics mode: no text to show
   bool blink = true;        // attribute bit 7 blinks rather than brightening the background
   bool cursorVisible = true;
   int cursorRow = 0, cursorCol = 0;  // 0-based
 };
+
+// Above 3 and not 7.
+constexpr bool IsGraphicsMode(uint8_t mode) { return mode > 3 && mode != 7; }
+
+// What a front-end shows for a graphics mode: a blank screen with this
+// notice centred on its middle row.
+std::string GraphicsNotice(uint8_t mode);
 
 class Video {
  public:
@@ -66,7 +76,9 @@ class Video {
   uint64_t Generation() const { return generation_; }
 
   // Interrupt 10h.
-  bool SetMode(uint8_t mode);                                      // 00h: 3 or 7, as the adapter allows
+  // 00h: 3 or 7, or the graphics modes 4, 6 (CGA on), 0Dh, 0Eh, 10h (EGA
+  // on), 12h, 13h (VGA), as the adapter allows.
+  bool SetMode(uint8_t mode);
   void SetCursorShape(uint8_t startLine, uint8_t endLine);         // 01h
   void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
   CursorState CursorPosition(uint8_t page) const;                  // 03h
@@ -81,10 +93,13 @@ class Video {
   uint16_t EquipmentWord() const;                                  // interrupt 11h
 
   DisplayState Display() const;
+  // The cell a front-end shows, 0-based: attribute high, character low.
+  uint16_t ShownCell(const DisplayState& display, int row, int col) const;
 
  private:
   std::vector<uint8_t>& SegmentMemory(uint16_t segment);
   const std::vector<uint8_t>& SegmentMemory(uint16_t segment) const;
+  bool SetGraphicsMode(uint8_t mode);
   uint16_t TextSegment() const;
   uint16_t PageStart(uint8_t page) const;
   int TextRows() const;

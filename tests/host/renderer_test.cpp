@@ -85,5 +85,18 @@ TEST(Renderer, MousePointerIsDrawnByTheDriversMasks) {
   EXPECT_EQ(frame.cells[1], CellFor(' ', 0x07, false, true));
 }
 
+TEST(Renderer, AGraphicsModeShowsItsNoticeOnABlankScreen) {
+  pc::Machine machine({});
+  machine.video().Write(pc::ColourSegment, 0, 'x');
+  machine.video().SetMode(0x12);
+  const Frame frame = CaptureFrame(machine);
+  ASSERT_EQ(frame.rows, 25);
+  std::string middle;
+  for (int col = 0; col < frame.columns; ++col) middle += static_cast<char>(frame.cells[12 * 80 + col].ch);
+  EXPECT_EQ(middle.find("Graphics mode 12h"), 31u);
+  EXPECT_EQ(frame.cells[0], CellFor(' ', 0x07, false, true));
+  EXPECT_FALSE(frame.cursorVisible);
+}
+
 }  // namespace
 }  // namespace host

@@ -30,6 +30,28 @@ TEST(Keyboard, ReadingAKeySetsTheShiftStateRecordedWithIt) {
   EXPECT_EQ(machine.keyboard().ShiftFlags() & shift::Modifiers, 0);
 }
 
+TEST(Keyboard, StoredWordsPassNoHookAndCarryNoModifiers) {
+  Machine machine({});
+  int seen = 0;
+  machine.keyboard().AddHook([&](const KeyEvent&) { return ++seen, false; });
+  for (uint16_t i = 0; i < 15; ++i) EXPECT_TRUE(machine.keyboard().Store(0x6900));
+  EXPECT_FALSE(machine.keyboard().Store(0x6900));  // full, without a beep
+  EXPECT_TRUE(machine.speaker().TakeEvents().empty());
+  EXPECT_EQ(seen, 0);
+  EXPECT_EQ(machine.keyboard().Read(), 0x6900);
+  EXPECT_EQ(machine.keyboard().ShiftFlags() & shift::Modifiers, 0);
+}
+
+TEST(Keyboard, TheNewestHookIsTheOneAddedLast) {
+  Machine machine({});
+  EXPECT_EQ(machine.keyboard().NewestHook(), 0);
+  const int first = machine.keyboard().AddHook([](const KeyEvent&) { return false; });
+  const int second = machine.keyboard().AddHook([](const KeyEvent&) { return false; });
+  EXPECT_EQ(machine.keyboard().NewestHook(), second);
+  machine.keyboard().RemoveHook(second);
+  EXPECT_EQ(machine.keyboard().NewestHook(), first);
+}
+
 TEST(Keyboard, WordsWrittenByAProgramCarryNoModifiers) {
   Machine machine({});
   machine.PressKey({0x6900, shift::Alt});

@@ -54,5 +54,17 @@ TEST(Keys, ControlCharactersTypeAsCtrlLetters) {
   EXPECT_EQ(KeyForChar(0x09, {}, Layout::Us)->word, 0x0F09);
 }
 
+TEST(Keys, AWordComesFromItsKeysScanCode) {
+  const std::pair<uint16_t, uint8_t> cases[] = {
+      {0x3C00, 0x3C}, {0x5500, 0x3C}, {0x5F00, 0x3C}, {0x6900, 0x3C},  // F2 alone, with Shift, Ctrl, Alt
+      {0x7100, 0x44}, {0x8C00, 0x58}, {0x7800, 0x02}, {0x7600, 0x51},  // Alt+F10, Alt+F12, Alt+1, Ctrl+PgDn
+      {0x0F00, 0x0F}, {0x1E01, 0x1E}, {0x2C19, 0x2C}, {0x0082, 0x00},  // Shift+Tab, Ctrl+A, Ctrl+Y (de), no key
+  };
+  for (const auto& [word, scan] : cases) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(KeyScanCode(word), scan);
+  }
+}
+
 }  // namespace
 }  // namespace pc

@@ -65,16 +65,46 @@ TEST(Machine, TickHooksRunOncePerTickAndATickCountsAsNew) {
   EXPECT_EQ(frontEnd.quiet.back(), 1);
 }
 
-TEST(Machine, AWaitForTimeIsMarkedForTheFrontEnd) {
+TEST(Machine, AWaitForTimeIsMarkedForTheFrontEndButNotForTheHooks) {
   Machine machine({});
   RecordingFrontEnd frontEnd;
   machine.SetFrontEnd(&frontEnd);
   std::vector<bool> marked;
   frontEnd.step = [&](Machine& m, int) { marked.push_back(m.waitingForTime()); };
+  bool markedInHook = true;
+  machine.AddPollHook([&] { markedInHook = machine.waitingForTime(); });
   machine.Poll();
   machine.PollForTime();
+  EXPECT_FALSE(markedInHook);  // a program woken there waits for input of its own
   machine.Poll();
   EXPECT_EQ(marked, (std::vector<bool>{false, true, false}));
+}
+
+TEST(Machine, InputIsPendingWhileAnySourceSaysSo) {
+  Machine machine({});
+  bool first = false, second = false;
+  const int one = machine.AddPendingInput([&] { return first; });
+  machine.AddPendingInput([&] { return second; });
+  EXPECT_FALSE(machine.InputPending());
+  second = true;
+  EXPECT_TRUE(machine.InputPending());
+  second = false;
+  first = true;
+  EXPECT_TRUE(machine.InputPending());
+  machine.RemoveHook(one);
+  EXPECT_FALSE(machine.InputPending());
+}
+
+TEST(Machine, TheNewestTickHookIsTheOneAddedLast) {
+  Machine machine({});
+  EXPECT_EQ(machine.NewestTickHook(), 0);
+  const int first = machine.AddTickHook([] {});
+  machine.AddPollHook([] {});
+  EXPECT_EQ(machine.NewestTickHook(), first);
+  const int second = machine.AddTickHook([] {});
+  EXPECT_EQ(machine.NewestTickHook(), second);
+  machine.RemoveHook(second);
+  EXPECT_EQ(machine.NewestTickHook(), first);
 }
 
 TEST(Machine, PowerOffUnwindsFromTheNextPoll) {

@@ -55,6 +55,34 @@ TEST(MouseDriver, RangesConfineThePointer) {
   EXPECT_EQ(machine.mouse().PointerRow(), 2);
 }
 
+TEST(MouseDriver, ASavedStateComesBackWhole) {
+  Machine machine({});
+  MouseDriver& mouse = machine.mouse();
+  uint16_t buttons = 0;
+  mouse.Reset(buttons);
+  mouse.ShowPointer();
+  mouse.SetHorizontalRange(8, 400);
+  mouse.SetVerticalRange(16, 120);
+  mouse.SetTextPointer(0, 0x00FF, 0x4E00);
+  mouse.SetPosition(100, 40);
+  const MouseState saved = mouse.SaveState();
+  mouse.HidePointer();
+  mouse.HidePointer();
+  mouse.SetHorizontalRange(0, 639);
+  mouse.SetVerticalRange(0, 199);
+  mouse.SetTextPointer(0, 0x77FF, 0x7700);
+  mouse.SetPosition(0, 0);
+  mouse.RestoreState(saved);
+  EXPECT_EQ(mouse.SaveState(), saved);
+  EXPECT_TRUE(mouse.PointerShown());
+  EXPECT_EQ(mouse.PointerCol(), 12);
+  EXPECT_EQ(mouse.PointerRow(), 5);
+  EXPECT_EQ(mouse.cursorMask(), 0x4E00);
+  machine.MoveMouse(600, 0);  // the ranges came back too
+  EXPECT_EQ(mouse.PointerCol(), 50);
+  EXPECT_EQ(mouse.PointerRow(), 2);
+}
+
 TEST(MouseDriver, WithoutADriverEverythingAnswersZero) {
   MachineConfig config;
   config.mouse = false;

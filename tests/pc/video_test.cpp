@@ -56,6 +56,46 @@ TEST(Video, AdaptersRefuseModesAndRowsTheyLack) {
   EXPECT_EQ(machine.video().CurrentMode(), 3);
 }
 
+TEST(Video, GraphicsModesAsEachAdapterHasThemShowOnlyANotice) {
+  struct Case {
+    Adapter adapter;
+    uint8_t mode;
+    bool set;
+    uint16_t columns;
+  };
+  const Case cases[] = {
+      {Adapter::Cga, 0x04, true, 40},  {Adapter::Cga, 0x06, true, 80},  {Adapter::Cga, 0x0D, false, 0},
+      {Adapter::Ega, 0x10, true, 80},  {Adapter::Ega, 0x12, false, 0},  {Adapter::Vga, 0x12, true, 80},
+      {Adapter::Vga, 0x13, true, 40},  {Adapter::Mda, 0x04, false, 0},  {Adapter::Vga, 0x05, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    MachineConfig config;
+    config.adapter = c.adapter;
+    Machine machine(config);
+    machine.video().Write(machine.video().Display().segment, 0, 'x');
+    EXPECT_EQ(machine.video().SetMode(c.mode), c.set);
+    const DisplayState display = machine.video().Display();
+    EXPECT_EQ(display.graphics, c.set);
+    if (!c.set) {
+      EXPECT_EQ(static_cast<char>(machine.video().ShownCell(display, 0, 0)), 'x');
+      continue;
+    }
+    EXPECT_EQ(machine.video().CurrentMode(), c.mode);
+    EXPECT_EQ(machine.bda().Word(bda::Columns), c.columns);
+    EXPECT_FALSE(display.cursorVisible);
+    // The notice, centred on the middle row, over blanks.
+    const std::string notice = GraphicsNotice(c.mode);
+    const int first = (display.columns - static_cast<int>(notice.size())) / 2;
+    EXPECT_EQ(machine.video().ShownCell(display, 0, 0), 0x0720);
+    EXPECT_EQ(machine.video().ShownCell(display, display.rows / 2, first), 0x0700 | 'G');
+    EXPECT_EQ(machine.video().ShownCell(display, display.rows / 2, first + static_cast<int>(notice.size()) - 1),
+              0x0700 | 'h');
+  }
+  EXPECT_EQ(GraphicsNotice(0x13), "Graphics mode 13h");
+  EXPECT_EQ(GraphicsNotice(0x04), "Graphics mode 4h");
+}
+
 TEST(Video, TeletypeWrapsScrollsAndBeeps) {
   Machine machine({});
   Video& video = machine.video();

@@ -17,14 +17,13 @@
 #include "apps/ide/screen.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/bda.h"
-#include "platform/pc/keys.h"
 #include "popup/popup.h"
 #include "services/files.h"
 #include "services/keyboard.h"
 #include "shell/state.h"
 #include "tests/dos/fixture.h"
+#include "tests/popup/keys.h"
 #include "tests/toolkit/test_toolkit.h"
-#include "toolkit/focus.h"
 
 namespace popup {
 
@@ -32,18 +31,15 @@ namespace popup {
 // header in the header directory, an include file in the include directory
 // and one found nowhere. Its procedures sort as Draw, FNMax, Plain, Total;
 // the line of the SUB Draw also names FUNCTION.
-inline constexpr std::string_view MainProgram = "C:\\APP\\APP.BAS";
-inline constexpr std::string_view IncludeBeside = "C:\\APP\\UTIL.INC";
-inline constexpr std::string_view NoProcedures = "C:\\APP\\EMPTY.BAS";
+inline constexpr std::string_view MainFile = "C:\\APP\\APP.BAS";
+inline constexpr std::string_view IncludeFile = "C:\\APP\\UTIL.INC";
+inline constexpr std::string_view EmptyFile = "C:\\APP\\EMPTY.BAS";
 inline constexpr std::string_view HeaderDirectory = "C:\\HDR\\";
 inline constexpr std::string_view IncludeDirectory = "C:\\INC\\";
 
 // The main window opens centred on 25 rows.
 constexpr int Top = 3, Left = 11;
 constexpr int Pause = 20;  // ticks after a single click, so that it is no double click
-
-inline uint16_t Ch(char ch) { return pc::KeyForChar(static_cast<unsigned char>(ch), {}, pc::Layout::Us)->word; }
-inline uint16_t Alt(char letter) { return static_cast<uint16_t>(toolkit::AltCode(static_cast<uint8_t>(letter)) << 8); }
 
 // Keystrokes for the IDE spelled out byte by byte: a key word as a zero
 // byte, the character code and the scan code.

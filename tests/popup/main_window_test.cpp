@@ -32,7 +32,7 @@ using Steps = std::function<void(IdePopup&)>;
 void ExpectLeftWithEsc(shell::Flag includeDisplay, const Steps& steps) {
   IdePopup pc;
   pc.state.IncludeDisplay = includeDisplay;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
+  ASSERT_TRUE(pc.PopUpOver(MainFile));
   steps(pc);
   MainWindow(pc.popup);
   EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
@@ -61,7 +61,7 @@ TEST(MainWindow, LaysOutItsControlsByIncludeDisplayAndButtonStyle) {
     pc.state.HeaderDisplay = c.headerDisplay;
     pc.tk.settings.Buttons3D = c.buttons3D;
     pc.state.RemoveRequested = shell::True;
-    ASSERT_TRUE(pc.PopUpOver(MainProgram, c.modified));
+    ASSERT_TRUE(pc.PopUpOver(MainFile, c.modified));
     std::vector<std::string> shown;
     pc.Capture(shown);
     pc.user.Key(KeyEsc);
@@ -119,7 +119,7 @@ TEST(MainWindow, GotoSearchesForTheDeclarationByItsKeywordAndName) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     IdePopup pc;
-    ASSERT_TRUE(pc.PopUpOver(MainProgram));
+    ASSERT_TRUE(pc.PopUpOver(MainFile));
     c.steps(pc);
     MainWindow(pc.popup);
     EXPECT_EQ(pc.state.IdeKeystrokes, GotoKeys(c.search));
@@ -160,28 +160,28 @@ TEST(MainWindow, TheIncludeChooserLoadsTheChosenFileWithItsDirectory) {
   };
   const int firstLine = Top + 3;  // of the opened chooser
   const Case cases[] = {
-      {"a header", MainProgram, [](IdePopup& pc) { pc.Keys({Alt('i'), KeyDown, KeyEnter}); }, "C:\\HDR\\LIB.H"},
-      {"an include file of the include directory", MainProgram,
+      {"a header", MainFile, [](IdePopup& pc) { pc.Keys({Alt('i'), KeyDown, KeyEnter}); }, "C:\\HDR\\LIB.H"},
+      {"an include file of the include directory", MainFile,
        [](IdePopup& pc) { pc.Keys({Alt('i'), KeyDown, KeyDown, KeyEnter}); }, "C:\\INC\\MORE.INC"},
-      {"an include file found as written", MainProgram,
+      {"an include file found as written", MainFile,
        [](IdePopup& pc) { pc.Keys({Alt('i'), KeyDown, KeyDown, KeyDown, KeyEnter}); }, "UTIL.INC"},
-      {"a double click on a line", MainProgram,
+      {"a double click on a line", MainFile,
        [=](IdePopup& pc) {
          pc.Keys({Alt('i')});
          pc.user.Click(firstLine + 2, Left + 5).Press().Release();
        },
        "C:\\HDR\\LIB.H"},
-      {"the main program over an include file", IncludeBeside,
-       [](IdePopup& pc) { pc.Keys({Alt('i'), KeyUp, KeyEnter}); }, std::string(MainProgram)},
-      {"the Main file button", IncludeBeside, [](IdePopup& pc) { pc.Keys({Alt('m')}); }, std::string(MainProgram)},
+      {"the main program over an include file", IncludeFile,
+       [](IdePopup& pc) { pc.Keys({Alt('i'), KeyUp, KeyEnter}); }, std::string(MainFile)},
+      {"the Main file button", IncludeFile, [](IdePopup& pc) { pc.Keys({Alt('m')}); }, std::string(MainFile)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     IdePopup pc;
     pc.state.IncludeDisplay = 1;
     pc.state.HeaderDisplay = shell::True;
-    ASSERT_TRUE(pc.PopUpOver(MainProgram));
-    if (c.editor != MainProgram) {
+    ASSERT_TRUE(pc.PopUpOver(MainFile));
+    if (c.editor != MainFile) {
       ASSERT_TRUE(pc.PopUpOver(c.editor));
     }
     c.steps(pc);
@@ -193,18 +193,18 @@ TEST(MainWindow, TheIncludeChooserLoadsTheChosenFileWithItsDirectory) {
 }
 
 TEST(MainWindow, TheMainFileButtonIsThereOnlyOverAnIncludeFile) {
-  for (const std::string_view editor : {MainProgram, IncludeBeside}) {
+  for (const std::string_view editor : {MainFile, IncludeFile}) {
     SCOPED_TRACE(editor);
     IdePopup pc;
     pc.state.IncludeDisplay = 1;
-    ASSERT_TRUE(pc.PopUpOver(MainProgram));
+    ASSERT_TRUE(pc.PopUpOver(MainFile));
     ASSERT_TRUE(pc.PopUpOver(editor));
     std::vector<std::string> shown;
     pc.Capture(shown);
     pc.Keys({KeyEsc});
     MainWindow(pc.popup);
     ASSERT_EQ(shown.size(), 25u);
-    EXPECT_EQ(Shows(shown[Top + 3 - 1], Left + 46, 12, "Main file"), editor == IncludeBeside);
+    EXPECT_EQ(Shows(shown[Top + 3 - 1], Left + 46, 12, "Main file"), editor == IncludeFile);
     pc.ExpectAllBack();
   }
 }
@@ -212,7 +212,7 @@ TEST(MainWindow, TheMainFileButtonIsThereOnlyOverAnIncludeFile) {
 TEST(MainWindow, AFileFoundNowhereIsReportedAndTheWindowStays) {
   IdePopup pc;
   pc.state.IncludeDisplay = 1;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
+  ASSERT_TRUE(pc.PopUpOver(MainFile));
   std::vector<std::string> shown;
   pc.Keys({Alt('i'), KeyEnter});
   pc.user.Wait(3);  // the error signal
@@ -231,7 +231,7 @@ TEST(MainWindow, TheFileAlreadyInTheEditorOnlyBeepsAndFocusesTheChooser) {
   IdePopup pc;
   pc.state.IncludeDisplay = 1;
   pc.state.HeaderDisplay = shell::True;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
+  ASSERT_TRUE(pc.PopUpOver(MainFile));
   // The chooser runs again at once, from the main program down to LIB.H.
   pc.Keys({Alt('i'), KeyUp, KeyEnter, KeyDown, KeyDown, KeyEnter});
   MainWindow(pc.popup);
@@ -242,7 +242,7 @@ TEST(MainWindow, TheFileAlreadyInTheEditorOnlyBeepsAndFocusesTheChooser) {
 
 TEST(MainWindow, AnEmptyProcedureListGreysTheListGotoAndDef) {
   IdePopup pc;
-  ASSERT_TRUE(pc.PopUpOver(NoProcedures));
+  ASSERT_TRUE(pc.PopUpOver(EmptyFile));
   std::vector<std::string> shown;
   std::vector<uint8_t> caption, gotoButton;
   pc.Capture(shown);
@@ -264,7 +264,7 @@ TEST(MainWindow, AnEmptyProcedureListGreysTheListGotoAndDef) {
 TEST(MainWindow, WithoutAMainProgramTheIncludeChooserAndMainFileAreGreyed) {
   IdePopup pc;
   pc.state.IncludeDisplay = 1;
-  ASSERT_TRUE(pc.PopUpOver(IncludeBeside));
+  ASSERT_TRUE(pc.PopUpOver(IncludeFile));
   ASSERT_EQ(pc.tables.includeCount(), 0);
   std::vector<std::string> shown;
   std::vector<uint8_t> caption, mainFile;
@@ -283,7 +283,7 @@ TEST(MainWindow, WithoutAMainProgramTheIncludeChooserAndMainFileAreGreyed) {
 
 TEST(MainWindow, ASingleClickOnTheMenuBoxOpensTheStartMenuUnderIt) {
   IdePopup pc;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
+  ASSERT_TRUE(pc.PopUpOver(MainFile));
   std::vector<std::string> menu, after;
   pc.user.Click(Top, Left + 2).Wait(Pause);
   pc.Capture(menu);
@@ -326,7 +326,7 @@ TEST(MainWindow, ReopensWhereItWasDraggedWithItsSelectionsAfresh) {
   IdePopup pc;
   pc.state.IncludeDisplay = 1;
   pc.state.HeaderDisplay = shell::True;
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
+  ASSERT_TRUE(pc.PopUpOver(MainFile));
   // Grabbed on the top border and let go three rows lower, five columns right.
   pc.Keys({KeyDown});
   pc.user.Move(Top, Left + 20).Press().Move(Top + 3, Left + 25).Release();
@@ -338,7 +338,7 @@ TEST(MainWindow, ReopensWhereItWasDraggedWithItsSelectionsAfresh) {
   EXPECT_EQ(pc.popup.IncludeSelection, 3);
   pc.ExpectAllBack();
 
-  ASSERT_TRUE(pc.PopUpOver(MainProgram));
+  ASSERT_TRUE(pc.PopUpOver(MainFile));
   std::vector<std::string> shown;
   pc.Capture(shown);
   pc.Keys({KeyEnter});

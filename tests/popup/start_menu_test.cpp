@@ -28,7 +28,7 @@ struct MenuPc : IdePopup {
     popup.MainTop = Top;
     popup.MainLeft = Left;
   }
-  bool ready = PopUpOver(MainProgram);
+  bool ready = PopUpOver(MainFile);
 };
 
 TEST(StartMenu, OpensUnderTheMenuBoxWithItsItemsAndTheBarOnTheFirst) {

@@ -1,7 +1,7 @@
 // A user at the PC, for tests: each step (a key, a pointer move, a button
 // change, some ticks of waiting, any action) reaches the PC at the first poll
 // at which the program waits in a loop (a run of quiet polls with the
-// keyboard ring empty), or, for a step marked AtPoll(n), at the n-th poll
+// keyboard ring empty; a wait for time alone does not count), or, for a step marked AtPoll(n), at the n-th poll
 // after the step before it. Beside it, a fresh library over a fresh PC.
 #pragma once
 
@@ -56,6 +56,11 @@ class TestUser : public pc::FrontEnd {
   bool done() const { return steps_.empty(); }
 
   void Poll(pc::Machine& machine, int quietPolls) override {
+    // A wait for time alone is not waiting for the user: let its time pass.
+    if (machine.waitingForTime()) {
+      machine.timer().AdvanceToNextTick();
+      return;
+    }
     ++polls_;
     if (steps_.empty()) {
       if (polls_ > GiveUpPolls) machine.RequestPowerOff();

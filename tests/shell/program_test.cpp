@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "services/keyboard.h"
 #include "shell/hotkey.h"
+#include "tests/services/test_user.h"
 #include "tests/shell/fixture.h"
 
 namespace shell {
@@ -112,6 +114,22 @@ TEST_F(KvxProgram, AFailedSaveIsReportedAndTheStartGoesOn) {
   EXPECT_TRUE(Printed().ends_with("Swap-file: C:\\KVX-SWP.$$$\n\nDisk in drive C write protected, Setup not saved!\n"));
   EXPECT_EQ(machine.speaker().TakeEvents(), (std::vector<pc::SoundEvent>{{pc::SoundEvent::Kind::Beep, 0, 0}}));
   EXPECT_EQ(c.Read("KVX-CNF.DAT"), DefaultsMarker());
+}
+
+TEST_F(KvxProgram, AnUnexpectedSaveErrorShowsTheFatalBoxAndEndsTheProgram) {
+  c.Write("OTHER.TXT");
+  while (dos.files().Open("C:\\OTHER.TXT", dos::Access::Read)) {
+  }
+  services::TestUser user(machine);
+  std::string shown;
+  user.Then([&](pc::Machine&) { shown = Printed(); }).Key(services::KeyEnter);
+  EXPECT_EQ(RunWithoutImage(" p2"), (dos::ExitStatus{.code = 1}));
+  EXPECT_NE(shown.find("OOPS!"), std::string::npos);
+  EXPECT_NE(shown.find("Inform the author!"), std::string::npos);
+  EXPECT_EQ(shown.find("Swap-file"), std::string::npos) << "the screen is cleared before the box";
+  EXPECT_EQ(Printed(), "");
+  EXPECT_TRUE(machine.video().Display().blink);
+  EXPECT_EQ(machine.video().Read(pc::ColourSegment, 1), 0x07);
 }
 
 TEST_F(KvxProgram, ASyntaxErrorEndsTheProgramWithNothingSaved) {
