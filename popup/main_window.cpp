@@ -7,6 +7,8 @@
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "analysis/text.h"
+#include "popup/info_window.h"
+#include "popup/options.h"
 #include "popup/start_menu.h"
 #include "services/keyboard.h"
 #include "shell/errors.h"
@@ -144,7 +146,14 @@ bool Choose(Popup& popup, int n) {
     return true;
   }
   if (n == MainFileButton || (n == IncludeChooser && listEnter)) return LoadFile(popup, n == MainFileButton);
-  return n == CancelButton;
+  switch (n) {
+    case DefButton:
+      InfoWindow(popup);
+      popup.tk.dialogs.DialogFocus(ProcedureChooser);
+      return false;
+    case OptionsButton: OptionsDialog(popup); return false;
+    default: return n == CancelButton;
+  }
 }
 
 // One dialog step and what the key that ended it asks for: true when the window is to close.

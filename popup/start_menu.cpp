@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "popup/options.h"
 #include "services/keyboard.h"
 #include "shell/state.h"
 
@@ -35,6 +36,7 @@ void StartMenu(Popup& popup) {
     if (key != services::KeyEnter) continue;  // the menu has done what the key asked: show it again
     tk.menus.MenuClose(-1);
     if (item == AboutItem) AboutBox(popup);
+    if (item == OptionsItem) OptionsDialog(popup);
     return;
   }
   tk.menus.MenuClose(-1);

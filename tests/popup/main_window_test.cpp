@@ -25,6 +25,13 @@ bool Shows(const std::string& row, int col, int count, std::string_view text) {
   return row.substr(static_cast<size_t>(col - 1), static_cast<size_t>(count)).find(text) != std::string::npos;
 }
 
+bool ScreenShows(const std::vector<std::string>& rows, std::string_view text) {
+  for (const std::string& row : rows) {
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 using Steps = std::function<void(IdePopup&)>;
 
 // The window over the main program takes every step of the user and leaves
@@ -215,14 +222,11 @@ TEST(MainWindow, AFileFoundNowhereIsReportedAndTheWindowStays) {
   ASSERT_TRUE(pc.PopUpOver(MainFile));
   std::vector<std::string> shown;
   pc.Keys({Alt('i'), KeyEnter});
-  pc.user.Wait(3);  // the error signal
   pc.Capture(shown);
   pc.Keys({KeyEnter, KeyEsc});
   MainWindow(pc.popup);
   EXPECT_EQ(pc.machine.speaker().TakeEvents(), ErrorSignal);
-  bool message = false;
-  for (const std::string& row : shown) message = message || row.find("Impossible to open file.") != std::string::npos;
-  EXPECT_TRUE(message);
+  EXPECT_TRUE(ScreenShows(shown, "Impossible to open file."));
   EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
   pc.ExpectAllBack();
 }
@@ -238,6 +242,58 @@ TEST(MainWindow, TheFileAlreadyInTheEditorOnlyBeepsAndFocusesTheChooser) {
   EXPECT_EQ(pc.machine.speaker().TakeEvents(), ErrorSignal);
   EXPECT_EQ(pc.state.IdeKeystrokes, LoadKeys("C:\\HDR\\LIB.H"));
   pc.ExpectAllBack();
+}
+
+// The information window shows the chosen procedure; the list then has the
+// focus again, so Down and Enter go to the procedure after it.
+TEST(MainWindow, DefShowsTheChosenProcedureAndGivesTheListTheFocusBack) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+  };
+  const Case cases[] = {
+      {"Enter on Def...", {KeyDown, KeyTab, KeyTab, KeyEnter}},
+      {"Def's hot key", {KeyDown, Alt('d')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IdePopup pc;
+    ASSERT_TRUE(pc.PopUpOver(MainFile));
+    std::vector<std::string> shown;
+    pc.Keys(c.keys);
+    pc.Capture(shown);
+    pc.Keys({KeyEsc, KeyDown, KeyEnter});
+    MainWindow(pc.popup);
+    EXPECT_TRUE(ScreenShows(shown, " INFORMATION "));
+    EXPECT_TRUE(ScreenShows(shown, "Parameters: (a, b)"));
+    EXPECT_EQ(pc.state.IdeKeystrokes, GotoKeys("SUB Plain"));
+    pc.ExpectAllBack();
+  }
+}
+
+TEST(MainWindow, OptionsOpenFromTheButtonAndFromTheStartMenuAndComeBack) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> keys;
+  };
+  const Case cases[] = {
+      {"Enter on Options", {KeyTab, KeyTab, KeyTab, KeyEnter}},
+      {"Options' hot key", {Alt('o')}},
+      {"the start menu's Options", {KeyF12, Ch('o')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IdePopup pc;
+    ASSERT_TRUE(pc.PopUpOver(MainFile));
+    std::vector<std::string> shown;
+    pc.Keys(c.keys);
+    pc.Capture(shown);
+    pc.Keys({KeyEsc, KeyEsc});
+    MainWindow(pc.popup);
+    EXPECT_TRUE(ScreenShows(shown, " OPTIONS "));
+    EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
+    pc.ExpectAllBack();
+  }
 }
 
 TEST(MainWindow, AnEmptyProcedureListGreysTheListGotoAndDef) {
