@@ -22,7 +22,7 @@
 #include "services/keyboard.h"
 #include "shell/state.h"
 #include "tests/dos/fixture.h"
-#include "tests/popup/keys.h"
+#include "tests/popup/test_popup.h"
 #include "tests/toolkit/test_toolkit.h"
 
 namespace popup {
@@ -94,16 +94,7 @@ struct IdePopup : toolkit::TestToolkit {
     DrawIde(file, modified);
     state.SetEditorFacts(std::string(file), modified ? shell::True : shell::False);
     tk.windows.SetDragLimits(2, lib.screen.ScreenRows() - 1);
-    const analysis::ScanSettings settings{
-        .EditorFileName = state.EditorFileName,
-        .EditorModified = state.EditorModified != 0,
-        .IncludeDisplay = state.IncludeDisplay != 0,
-        .HeaderDisplay = state.HeaderDisplay != 0,
-        .IncludeDirectory = state.IncludeDirectory,
-        .HeaderDirectory = state.HeaderDirectory,
-        .SortOrder = state.SortOrder,
-    };
-    if (!analysis::ScanSource(dos, files, settings, tables, {})) return false;
+    if (!analysis::ScanSource(dos, files, ScanSettingsOf(state), tables, {})) return false;
     before = toolkit::Snapshot(lib.screen);
     return true;
   }

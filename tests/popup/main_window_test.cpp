@@ -244,16 +244,26 @@ TEST(MainWindow, TheFileAlreadyInTheEditorOnlyBeepsAndFocusesTheChooser) {
   pc.ExpectAllBack();
 }
 
-// The information window shows the chosen procedure; the list then has the
-// focus again, so Down and Enter go to the procedure after it.
-TEST(MainWindow, DefShowsTheChosenProcedureAndGivesTheListTheFocusBack) {
+// Def... and Options open their windows over the main window, which goes on
+// when they close: after the information window with the focus on the list
+// again, so Down and Enter go to the procedure after the one shown.
+TEST(MainWindow, DefAndOptionsOpenTheirWindowsAndComeBack) {
   struct Case {
     const char* what;
     std::vector<uint16_t> keys;
+    const char* shows;
+    std::vector<uint16_t> then;
+    std::string keystrokes;
   };
+  const std::vector<uint16_t> nextProcedure = {KeyEsc, KeyDown, KeyEnter};
+  const std::vector<uint16_t> leave = {KeyEsc, KeyEsc};
   const Case cases[] = {
-      {"Enter on Def...", {KeyDown, KeyTab, KeyTab, KeyEnter}},
-      {"Def's hot key", {KeyDown, Alt('d')}},
+      {"Enter on Def...", {KeyDown, KeyTab, KeyTab, KeyEnter}, "Parameters: (a, b)", nextProcedure,
+       GotoKeys("SUB Plain")},
+      {"Def's hot key", {KeyDown, Alt('d')}, "Parameters: (a, b)", nextProcedure, GotoKeys("SUB Plain")},
+      {"Enter on Options", {KeyTab, KeyTab, KeyTab, KeyEnter}, " OPTIONS ", leave, EscKeystroke},
+      {"Options' hot key", {Alt('o')}, " OPTIONS ", leave, EscKeystroke},
+      {"the start menu's Options", {KeyF12, Ch('o')}, " OPTIONS ", leave, EscKeystroke},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,36 +272,10 @@ TEST(MainWindow, DefShowsTheChosenProcedureAndGivesTheListTheFocusBack) {
     std::vector<std::string> shown;
     pc.Keys(c.keys);
     pc.Capture(shown);
-    pc.Keys({KeyEsc, KeyDown, KeyEnter});
+    pc.Keys(c.then);
     MainWindow(pc.popup);
-    EXPECT_TRUE(ScreenShows(shown, " INFORMATION "));
-    EXPECT_TRUE(ScreenShows(shown, "Parameters: (a, b)"));
-    EXPECT_EQ(pc.state.IdeKeystrokes, GotoKeys("SUB Plain"));
-    pc.ExpectAllBack();
-  }
-}
-
-TEST(MainWindow, OptionsOpenFromTheButtonAndFromTheStartMenuAndComeBack) {
-  struct Case {
-    const char* what;
-    std::vector<uint16_t> keys;
-  };
-  const Case cases[] = {
-      {"Enter on Options", {KeyTab, KeyTab, KeyTab, KeyEnter}},
-      {"Options' hot key", {Alt('o')}},
-      {"the start menu's Options", {KeyF12, Ch('o')}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    IdePopup pc;
-    ASSERT_TRUE(pc.PopUpOver(MainFile));
-    std::vector<std::string> shown;
-    pc.Keys(c.keys);
-    pc.Capture(shown);
-    pc.Keys({KeyEsc, KeyEsc});
-    MainWindow(pc.popup);
-    EXPECT_TRUE(ScreenShows(shown, " OPTIONS "));
-    EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
+    EXPECT_TRUE(ScreenShows(shown, c.shows));
+    EXPECT_EQ(pc.state.IdeKeystrokes, c.keystrokes);
     pc.ExpectAllBack();
   }
 }

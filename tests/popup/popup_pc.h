@@ -17,7 +17,7 @@
 #include "services/files.h"
 #include "shell/state.h"
 #include "tests/dos/fixture.h"
-#include "tests/popup/keys.h"
+#include "tests/popup/test_popup.h"
 #include "tests/toolkit/test_toolkit.h"
 
 namespace popup {
@@ -86,16 +86,7 @@ struct PopupPc : dos::TestDos {
 
   // The scan a pop-up starts with, over the working settings.
   bool Scan() {
-    const analysis::ScanSettings settings{
-        .EditorFileName = state.EditorFileName,
-        .EditorModified = state.EditorModified != 0,
-        .IncludeDisplay = state.IncludeDisplay != 0,
-        .HeaderDisplay = state.HeaderDisplay != 0,
-        .IncludeDirectory = state.IncludeDirectory,
-        .HeaderDirectory = state.HeaderDirectory,
-        .SortOrder = state.SortOrder,
-    };
-    return analysis::ScanSource(dos, files, settings, tables, {});
+    return analysis::ScanSource(dos, files, ScanSettingsOf(state), tables, {});
   }
 
   std::string Row(int row) { return toolkit::Chars(lib.screen, row, 1, 80); }
