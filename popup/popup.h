@@ -22,7 +22,13 @@ struct Popup {
   services::Files& files;
   std::span<int16_t> menuResults;  // the array named to MenuResultVar; element 1 is the start menu's item
 
-  int16_t ProcSelection = 1;  // the ProcedureList entry chosen in the main window
+  int16_t ProcSelection = 1;     // the ProcedureList entry chosen in the main window
+  int16_t IncludeSelection = 2;  // the IncludeList entry chosen in the main window
+
+  // Where the main window and the about box were last: 0 until they first
+  // open centred; the dialogs write back where they open and are dragged.
+  int16_t MainTop = 0, MainLeft = 0;
+  int16_t AboutTop = 0, AboutLeft = 0;
 };
 
 }  // namespace popup

@@ -1,0 +1,3 @@
+' UTILS.H - declarations of a small library of helpers.
+DECLARE FUNCTION Trim$ (text AS STRING)
+DECLARE SUB Pause (seconds AS SINGLE)
