@@ -69,7 +69,7 @@ dos::ExitStatus Kvx::GoResident(Startup& startup) {
           std::string(LineEnd));
     return {.code = 1};
   }
-  return {.code = 0, .termination = dos::Termination::Resident};
+  return {.code = 0, .how = dos::Termination::Resident};
 }
 
 void Kvx::WakeUp(resident::Registers& registers) {

@@ -15,6 +15,7 @@ namespace shell {
 namespace {
 
 const std::string Banner = "\nKorvex 2.00\n\nFor syntax information KVX/?\n\n";
+const dos::ExitStatus Resident{0, dos::Termination::Resident};
 
 struct KvxProgram : testing::Test, ShellDos {
   KvxProgram() {
@@ -35,6 +36,15 @@ struct KvxProgram : testing::Test, ShellDos {
   static SetupRecord StoredIn(const std::string& file) {
     return DecodeSetup(file.substr(KvxImage().size() - SetupSize));
   }
+  // Takes the resident copy out as a user would: its hotkey at the prompt,
+  // Yes to the question, Enter on "Korvex removed.".
+  void RemoveResident(uint16_t hotkey = 0x6900, uint8_t shifts = pc::shift::Alt) {
+    services::TestUser user(machine);
+    user.Key(hotkey, shifts).Key(0x1500, pc::shift::Alt).Key(services::KeyEnter);
+    for (int poll = 0; poll < 100000 && !user.done(); ++poll) machine.keyboard().Check();
+    machine.SetFrontEnd(nullptr);
+    EXPECT_TRUE(user.done()) << "the hotkey did not bring up the question";
+  }
   void ClearScreen() {
     machine.video().ScrollUp(0, 0x07, 0, 0, 24, 79);
     machine.video().SetCursorPosition(0, 0, 0);
@@ -45,7 +55,7 @@ struct KvxProgram : testing::Test, ShellDos {
 };
 
 TEST_F(KvxProgram, AStartWithoutOptionsPrintsTheSummaryAndSavesNothing) {
-  EXPECT_EQ(Exec("Z:\\KVX.EXE", ""), dos::ExitStatus{});
+  EXPECT_EQ(Exec("Z:\\KVX.EXE", ""), Resident);
   EXPECT_EQ(z.Read("KVX.EXE"), KvxImage());
   EXPECT_EQ(Printed(), Banner +
                            "Hotkey   : ALT+F2\n"
@@ -56,7 +66,7 @@ TEST_F(KvxProgram, AStartWithoutOptionsPrintsTheSummaryAndSavesNothing) {
 }
 
 TEST_F(KvxProgram, OptionsAreSavedAndTheNextStartShowsThem) {
-  EXPECT_EQ(Exec("Z:\\KVX.EXE", " p2 key:ctrl+f6"), dos::ExitStatus{});
+  EXPECT_EQ(Exec("Z:\\KVX.EXE", " p2 key:ctrl+f6"), Resident);
   EXPECT_EQ(Printed(), Banner +
                            "Hotkey   : CTRL+F6\n"
                            "Colors   : Blue\n"
@@ -71,8 +81,9 @@ TEST_F(KvxProgram, OptionsAreSavedAndTheNextStartShowsThem) {
   EXPECT_EQ(stored.HotScan, 64);
   EXPECT_EQ(stored.SwapFile, "");
 
+  RemoveResident(0x6300, pc::shift::Ctrl);
   ClearScreen();
-  EXPECT_EQ(Exec("Z:\\KVX.EXE", ""), dos::ExitStatus{});
+  EXPECT_EQ(Exec("Z:\\KVX.EXE", ""), Resident);
   EXPECT_EQ(Printed(), Banner +
                            "Hotkey   : CTRL+F6\n"
                            "Colors   : Blue\n"
@@ -81,8 +92,9 @@ TEST_F(KvxProgram, OptionsAreSavedAndTheNextStartShowsThem) {
                            "Swap-file: C:\\KVX-SWP.$$$\n");
 
   // The default request stores the marker again.
+  RemoveResident(0x6300, pc::shift::Ctrl);
   ClearScreen();
-  EXPECT_EQ(Exec("Z:\\KVX.EXE", " /DEFAULT"), dos::ExitStatus{});
+  EXPECT_EQ(Exec("Z:\\KVX.EXE", " /DEFAULT"), Resident);
   EXPECT_EQ(z.Read("KVX.EXE"), KvxImage());
   EXPECT_TRUE(Printed().ends_with("Hotkey   : ALT+F2\nColors   : Standard\n" + std::string("Headers  : C:\\\n") +
                                   "Includes : C:\\\nSwap-file: C:\\KVX-SWP.$$$\n\nSetup saved.\n"));
@@ -90,6 +102,7 @@ TEST_F(KvxProgram, OptionsAreSavedAndTheNextStartShowsThem) {
 
 TEST_F(KvxProgram, EachCopyOfTheProgramFileKeepsItsOwnSettings) {
   Exec("Z:\\KVX.EXE", " p2");
+  RemoveResident();
   std::filesystem::create_directory(c.path() / "TOOLS");
   std::filesystem::copy_file(z.path() / "KVX.EXE", c.path() / "TOOLS" / "KVX.EXE");
   Exec("C:\\TOOLS\\KVX.EXE", " p3");
@@ -100,8 +113,9 @@ TEST_F(KvxProgram, EachCopyOfTheProgramFileKeepsItsOwnSettings) {
 TEST_F(KvxProgram, WithoutAnImageFileTheSetupIsKeptInTheCurrentDirectory) {
   c.Directory("WORK");
   dos.drives().ChangeDirectory("C:\\WORK");
-  EXPECT_EQ(RunWithoutImage(" p2"), dos::ExitStatus{});
+  EXPECT_EQ(RunWithoutImage(" p2"), Resident);
   EXPECT_EQ(DecodeSetup(c.Read("WORK/KVX-CNF.DAT")).Palette, 2);
+  RemoveResident();
   ClearScreen();
   RunWithoutImage("");
   EXPECT_NE(Printed().find("\nColors   : Blue\nHeaders  : C:\\WORK\\\n"), std::string::npos);
@@ -111,7 +125,7 @@ TEST_F(KvxProgram, AFailedSaveIsReportedAndTheStartGoesOn) {
   c.Write("KVX-CNF.DAT", DefaultsMarker());
   ASSERT_EQ(dos.files().SetAttributes("C:\\KVX-CNF.DAT", dos::attr::ReadOnly), dos::DosError::None);
   machine.speaker().TakeEvents();
-  EXPECT_EQ(RunWithoutImage(" p2"), dos::ExitStatus{});
+  EXPECT_EQ(RunWithoutImage(" p2"), Resident);
   EXPECT_TRUE(Printed().ends_with("Swap-file: C:\\KVX-SWP.$$$\n\nDisk in drive C write protected, Setup not saved!\n"));
   EXPECT_EQ(machine.speaker().TakeEvents(), (std::vector<pc::SoundEvent>{{pc::SoundEvent::Kind::Beep, 0, 0}}));
   EXPECT_EQ(c.Read("KVX-CNF.DAT"), DefaultsMarker());
