@@ -331,5 +331,34 @@ TEST(Stamps, ASaveKeepsDateTimeAndReadOnlyAndSetsTheArchiveBit) {
   EXPECT_EQ(t.c.Read("kvx.exe").substr(512), std::string(224, 's'));
 }
 
+TEST(Faults, TheArmedCallFailsOnceOrFromThenOn) {
+  TestDos t;
+  t.c.Write("a.txt", "abc");
+  Files& files = t.dos.files();
+  FaultInjection& faults = files.faults();
+  faults.Fail(FileCall::Open, DosError::NotReady, 2);
+  const Result<Handle> first = files.Open("A.TXT", Access::ReadWrite);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(files.Create("B.TXT", 0).error(), DosError::NotReady);  // a create is an open
+  EXPECT_FALSE(std::filesystem::exists(t.c.path() / "B.TXT"));
+  EXPECT_TRUE(files.Open("A.TXT", Access::Read));  // once only
+
+  char byte;
+  faults.Fail(FileCall::Read, DosError::GeneralFailure, 1, true);
+  EXPECT_EQ(files.Read(handle::StdAux, std::span(&byte, 1)).value_or(9), 0u);  // devices do not count
+  EXPECT_EQ(files.Read(*first, std::span(&byte, 1)).error(), DosError::GeneralFailure);
+  EXPECT_EQ(files.ReadBuffered(*first).error(), DosError::GeneralFailure);
+  faults.Clear();
+  EXPECT_EQ(*files.ReadBuffered(*first), "abc");
+
+  faults.Fail(FileCall::Write, DosError::DiskFull);
+  EXPECT_EQ(files.Write(*first, "x").error(), DosError::DiskFull);
+  EXPECT_EQ(t.c.Read("a.txt"), "abc");  // nothing was written
+  faults.Fail(FileCall::Seek, DosError::InvalidHandle, 2);
+  EXPECT_EQ(*files.Seek(*first, 0, SeekFrom::End), 3u);  // the length a seek to the end takes is no second call
+  EXPECT_EQ(files.Length(*first).error(), DosError::InvalidHandle);
+  EXPECT_EQ(*files.Seek(*first, 1, SeekFrom::Start), 1u);
+}
+
 }  // namespace
 }  // namespace dos
