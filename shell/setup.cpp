@@ -1,5 +1,6 @@
 #include "shell/setup.h"
 
+#include <algorithm>
 #include <span>
 
 namespace shell {
@@ -19,6 +20,9 @@ constexpr size_t PaletteAt = 222;
 // Bytes read of an executable's header: enough for the image length.
 constexpr size_t HeaderBytes = 16;
 constexpr uint32_t PageBytes = 512;
+constexpr uint32_t ParagraphBytes = 16;
+// The formatted part of an MZ header, up to its relocation table's offset.
+constexpr uint32_t FormattedHeaderBytes = 0x1C;
 // The attribute bits a save ever passes: read-only, hidden, system, archive.
 constexpr uint8_t PassedAttributes = dos::attr::ReadOnly | dos::attr::Hidden | dos::attr::System | dos::attr::Archive;
 
@@ -213,12 +217,14 @@ bool HoldsSettings(std::string_view stored) {
 }
 
 std::optional<uint32_t> RecordPosition(std::string_view header, uint32_t fileLength) {
-  if (header.size() < 6 || header.substr(0, 2) != "MZ") return {};
+  if (header.size() < 10 || header.substr(0, 2) != "MZ") return {};
   const uint16_t lastPage = GetWord(header, 2);
   const uint16_t pages = GetWord(header, 4);
   if (pages == 0) return {};
   const uint32_t position = (pages - 1u) * PageBytes + (lastPage == 0 ? PageBytes : lastPage);
-  if (position > fileLength) return {};
+  // A record inside the header would be written over it.
+  const uint32_t headerLength = std::max<uint32_t>(FormattedHeaderBytes, GetWord(header, 8) * ParagraphBytes);
+  if (position > fileLength || position < headerLength) return {};
   return position;
 }
 

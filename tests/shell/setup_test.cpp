@@ -24,12 +24,13 @@ uint16_t Word(std::string_view bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 
-// An executable of `image` bytes (a header giving that length, then filler),
-// followed by `after`.
-std::string ImageWith(uint32_t image, std::string_view after = "") {
+// An executable of `image` bytes (a header of two paragraphs giving that
+// length, then filler), followed by `after`.
+std::string ImageWith(uint32_t image, std::string_view after = "", uint16_t headerParagraphs = 2) {
   std::string bytes(image, '\x90');
-  bytes.replace(0, 6, std::string{'M', 'Z', static_cast<char>(image % 512 & 0xFF), static_cast<char>(image % 512 >> 8),
-                                  static_cast<char>((image + 511) / 512), '\0'});
+  bytes.replace(0, 10, std::string{'M', 'Z', static_cast<char>(image % 512 & 0xFF), static_cast<char>(image % 512 >> 8),
+                                   static_cast<char>((image + 511) / 512), '\0', '\0', '\0',
+                                   static_cast<char>(headerParagraphs & 0xFF), static_cast<char>(headerParagraphs >> 8)});
   return bytes + std::string(after);
 }
 
@@ -98,6 +99,10 @@ TEST(SetupRecord, PositionFromTheExecutableHeader) {
       {"ZM" + ImageWith(80).substr(2), 304, std::nullopt, "no MZ"},
       {std::string("MZ\x50\x02\0\0", 6), 304, std::nullopt, "no pages, whatever the last page says"},
       {"MZ\x50", 304, std::nullopt, "a file shorter than the words"},
+      {ImageWith(32, "", 2), 256, 32, "an image of its header alone"},
+      {ImageWith(31, "", 2), 256, std::nullopt, "an image shorter than its header's paragraphs"},
+      {ImageWith(27, "", 0), 256, std::nullopt, "shorter than the formatted header"},
+      {ImageWith(300, "", 20), 304, std::nullopt, "header paragraphs beyond the image"},
   };
   for (const Case& c : cases) EXPECT_EQ(RecordPosition(c.header, c.fileLength), c.position) << c.why;
 }
