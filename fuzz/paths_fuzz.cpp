@@ -1,9 +1,11 @@
 // DOS path resolution over arbitrary DOS paths: a few commands a line, each
-// a change of directory or drive, a search, an open, or a path located. The
+// a change of directory or drive, a search, an open, the file services'
+// directory test, or a path located. The
 // drives hold symlinks that lead out of them, to a sibling directory whose
 // name begins with the drive's own, and to a file whose bytes must never be
 // read through a drive. Whatever a path says, nothing it resolves to lies
-// outside its drive.
+// outside its drive, and the directory test leaves every current directory
+// where it was.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "platform/dos/dos.h"
+#include "services/files.h"
 #include "fuzz/check.h"
 #include "tests/dos/fixture.h"
 
@@ -27,6 +30,7 @@ struct Drives {
   Drives() : machine(pc::MachineConfig{}), dos(machine) {
     top.Write("secret/key.txt", Secret);
     top.Write("c-d/FILE.TXT", "d");
+    top.Directory("c-d/SUB");
     top.Write("c/WORK/SRC/APP.BAS", "SUB Draw\r\n");
     top.Write("c/Gr\xC3\xB6\xC3\x9F" "e.txt", "cp437");
     top.Directory("c/EMPTY");
@@ -87,6 +91,16 @@ void Find(Drives& drives, std::string_view pattern, uint8_t mask) {
   }
 }
 
+void DirExists(Drives& drives, std::string_view path) {
+  const std::string before = drives.dos.drives().CurrentPath();
+  const std::string c = drives.dos.drives().CurrentDirectory(3).value_or("?");
+  const std::string d = drives.dos.drives().CurrentDirectory(4).value_or("?");
+  services::StringSpace strings;
+  services::Files(drives.dos, strings).DirExists(path);
+  Check(drives.dos.drives().CurrentPath() == before);
+  Check(drives.dos.drives().CurrentDirectory(3).value_or("?") == c && drives.dos.drives().CurrentDirectory(4).value_or("?") == d);
+}
+
 void Open(Drives& drives, std::string_view path) {
   dos::Files& files = drives.dos.files();
   const dos::Result<dos::Handle> handle = files.Open(path, dos::Access::Read);
@@ -118,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 'd': dosDrives.SetCurrentDrive(path.empty() ? 'C' : path[0]); break;
       case 'f': Find(drives, path.substr(std::min<size_t>(1, path.size())), path.empty() ? 0 : path[0]); break;
       case 'o': Open(drives, path); break;
+      case 'e': DirExists(drives, path); break;
       default: Locate(drives, line); break;
     }
     for (const char drive : {'C', 'D'}) Locate(drives, std::string{drive, ':', '.'});
