@@ -2,20 +2,20 @@
 
 namespace dos {
 
-void FaultInjection::Fail(FileCall call, DosError error, int nth, bool lasting) {
-  faults_[static_cast<std::size_t>(call)] = {error, nth > 1 ? nth - 1 : 0, lasting};
+void FaultInjection::Fail(FileCall call, DosError error, int nth, bool lasting, size_t written) {
+  faults_[static_cast<std::size_t>(call)] = {{error, written}, nth > 1 ? nth - 1 : 0, lasting};
 }
 
-DosError FaultInjection::Next(FileCall call) {
+Injected FaultInjection::Next(FileCall call) {
   Fault& fault = faults_[static_cast<std::size_t>(call)];
-  if (fault.error == DosError::None) return DosError::None;
+  if (fault.injected.error == DosError::None) return {};
   if (fault.callsBefore > 0) {
     --fault.callsBefore;
-    return DosError::None;
+    return {};
   }
-  const DosError error = fault.error;
+  const Injected injected = fault.injected;
   if (!fault.lasting) fault = {};
-  return error;
+  return injected;
 }
 
 }  // namespace dos

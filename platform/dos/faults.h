@@ -16,19 +16,27 @@ namespace dos {
 // not the standard devices.
 enum class FileCall : uint8_t { Open, Read, Write, Seek };
 
+// What a call is to do: fail with the error (None: go on), a write after
+// putting down that many of its bytes.
+struct Injected {
+  DosError error = DosError::None;
+  size_t written = 0;
+};
+
 class FaultInjection {
  public:
   // The nth call of the kind from now on (1 the next) fails with error; with
-  // lasting, so does every call after it, until Clear.
-  void Fail(FileCall call, DosError error, int nth = 1, bool lasting = false);
+  // lasting, so does every call after it, until Clear. A write that fails
+  // first puts down `written` of its bytes, as one onto a disk that fills up.
+  void Fail(FileCall call, DosError error, int nth = 1, bool lasting = false, size_t written = 0);
   void Clear() { faults_ = {}; }
 
-  // Counts one call of the kind: the error it fails with, or None.
-  DosError Next(FileCall call);
+  // Counts one call of the kind.
+  Injected Next(FileCall call);
 
  private:
   struct Fault {
-    DosError error = DosError::None;
+    Injected injected;
     int callsBefore = 0;  // calls that pass before it fails
     bool lasting = false;
   };

@@ -354,8 +354,11 @@ TEST(Faults, TheArmedCallFailsOnceOrFromThenOn) {
   faults.Fail(FileCall::Write, DosError::DiskFull);
   EXPECT_EQ(files.Write(*first, "x").error(), DosError::DiskFull);
   EXPECT_EQ(t.c.Read("a.txt"), "abc");  // nothing was written
+  faults.Fail(FileCall::Write, DosError::DiskFull, 1, false, 2);
+  EXPECT_EQ(files.Write(*first, "defg").error(), DosError::DiskFull);
+  EXPECT_EQ(t.c.Read("a.txt"), "abcde");  // a disk that filled up on the way
   faults.Fail(FileCall::Seek, DosError::InvalidHandle, 2);
-  EXPECT_EQ(*files.Seek(*first, 0, SeekFrom::End), 3u);  // the length a seek to the end takes is no second call
+  EXPECT_EQ(*files.Seek(*first, 0, SeekFrom::End), 5u);  // the length a seek to the end takes is no second call
   EXPECT_EQ(files.Length(*first).error(), DosError::InvalidHandle);
   EXPECT_EQ(*files.Seek(*first, 1, SeekFrom::Start), 1u);
 }
