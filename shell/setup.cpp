@@ -107,6 +107,26 @@ dos::DosError SeekRecord(dos::Files& files, dos::Handle handle) {
   return files.Seek(handle, static_cast<int32_t>(*position), dos::SeekFrom::Start).error();
 }
 
+// Writes the record at the position. One that fails part way, as onto a disk
+// that fills up, has the bytes it covered put back and the file cut to its
+// length again: the stored record stays as it was.
+dos::DosError WriteRecord(dos::Files& files, dos::Handle handle, std::string_view record) {
+  const dos::Result<uint32_t> position = files.Seek(handle, 0, dos::SeekFrom::Current);
+  if (!position) return position.error();
+  const dos::Result<uint32_t> length = files.Length(handle);
+  if (!length) return length.error();
+  const dos::Result<std::string> covered = ReadUpTo(files, handle, record.size());
+  if (!covered) return covered.error();
+  const auto seek = [&](uint32_t to) { return files.Seek(handle, static_cast<int32_t>(to), dos::SeekFrom::Start).error(); };
+  if (const dos::DosError error = seek(*position); error != dos::DosError::None) return error;
+  const dos::DosError error = files.Write(handle, record).error();
+  if (error != dos::DosError::None && seek(*position) == dos::DosError::None && files.Write(handle, *covered) &&
+      seek(*length) == dos::DosError::None) {
+    files.Write(handle, {});
+  }
+  return error;
+}
+
 // The stored record of an executable, as far as it is the record's.
 std::string StoredRecord(dos::Files& files, std::string_view path) {
   const dos::Result<dos::Handle> handle = OpenBinary(files, path);
@@ -130,7 +150,7 @@ std::optional<Failure> WriteSetupFile(dos::Files& files, std::string_view record
   FirstFailure result;
   const dos::Result<dos::Handle> handle = OpenBinary(files, SetupFileName());
   if (!result.Note(handle.error(), 21)) return result.failure();
-  result.Note(files.Write(*handle, record).error(), 22);
+  result.Note(WriteRecord(files, *handle, record), 22);
   result.Note(files.Close(*handle), 23);
   return result.failure();
 }
@@ -145,7 +165,7 @@ std::optional<Failure> UpdateExecutable(dos::Files& files, const std::string& pa
   if (!result.Note(files.SetAttributes(path, kept & ~dos::attr::ReadOnly), 32)) return result.failure();
   if (const dos::Result<dos::Handle> handle = OpenBinary(files, path); result.Note(handle.error(), 33)) {
     if (const dos::Result<dos::Stamp> stamp = files.GetStamp(*handle); result.Note(stamp.error(), 34)) {
-      if (result.Note(SeekRecord(files, *handle), 35)) result.Note(files.Write(*handle, record).error(), 35);
+      if (result.Note(SeekRecord(files, *handle), 35)) result.Note(WriteRecord(files, *handle, record), 35);
       result.Note(files.SetStamp(*handle, *stamp), 36);
     }
     result.Note(files.Close(*handle), 37);
