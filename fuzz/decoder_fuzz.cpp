@@ -14,7 +14,8 @@ namespace {
 using fuzz::Check;
 
 size_t Decode(std::string_view bytes, size_t split, bool& mouseInRange) {
-  host::Decoder decoder("xterm-256color", pc::Layout::Us);
+  // A forced take leaves nothing behind, so one decoder serves every input.
+  static host::Decoder decoder("xterm-256color", pc::Layout::Us);
   decoder.Push(bytes.substr(0, split));
   std::vector<host::TerminalInput> events = decoder.Take(false);
   decoder.Push(bytes.substr(split));
