@@ -77,6 +77,31 @@ size_t TrailingDigits(std::string_view text) {
   return last == std::string_view::npos ? text.size() : text.size() - last - 1;
 }
 
+// The n-th number of a control sequence's parameters, if it is there.
+std::optional<int> Parameter(std::string_view sequence, size_t n) {
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  for (; n > 0; --n) {
+    const size_t semicolon = parameters.find(';');
+    if (semicolon == std::string_view::npos) return std::nullopt;
+    parameters.remove_prefix(semicolon + 1);
+  }
+  parameters = parameters.substr(0, parameters.find(';'));
+  int number = 0;
+  const auto [end, ec] = std::from_chars(parameters.data(), parameters.data() + parameters.size(), number);
+  if (ec != std::errc() || end != parameters.data() + parameters.size()) return std::nullopt;
+  return number;
+}
+
+// libtermkey reads the numbers a final byte asks for without looking whether
+// they were sent, and then decodes what its stack held: "~" and "u" need a
+// first one, "27~" (a key with modifiers) a third.
+bool HoldsTheNumbersItsFinalNeeds(std::string_view sequence) {
+  const char final = sequence.back();
+  if (final != '~' && final != 'u') return true;
+  const std::optional<int> first = Parameter(sequence, 0);
+  return first && (final == 'u' || *first != 27 || Parameter(sequence, 2));
+}
+
 // libtermkey leaves fields unset for some malformed input, so its enums are
 // read as plain numbers and checked before use.
 template <typename Enum>
@@ -129,10 +154,11 @@ Decoder::~Decoder() = default;
 
 // libtermkey 0.22 crashes on some malformed input (intermediate bytes before
 // a letter, "\x1b[!Z"; a sequence broken off by a stray byte; a stray C1
-// byte; a number too long for its long, "\x1b[22222222222222222222222u"). So
-// it only ever sees whole UTF-8 characters and whole, plain control sequences
-// (ESC [, parameter bytes, one final byte) of a length and with numbers a
-// terminal sends; anything else is dropped. An ESC goes to it only together
+// byte; a number too long for its long, "\x1b[22222222222222222222222u"; a
+// number missing, "\x1b[27~"). So it only ever sees whole UTF-8 characters
+// and whole, plain control sequences (ESC [, parameter bytes, one final
+// byte) of a length and with the numbers a terminal sends; anything else is
+// dropped. An ESC goes to it only together
 // with what follows it (a sequence, SS3 and its key, Alt and a key) or is
 // decoded at once as Esc, so that no later bytes can make a sequence of it.
 void Decoder::Push(std::string_view bytes) {
@@ -193,7 +219,11 @@ void Decoder::Feed(uint8_t code) {
       }
       if (code >= 0x40 && code <= 0x7E) {
         held_ += byte;
-        PassHeld();
+        if (HoldsTheNumbersItsFinalNeeds(held_)) {
+          PassHeld();
+        } else {
+          Drop();
+        }
         return;
       }
       if (code >= 0x20 && code <= 0x2F) {

@@ -96,6 +96,24 @@ TEST(Decoder, OverlongSequencesAndNumbersAreDropped) {
   EXPECT_EQ(words, (std::vector<uint16_t>{0x1071, 0x1372, 0x2C7A}));  // the code point beyond the PC's is no key
 }
 
+TEST(Decoder, SequencesWithoutTheNumbersTheirFinalNeedsAreDropped) {
+  // libtermkey would decode whatever its stack held in place of the missing number.
+  for (const char* bytes : {"\x1b[27~", "\x1b[27;5~", "\x1b[27;5;~", "\x1b[~", "\x1b[?~", "\x1b[u", "\x1b[;5u"}) {
+    SCOPED_TRACE(bytes + 1);
+    Decoder decoder("xterm-256color", pc::Layout::Us);
+    decoder.Push(std::string(bytes) + "q");
+    const std::vector<TerminalInput> events = decoder.Take(true);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(std::get<pc::KeyEvent>(events[0]).word, 0x1071);
+  }
+  Decoder decoder("xterm-256color", pc::Layout::Us);
+  decoder.Push("\x1b[27;5;97~\x1b[97;5u");  // with them, Ctrl+a twice
+  const std::vector<TerminalInput> events = decoder.Take(true);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[0]).word, 0x1E01);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[1]).word, 0x1E01);
+}
+
 TEST(Decoder, APasteLongerThanLibtermkeysBufferLosesNothing) {
   Decoder decoder("xterm-256color", pc::Layout::Us);
   std::string paste;
