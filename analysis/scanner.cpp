@@ -74,6 +74,8 @@ class SourceLines {
     line = joined_;
     return true;
   }
+  // What stopped the reading early, or None at the end of the text.
+  dos::DosError error() const { return reader_.error(); }
 
  private:
   dos::TextReader reader_;
@@ -168,6 +170,13 @@ class Scan {
   const bool mainProgram_;
 };
 
+// The error signal and the message box naming the file.
+bool Failed(const ScanSettings& settings, const ScanReporter& reporter) {
+  if (reporter.errorBeep) reporter.errorBeep();
+  if (reporter.msgOk) reporter.msgOk(settings.EditorFileName, OpenFailedText);
+  return false;
+}
+
 }  // namespace
 
 bool IsMainProgram(const ScanSettings& settings) {
@@ -175,29 +184,30 @@ bool IsMainProgram(const ScanSettings& settings) {
          settings.EditorFileName.find(".BAS") != std::string_view::npos;
 }
 
+// A file that fails to read part way is one that cannot be read: it is
+// reported as one that cannot be opened, and the tables stay as they were.
 bool ScanSource(dos::Dos& dos, services::Files& files, const ScanSettings& settings, Tables& tables,
                 const ScanReporter& reporter) {
   const dos::Result<dos::Handle> handle = dos.files().Open(settings.EditorFileName, dos::Access::Read);
-  if (!handle) {
-    if (reporter.errorBeep) reporter.errorBeep();
-    if (reporter.msgOk) reporter.msgOk(settings.EditorFileName, OpenFailedText);
-    return false;
-  }
+  if (!handle) return Failed(settings, reporter);
   const OpenSource open(dos.files(), *handle);
+  Tables scanned = tables;
   const bool mainProgram = IsMainProgram(settings);
   if (mainProgram) {
     std::string drive, directory, name;
     files.SplitPath(settings.EditorFileName, drive, directory, name);
-    tables.ResetIncludes(settings.EditorFileName, drive, name);
+    scanned.ResetIncludes(settings.EditorFileName, drive, name);
   }
   // The disk does not hold a changed file's text; an include file keeps the list it had.
   if (!settings.EditorModified || mainProgram) {
-    tables.ResetProcedures();
-    Scan scan(files, settings, tables, mainProgram);
+    scanned.ResetProcedures();
+    Scan scan(files, settings, scanned, mainProgram);
     SourceLines lines(dos.files(), *handle);
     for (std::string_view line; lines.Next(line);) scan.Line(line);
+    if (lines.error() != dos::DosError::None) return Failed(settings, reporter);
   }
-  tables.CompleteScan(settings.SortOrder);
+  scanned.CompleteScan(settings.SortOrder);
+  tables = std::move(scanned);
   return true;
 }
 

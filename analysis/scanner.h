@@ -42,7 +42,7 @@ struct ScanReporter {
 bool IsMainProgram(const ScanSettings& settings);
 
 // Rebuilds the tables from the file; answers false, with the failure
-// reported and the tables unchanged, when it cannot be opened. A changed
+// reported and the tables unchanged, when it cannot be opened or read. A changed
 // file that is no main program keeps the procedure list of the scan before,
 // since the disk does not hold what the editor shows.
 bool ScanSource(dos::Dos& dos, services::Files& files, const ScanSettings& settings, Tables& tables,

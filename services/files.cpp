@@ -44,7 +44,11 @@ int Files::DirExists(std::string_view path) {
   const bool root = path.size() == 1 || (path.size() == 3 && path[1] == ':');
   if (path.back() == '\\' && !root) path.remove_suffix(1);
   dos::Drives& drives = dos_.drives();
-  const char letter = path.size() >= 2 && path[1] == ':' ? path[0] : drives.currentDrive();
+  // The drive DOS reads from the path, blanks before it and all, is the one
+  // whose current directory the change moves.
+  const dos::Result<dos::DosPath> named = drives.Canonical(path);
+  if (!named) return 0;
+  const char letter = named->drive;
   const dos::Result<std::string> remembered = drives.CurrentDirectory(DriveNumber(letter));
   if (drives.ChangeDirectory(path) != dos::DosError::None) return 0;
   drives.ChangeDirectory(std::string{letter, ':', '\\'} + remembered.value_or(""));

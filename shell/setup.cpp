@@ -1,5 +1,6 @@
 #include "shell/setup.h"
 
+#include <algorithm>
 #include <span>
 
 namespace shell {
@@ -19,6 +20,9 @@ constexpr size_t PaletteAt = 222;
 // Bytes read of an executable's header: enough for the image length.
 constexpr size_t HeaderBytes = 16;
 constexpr uint32_t PageBytes = 512;
+constexpr uint32_t ParagraphBytes = 16;
+// The formatted part of an MZ header, up to its relocation table's offset.
+constexpr uint32_t FormattedHeaderBytes = 0x1C;
 // The attribute bits a save ever passes: read-only, hidden, system, archive.
 constexpr uint8_t PassedAttributes = dos::attr::ReadOnly | dos::attr::Hidden | dos::attr::System | dos::attr::Archive;
 
@@ -103,6 +107,26 @@ dos::DosError SeekRecord(dos::Files& files, dos::Handle handle) {
   return files.Seek(handle, static_cast<int32_t>(*position), dos::SeekFrom::Start).error();
 }
 
+// Writes the record at the position. One that fails part way, as onto a disk
+// that fills up, has the bytes it covered put back and the file cut to its
+// length again: the stored record stays as it was.
+dos::DosError WriteRecord(dos::Files& files, dos::Handle handle, std::string_view record) {
+  const dos::Result<uint32_t> position = files.Seek(handle, 0, dos::SeekFrom::Current);
+  if (!position) return position.error();
+  const dos::Result<uint32_t> length = files.Length(handle);
+  if (!length) return length.error();
+  const dos::Result<std::string> covered = ReadUpTo(files, handle, record.size());
+  if (!covered) return covered.error();
+  const auto seek = [&](uint32_t to) { return files.Seek(handle, static_cast<int32_t>(to), dos::SeekFrom::Start).error(); };
+  if (const dos::DosError error = seek(*position); error != dos::DosError::None) return error;
+  const dos::DosError error = files.Write(handle, record).error();
+  if (error != dos::DosError::None && seek(*position) == dos::DosError::None && files.Write(handle, *covered) &&
+      seek(*length) == dos::DosError::None) {
+    files.Write(handle, {});
+  }
+  return error;
+}
+
 // The stored record of an executable, as far as it is the record's.
 std::string StoredRecord(dos::Files& files, std::string_view path) {
   const dos::Result<dos::Handle> handle = OpenBinary(files, path);
@@ -126,7 +150,7 @@ std::optional<Failure> WriteSetupFile(dos::Files& files, std::string_view record
   FirstFailure result;
   const dos::Result<dos::Handle> handle = OpenBinary(files, SetupFileName());
   if (!result.Note(handle.error(), 21)) return result.failure();
-  result.Note(files.Write(*handle, record).error(), 22);
+  result.Note(WriteRecord(files, *handle, record), 22);
   result.Note(files.Close(*handle), 23);
   return result.failure();
 }
@@ -141,7 +165,7 @@ std::optional<Failure> UpdateExecutable(dos::Files& files, const std::string& pa
   if (!result.Note(files.SetAttributes(path, kept & ~dos::attr::ReadOnly), 32)) return result.failure();
   if (const dos::Result<dos::Handle> handle = OpenBinary(files, path); result.Note(handle.error(), 33)) {
     if (const dos::Result<dos::Stamp> stamp = files.GetStamp(*handle); result.Note(stamp.error(), 34)) {
-      if (result.Note(SeekRecord(files, *handle), 35)) result.Note(files.Write(*handle, record).error(), 35);
+      if (result.Note(SeekRecord(files, *handle), 35)) result.Note(WriteRecord(files, *handle, record), 35);
       result.Note(files.SetStamp(*handle, *stamp), 36);
     }
     result.Note(files.Close(*handle), 37);
@@ -213,12 +237,14 @@ bool HoldsSettings(std::string_view stored) {
 }
 
 std::optional<uint32_t> RecordPosition(std::string_view header, uint32_t fileLength) {
-  if (header.size() < 6 || header.substr(0, 2) != "MZ") return {};
+  if (header.size() < 10 || header.substr(0, 2) != "MZ") return {};
   const uint16_t lastPage = GetWord(header, 2);
   const uint16_t pages = GetWord(header, 4);
   if (pages == 0) return {};
   const uint32_t position = (pages - 1u) * PageBytes + (lastPage == 0 ? PageBytes : lastPage);
-  if (position > fileLength) return {};
+  // A record inside the header would be written over it.
+  const uint32_t headerLength = std::max<uint32_t>(FormattedHeaderBytes, GetWord(header, 8) * ParagraphBytes);
+  if (position > fileLength || position < headerLength) return {};
   return position;
 }
 

@@ -54,7 +54,9 @@ bool HoldsSettings(std::string_view stored);
 // Where the stored record starts in an executable: the image length its MZ
 // header gives ((pages - 1) * 512 + bytes in the last page, 0 standing for
 // 512). Nothing when the header is not valid for a file of that length: no
-// "MZ", no pages, or an image longer than the file.
+// "MZ", no pages, an image longer than the file, or one too short to hold
+// its own header (its paragraphs, and at least the 28 formatted bytes), where
+// the record would be written over the header.
 std::optional<uint32_t> RecordPosition(std::string_view header, uint32_t fileLength);
 
 constexpr std::string_view SavingText = "Saving setup.";

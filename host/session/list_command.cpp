@@ -33,6 +33,19 @@ std::string Utf8(std::string_view text) {
   return utf8;
 }
 
+// A DOS path typed on this machine's command line is UTF-8, and DOS names are
+// code page 437. Text that is no UTF-8, or holds a character the code page
+// lacks, is taken as the bytes it is.
+std::string DosText(std::string_view typed) {
+  std::string text;
+  for (const char32_t ch : pc::DecodeUtf8(typed)) {
+    const std::optional<uint8_t> code = pc::UnicodeToCp437(ch);
+    if (!code) return std::string(typed);
+    text += static_cast<char>(*code);
+  }
+  return text;
+}
+
 std::string_view TrimRight(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
 
 // A JSON string of code page 437 text. Every byte decodes to a printable
@@ -135,7 +148,7 @@ Prepared PrepareDrives(const ListOptions& options, dos::Drives& drives) {
       return {{}, "drive " + std::string(1, mount.letter) + ": \"" + mount.directory + "\" is not a directory", ExitUsage};
     }
   }
-  Prepared prepared{options.file, {}, 0};
+  Prepared prepared{DosText(options.file), {}, 0};
   if (IsDosPath(options.file)) {
     if (options.drives.empty()) drives.Mount('C', std::filesystem::current_path());
     if (!drives.Mounted('C')) drives.SetCurrentDrive(options.drives.front().letter);
@@ -153,7 +166,7 @@ Prepared PrepareDrives(const ListOptions& options, dos::Drives& drives) {
   }
   if (!options.cd.empty()) {
     const bool namesDrive = options.cd.size() >= 2 && options.cd[1] == ':';
-    if (drives.ChangeDirectory(options.cd) != dos::DosError::None ||
+    if (drives.ChangeDirectory(DosText(options.cd)) != dos::DosError::None ||
         (namesDrive && !drives.SetCurrentDrive(options.cd[0]))) {
       return {{}, "--cd: \"" + options.cd + "\" is not a directory on the mounted drives", ExitUsage};
     }
@@ -254,8 +267,8 @@ int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
     return prepared.exitCode;
   }
 
-  const std::string includeDirectory = WithBackslash(options.includeDir);
-  const std::string headerDirectory = WithBackslash(options.headerDir);
+  const std::string includeDirectory = WithBackslash(DosText(options.includeDir));
+  const std::string headerDirectory = WithBackslash(DosText(options.headerDir));
   const analysis::ScanSettings settings{
       .EditorFileName = prepared.file,
       .EditorModified = false,

@@ -72,6 +72,36 @@ std::optional<char32_t> KeypadChar(TermKeySym sym) {
   }
 }
 
+size_t TrailingDigits(std::string_view text) {
+  const size_t last = text.find_last_not_of("0123456789");
+  return last == std::string_view::npos ? text.size() : text.size() - last - 1;
+}
+
+// The n-th number of a control sequence's parameters, if it is there.
+std::optional<int> Parameter(std::string_view sequence, size_t n) {
+  std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  for (; n > 0; --n) {
+    const size_t semicolon = parameters.find(';');
+    if (semicolon == std::string_view::npos) return std::nullopt;
+    parameters.remove_prefix(semicolon + 1);
+  }
+  parameters = parameters.substr(0, parameters.find(';'));
+  int number = 0;
+  const auto [end, ec] = std::from_chars(parameters.data(), parameters.data() + parameters.size(), number);
+  if (ec != std::errc() || end != parameters.data() + parameters.size()) return std::nullopt;
+  return number;
+}
+
+// libtermkey reads the numbers a final byte asks for without looking whether
+// they were sent, and then decodes what its stack held: "~" and "u" need a
+// first one, "27~" (a key with modifiers) a third.
+bool HoldsTheNumbersItsFinalNeeds(std::string_view sequence) {
+  const char final = sequence.back();
+  if (final != '~' && final != 'u') return true;
+  const std::optional<int> first = Parameter(sequence, 0);
+  return first && (final == 'u' || *first != 27 || Parameter(sequence, 2));
+}
+
 // libtermkey leaves fields unset for some malformed input, so its enums are
 // read as plain numbers and checked before use.
 template <typename Enum>
@@ -124,8 +154,13 @@ Decoder::~Decoder() = default;
 
 // libtermkey 0.22 crashes on some malformed input (intermediate bytes before
 // a letter, "\x1b[!Z"; a sequence broken off by a stray byte; a stray C1
-// byte). So it only ever sees whole UTF-8 characters and whole, plain control
-// sequences (ESC [, parameter bytes, one final byte); anything else is dropped.
+// byte; a number too long for its long, "\x1b[22222222222222222222222u"; a
+// number missing, "\x1b[27~"). So it only ever sees whole UTF-8 characters
+// and whole, plain control sequences (ESC [, parameter bytes, one final
+// byte) of a length and with the numbers a terminal sends; anything else is
+// dropped. An ESC goes to it only together
+// with what follows it (a sequence, SS3 and its key, Alt and a key) or is
+// decoded at once as Esc, so that no later bytes can make a sequence of it.
 void Decoder::Push(std::string_view bytes) {
   for (char byte : bytes) Feed(static_cast<uint8_t>(byte));
 }
@@ -150,23 +185,45 @@ void Decoder::Feed(uint8_t code) {
       held_ += byte;
       if (--utf8Left_ == 0) PassHeld();
       return;
-    case State::Escape:  // a control sequence, or Alt with a key
-      if (code == '[') {
+    case State::Escape:  // a control sequence, SS3 and a key, or Alt with a key
+      if (code == '[' || code == 'O') {
         held_ += byte;
-        state_ = State::Csi;
+        state_ = code == '[' ? State::Csi : State::Ss3;
         return;
       }
-      PassHeld();
+      if (code < 0x80 && code != 0x1B) {
+        held_ += byte;
+        PassHeld();
+        return;
+      }
+      PassAlone();
+      Feed(code);
+      return;
+    case State::Ss3:
+      if (code >= 0x40 && code <= 0x7E) {
+        held_ += byte;
+        PassHeld();
+        return;
+      }
+      PassAlone();  // Alt+O
       Feed(code);
       return;
     case State::Csi:
       if (code >= 0x30 && code <= 0x3F) {
         held_ += byte;
+        if (held_.size() > MaxSequence || TrailingDigits(held_) > MaxDigits) {
+          Drop();
+          state_ = State::Discard;
+        }
         return;
       }
       if (code >= 0x40 && code <= 0x7E) {
         held_ += byte;
-        PassHeld();
+        if (HoldsTheNumbersItsFinalNeeds(held_)) {
+          PassHeld();
+        } else {
+          Drop();
+        }
         return;
       }
       if (code >= 0x20 && code <= 0x2F) {
@@ -186,10 +243,10 @@ void Decoder::Feed(uint8_t code) {
   Feed(code);
 }
 
-// When the wait time runs out, a lone ESC is Esc and "ESC [" is Alt+[;
-// any other broken-off start is dropped.
+// When the wait time runs out, a lone ESC is Esc, "ESC [" is Alt+[ and
+// "ESC O" Alt+O; any other broken-off start is dropped.
 void Decoder::Flush() {
-  if (held_ == "\x1b" || held_ == "\x1b[") {
+  if (held_ == "\x1b" || held_ == "\x1b[" || held_ == "\x1bO") {
     PassHeld();
   } else {
     Drop();
@@ -201,13 +258,23 @@ void Decoder::PassHeld() {
   Drop();
 }
 
+void Decoder::PassAlone() {
+  PassHeld();
+  Decode(true, decoded_);
+}
+
 void Decoder::Drop() {
   held_.clear();
   state_ = State::Ground;
 }
 
+// libtermkey keeps what its buffer holds and drops the rest, so a buffer
+// without room for the bytes is decoded first: a paste longer than the
+// buffer loses nothing.
 void Decoder::PassOn(std::string_view bytes) {
-  if (termKey_) termkey_push_bytes(termKey_.get(), bytes.data(), bytes.size());
+  if (!termKey_) return;
+  if (termkey_get_buffer_remaining(termKey_.get()) < bytes.size()) Decode(false, decoded_);
+  termkey_push_bytes(termKey_.get(), bytes.data(), bytes.size());
 }
 
 bool Decoder::HasPartial() const {
@@ -216,9 +283,14 @@ bool Decoder::HasPartial() const {
 }
 
 std::vector<TerminalInput> Decoder::Take(bool force) {
-  std::vector<TerminalInput> events;
   if (force) Flush();
-  if (!termKey_) return events;
+  std::vector<TerminalInput> events = std::exchange(decoded_, {});
+  Decode(force, events);
+  return events;
+}
+
+void Decoder::Decode(bool force, std::vector<TerminalInput>& events) {
+  if (!termKey_) return;
   TermKeyKey key{};
   while ((force ? termkey_getkey_force : termkey_getkey)(termKey_.get(), &key) == TERMKEY_RES_KEY) {
     if (NumberOf(key.type) == TERMKEY_TYPE_MOUSE) {
@@ -240,7 +312,6 @@ std::vector<TerminalInput> Decoder::Take(bool force) {
       events.emplace_back(*pcKey);
     }
   }
-  return events;
 }
 
 }  // namespace host

@@ -46,12 +46,20 @@ class Decoder {
   struct Deleter {
     void operator()(TermKey* termKey) const;
   };
-  enum class State { Ground, Escape, Csi, Discard, Utf8 };
+  enum class State { Ground, Escape, Csi, Ss3, Discard, Utf8 };
+  // No terminal sends a longer control sequence or a longer number in one.
+  static constexpr size_t MaxSequence = 32;
+  static constexpr size_t MaxDigits = 7;  // a code point up to 1114111
+
   void Feed(uint8_t code);
   void Flush();
   void PassHeld();
+  // Passes what is held and decodes it at once, so nothing passed later joins it.
+  void PassAlone();
   void Drop();
   void PassOn(std::string_view bytes);
+  // What libtermkey holds, as events; a partial key stays unless forced.
+  void Decode(bool force, std::vector<TerminalInput>& events);
 
   std::unique_ptr<TermKey, Deleter> termKey_;
   pc::Layout layout_;
@@ -59,6 +67,8 @@ class Decoder {
   std::string held_;
   State state_ = State::Ground;
   int utf8Left_ = 0;
+  // Events decoded to make room in libtermkey's buffer, before Take asked.
+  std::vector<TerminalInput> decoded_;
 };
 
 }  // namespace host

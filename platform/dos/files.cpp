@@ -66,6 +66,25 @@ int HostFlags(Access access) {
   return mode | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 }
 
+// Writes all the bytes at the position, moving it past them.
+Result<size_t> PutBytes(OpenFile& file, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = pwrite(file.fd, bytes.data() + done, bytes.size() - done, file.position);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return FromErrno(errno);
+    done += static_cast<size_t>(put);
+    file.position += static_cast<uint32_t>(put);
+  }
+  return done;
+}
+
+Result<uint32_t> HostLength(const OpenFile& file) {
+  struct stat info {};
+  if (fstat(file.fd, &info) != 0) return FromErrno(errno);
+  return static_cast<uint32_t>(std::min<int64_t>(info.st_size, UINT32_MAX));
+}
+
 DosError ApplyStamp(const OpenFile& file) {
   const timespec times[2] = {{0, UTIME_OMIT}, {FromDosStamp(*file.stamp), 0}};
   return futimens(file.fd, times) == 0 ? DosError::None : FromErrno(errno);
@@ -120,6 +139,7 @@ Result<Handle> Files::OpenHost(const Location& location, int flags, Access acces
 }
 
 Result<Handle> Files::Open(std::string_view path, Access access) {
+  if (const DosError fault = faults_.Next(FileCall::Open).error; fault != DosError::None) return fault;
   const Result<Location> location = drives_.Locate(path);
   if (!location) return location.error();
   switch (location->entry.kind) {
@@ -149,6 +169,7 @@ Result<Handle> Files::CreateAt(const Location& location, uint8_t attributes) {
 }
 
 Result<Handle> Files::Create(std::string_view path, uint8_t attributes) {
+  if (const DosError fault = faults_.Next(FileCall::Open).error; fault != DosError::None) return fault;
   const Result<Location> location = drives_.Locate(path);
   if (!location) return location.error();
   switch (location->entry.kind) {
@@ -163,6 +184,7 @@ Result<Handle> Files::Create(std::string_view path, uint8_t attributes) {
 }
 
 Result<Handle> Files::CreateNew(std::string_view path, uint8_t attributes) {
+  if (const DosError fault = faults_.Next(FileCall::Open).error; fault != DosError::None) return fault;
   const Result<Location> location = drives_.Locate(path);
   if (!location) return location.error();
   if (location->entry.kind != host::Kind::Missing) return DosError::FileExists;
@@ -180,6 +202,7 @@ Result<size_t> Files::Read(Handle handle, std::span<char> bytes) {
     file->typed.erase(0, count);
     return count;
   }
+  if (const DosError fault = faults_.Next(FileCall::Read).error; fault != DosError::None) return fault;
   if (!Reads(file->access)) return DosError::AccessDenied;
   size_t done = 0;
   while (done < bytes.size()) {
@@ -210,6 +233,7 @@ Result<std::string_view> Files::ReadBuffered(Handle handle) {
   OpenFile* file = Get(handle);
   if (file == nullptr) return DosError::InvalidHandle;
   if (file->device != Device::File) return std::string_view();
+  if (const DosError fault = faults_.Next(FileCall::Read).error; fault != DosError::None) return fault;
   if (!Reads(file->access)) return DosError::AccessDenied;
   if (!file->Buffered() && !file->Fill()) return FromErrno(errno);
   const size_t offset = file->position - file->bufferStart;
@@ -229,6 +253,10 @@ Result<size_t> Files::Write(Handle handle, std::string_view bytes) {
   if (!Writes(file->access)) return DosError::AccessDenied;
   file->bufferLength = 0;
   file->written = true;
+  if (const Injected fault = faults_.Next(FileCall::Write); fault.error != DosError::None) {
+    const Result<size_t> put = PutBytes(*file, bytes.substr(0, std::min(fault.written, bytes.size())));
+    return put ? Result<size_t>(fault.error) : put;
+  }
   if (bytes.empty()) {
     struct stat info {};
     if (fstat(file->fd, &info) != 0) return FromErrno(errno);
@@ -238,24 +266,17 @@ Result<size_t> Files::Write(Handle handle, std::string_view bytes) {
     if (end > info.st_size) error = posix_fallocate(file->fd, info.st_size, end - info.st_size);
     return error == 0 ? Result<size_t>(size_t{0}) : Result<size_t>(FromErrno(error));
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = pwrite(file->fd, bytes.data() + done, bytes.size() - done, file->position);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return FromErrno(errno);
-    done += static_cast<size_t>(put);
-    file->position += static_cast<uint32_t>(put);
-  }
-  return done;
+  return PutBytes(*file, bytes);
 }
 
 Result<uint32_t> Files::Seek(Handle handle, int32_t offset, SeekFrom from) {
   OpenFile* file = Get(handle);
   if (file == nullptr) return DosError::InvalidHandle;
   if (file->device != Device::File) return uint32_t{0};
+  if (const DosError fault = faults_.Next(FileCall::Seek).error; fault != DosError::None) return fault;
   int64_t base = from == SeekFrom::Start ? 0 : file->position;
   if (from == SeekFrom::End) {
-    const Result<uint32_t> length = Length(handle);
+    const Result<uint32_t> length = HostLength(*file);
     if (!length) return length;
     base = *length;
   }
@@ -269,9 +290,8 @@ Result<uint32_t> Files::Length(Handle handle) {
   OpenFile* file = Get(handle);
   if (file == nullptr) return DosError::InvalidHandle;
   if (file->device != Device::File) return uint32_t{0};
-  struct stat info {};
-  if (fstat(file->fd, &info) != 0) return FromErrno(errno);
-  return static_cast<uint32_t>(std::min<int64_t>(info.st_size, UINT32_MAX));
+  if (const DosError fault = faults_.Next(FileCall::Seek).error; fault != DosError::None) return fault;
+  return HostLength(*file);
 }
 
 DosError Files::Close(Handle handle) {

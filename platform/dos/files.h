@@ -13,6 +13,7 @@
 #include "platform/dos/console.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/faults.h"
 #include "platform/dos/host_files.h"
 
 namespace dos {
@@ -76,6 +77,9 @@ class Files {
   DosError Rename(std::string_view from, std::string_view to, bool replace = false);
   DosError Delete(std::string_view path);  // 41h
 
+  // The test hook: calls fail only as a test arms it.
+  FaultInjection& faults() { return faults_; }
+
  private:
   Result<Handle> Install(std::shared_ptr<OpenFile> file);
   OpenFile* Get(Handle handle) const;
@@ -86,6 +90,7 @@ class Files {
   Drives& drives_;
   Console& console_;
   HandleTable* handles_ = nullptr;
+  FaultInjection faults_;
 };
 
 }  // namespace dos

@@ -43,14 +43,93 @@ TEST(ScanSource, AFileThatCannotBeOpenedIsReportedAndChangesNothing) {
   scan.pc.c.Write("APP.BAS", "$INCLUDE \"A.INC\"\r\nSUB Draw\r\n");
   scan.pc.c.Directory("SRC");
   ASSERT_TRUE(scan.Scan(MainProgram("C:\\APP.BAS")));
-  for (const char* name : {"C:\\GONE.BAS", "C:\\SRC", "Q:\\APP.BAS", ""}) {
+  const std::string longName = "C:\\" + std::string(300, 'A') + ".BAS";
+  for (const std::string& name : {std::string("C:\\GONE.BAS"), std::string("C:\\SRC"), std::string("Q:\\APP.BAS"),
+                                  std::string(""), std::string("C:\\*.BAS"), std::string("C:\\A?P.BAS"), longName,
+                                  std::string("C:\\SRC\\..\\..\\..\\GONE.BAS"), std::string("C:\\APP.BAS\\X")}) {
     SCOPED_TRACE(name);
     scan.reported.clear();
     EXPECT_FALSE(scan.Scan(MainProgram(name)));
-    EXPECT_EQ(scan.reported, (std::vector<std::string>{"beep", std::string(name) + "|Impossible to open file."}));
+    EXPECT_EQ(scan.reported, (std::vector<std::string>{"beep", name + "|Impossible to open file."}));
     EXPECT_EQ(scan.Procedures(), std::vector<std::string>{"Draw"});
     EXPECT_EQ(scan.tables.includeCount(), 2);
     EXPECT_EQ(scan.tables.mainFileName(), "C:\\APP.BAS");
+  }
+}
+
+// The reading failing part way changes the tables as little as the opening
+// failing: what was read is not a list of the file.
+TEST(ScanSource, AFileThatCannotBeReadIsReportedAndChangesNothing) {
+  struct Case {
+    const char* what;
+    dos::FileCall call;
+    dos::DosError error;
+    int nth;
+  };
+  const Case cases[] = {
+      {"unreadable", dos::FileCall::Open, dos::DosError::AccessDenied, 1},
+      {"its drive gone", dos::FileCall::Open, dos::DosError::NotReady, 1},
+      {"the first read", dos::FileCall::Read, dos::DosError::GeneralFailure, 1},
+      {"a read past the first read-ahead", dos::FileCall::Read, dos::DosError::GeneralFailure, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScanFixture scan;
+    scan.pc.c.Write("APP.BAS", "$INCLUDE \"A.INC\"\r\nSUB Draw\r\n");
+    ASSERT_TRUE(scan.Scan(MainProgram("C:\\APP.BAS")));
+    std::string text;
+    while (text.size() <= dos::Files::BufferSize) text += "SUB Other\r\n$INCLUDE \"B.INC\"\r\n";
+    scan.pc.c.Write("APP.BAS", text);
+    scan.reported.clear();
+    scan.pc.dos.files().faults().Fail(c.call, c.error, c.nth);
+    EXPECT_FALSE(scan.Scan(MainProgram("C:\\APP.BAS")));
+    EXPECT_EQ(scan.reported, (std::vector<std::string>{"beep", "C:\\APP.BAS|Impossible to open file."}));
+    EXPECT_EQ(scan.Procedures(), std::vector<std::string>{"Draw"});
+    EXPECT_EQ(scan.tables.includeCount(), 2);
+    EXPECT_EQ(IncludeFileName(scan.tables.include(2)), "A.INC");
+    // The file was closed all the same.
+    EXPECT_EQ(scan.pc.dos.files().Open("C:\\APP.BAS", dos::Access::Read).value_or(0), dos::handle::StdPrn + 1);
+  }
+}
+
+// Include names are searched for as written, and no name finds a file off
+// its drive or asks for a drive that is not there.
+TEST(ScanSource, IncludeNamesThatLeadNowhere) {
+  ScanFixture scan;
+  scan.pc.c.Write("LIB.INC");
+  scan.pc.c.Write("WORK/APP.BAS");
+  scan.pc.c.Write("WORK/ONE.INC");
+  scan.pc.dos.drives().ChangeDirectory("C:\\WORK");
+  struct Case {
+    std::string name;
+    int16_t state;
+  };
+  const Case cases[] = {
+      {"..\\..\\..\\LIB.INC", IncludeAsWritten},  // ".." stops at the root
+      {"..\\..\\..\\ETC\\PASSWD.INC", IncludeNotFound},
+      {"Q:\\LIB.INC", IncludeNotFound},          // a drive not mounted
+      {"1:\\LIB.INC", IncludeNotFound},          // no drive letter
+      {"*.INC", IncludeAsWritten},                // a search: the first match
+      {"*\\LIB.INC", IncludeNotFound},           // a wildcard before the last name
+      {std::string(300, 'N') + ".INC", IncludeNotFound},
+      {"A|B.INC", IncludeNotFound},
+  };
+  std::string text;
+  for (const Case& c : cases) text += "$INCLUDE \"" + c.name + "\"\r\n";
+  scan.pc.c.Write("WORK/APP.BAS", text + "SUB After\r\n");
+  ASSERT_TRUE(scan.Scan({.EditorFileName = "C:\\WORK\\APP.BAS", .IncludeDisplay = true, .SortOrder = Logic}));
+  EXPECT_EQ(scan.Procedures(), std::vector<std::string>{"After"});
+  EXPECT_TRUE(scan.reported.empty());
+  EXPECT_EQ(scan.pc.machine.speaker().TakeEvents(), std::vector<pc::SoundEvent>{});
+  ASSERT_EQ(scan.tables.includeCount(), 1 + static_cast<int>(std::size(cases)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.substr(0, 40));
+    const std::string listed = c.name.substr(0, IncludeNameWidth);
+    int number = 2;
+    while (number <= scan.tables.includeCount() && IncludeFileName(scan.tables.include(number)) != listed) ++number;
+    ASSERT_LE(number, scan.tables.includeCount());
+    EXPECT_EQ(scan.tables.includeState(number), c.state);
+    EXPECT_EQ(scan.tables.include(number).substr(23, 5) == "(n/a)", c.state == IncludeNotFound);
   }
 }
 

@@ -331,5 +331,80 @@ TEST(Stamps, ASaveKeepsDateTimeAndReadOnlyAndSetsTheArchiveBit) {
   EXPECT_EQ(t.c.Read("kvx.exe").substr(512), std::string(224, 's'));
 }
 
+// Paths of every bad shape open nothing, create nothing but what lies on
+// the drive, and find only what a search may.
+TEST(Files, PathsOfEveryBadShape) {
+  TestDos t;
+  t.c.Write("A.TXT", "a");
+  std::string deep = "C:";
+  while (deep.size() < 300) deep += "\\DIR";
+  struct Case {
+    std::string path;
+    DosError open, create;
+    bool found = false;
+  };
+  const Case cases[] = {
+      {"C:\\" + std::string(300, 'N') + ".TXT", DosError::FileNotFound, DosError::PathNotFound},  // a name the host cannot hold
+      {deep + "\\A.TXT", DosError::PathNotFound, DosError::PathNotFound},
+      {"Q:\\A.TXT", DosError::NotReady, DosError::NotReady},
+      {"*.TXT", DosError::FileNotFound, DosError::FileNotFound, true},
+      {"A?.TXT", DosError::FileNotFound, DosError::FileNotFound, true},
+      {"*\\A.TXT", DosError::PathNotFound, DosError::PathNotFound},
+      {"A<B.TXT", DosError::PathNotFound, DosError::PathNotFound},
+      {"1:\\A.TXT", DosError::InvalidDrive, DosError::InvalidDrive},
+      {std::string("A.TXT\0\\..\\B", 11), DosError::None, DosError::None, true},  // the NUL ends the path: A.TXT
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.substr(0, 40));
+    const Result<Handle> opened = t.dos.files().Open(c.path, Access::Read);
+    EXPECT_EQ(opened.error(), c.open);
+    if (opened) t.dos.files().Close(*opened);
+    const Result<Handle> created = t.dos.files().Create(c.path, 0);
+    EXPECT_EQ(created.error(), c.create);
+    if (created) t.dos.files().Close(*created);
+    EXPECT_EQ(t.dos.FindFirst(c.path, 0x37) == DosError::None, c.found);
+  }
+  // ".." stops at the root: the file is made on the drive, not above it.
+  ASSERT_TRUE(t.dos.files().Create("..\\..\\UP.TXT", 0));
+  EXPECT_TRUE(std::filesystem::exists(t.c.path() / "UP.TXT"));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(t.c.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "UP.TXT"}));
+  EXPECT_EQ(t.c.Read("A.TXT"), "");  // created over: emptied, as Create does
+}
+
+TEST(Faults, TheArmedCallFailsOnceOrFromThenOn) {
+  TestDos t;
+  t.c.Write("a.txt", "abc");
+  Files& files = t.dos.files();
+  FaultInjection& faults = files.faults();
+  faults.Fail(FileCall::Open, DosError::NotReady, 2);
+  const Result<Handle> first = files.Open("A.TXT", Access::ReadWrite);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(files.Create("B.TXT", 0).error(), DosError::NotReady);  // a create is an open
+  EXPECT_FALSE(std::filesystem::exists(t.c.path() / "B.TXT"));
+  EXPECT_TRUE(files.Open("A.TXT", Access::Read));  // once only
+
+  char byte;
+  faults.Fail(FileCall::Read, DosError::GeneralFailure, 1, true);
+  EXPECT_EQ(files.Read(handle::StdAux, std::span(&byte, 1)).value_or(9), 0u);  // devices do not count
+  EXPECT_EQ(files.Read(*first, std::span(&byte, 1)).error(), DosError::GeneralFailure);
+  EXPECT_EQ(files.ReadBuffered(*first).error(), DosError::GeneralFailure);
+  faults.Clear();
+  EXPECT_EQ(*files.ReadBuffered(*first), "abc");
+
+  faults.Fail(FileCall::Write, DosError::DiskFull);
+  EXPECT_EQ(files.Write(*first, "x").error(), DosError::DiskFull);
+  EXPECT_EQ(t.c.Read("a.txt"), "abc");  // nothing was written
+  faults.Fail(FileCall::Write, DosError::DiskFull, 1, false, 2);
+  EXPECT_EQ(files.Write(*first, "defg").error(), DosError::DiskFull);
+  EXPECT_EQ(t.c.Read("a.txt"), "abcde");  // a disk that filled up on the way
+  faults.Fail(FileCall::Seek, DosError::InvalidHandle, 2);
+  EXPECT_EQ(*files.Seek(*first, 0, SeekFrom::End), 5u);  // the length a seek to the end takes is no second call
+  EXPECT_EQ(files.Length(*first).error(), DosError::InvalidHandle);
+  EXPECT_EQ(*files.Seek(*first, 1, SeekFrom::Start), 1u);
+}
+
 }  // namespace
 }  // namespace dos

@@ -79,6 +79,51 @@ TEST(Decoder, MalformedSequencesGiveNoKeys) {
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(std::get<pc::KeyEvent>(events[0]).word, 0x1071);
   EXPECT_EQ(std::get<pc::KeyEvent>(events[1]).word, 0x6900);
+  // An ESC whose next byte is dropped is Esc: what follows makes no sequence of it.
+  decoder.Push("\x1b\xb1[!Zq\x1b\x1bOPz");
+  std::vector<uint16_t> words;
+  for (const TerminalInput& input : decoder.Take(true)) words.push_back(std::get<pc::KeyEvent>(input).word);
+  EXPECT_EQ(words, (std::vector<uint16_t>{0x011B, 0x1A5B, 0x0221, 0x2C5A, 0x1071, 0x011B, 0x3B00, 0x2C7A}));
+}
+
+TEST(Decoder, OverlongSequencesAndNumbersAreDropped) {
+  Decoder decoder("xterm-256color", pc::Layout::Us);
+  // A number past libtermkey's long once crashed it; a sequence past its
+  // buffer came out as keys typed.
+  decoder.Push("\x1b[" + std::string(23, '2') + "uq\x1b[" + std::string(300, '0') + "1;5~r\x1b[1114111;1uz");
+  std::vector<uint16_t> words;
+  for (const TerminalInput& input : decoder.Take(true)) words.push_back(std::get<pc::KeyEvent>(input).word);
+  EXPECT_EQ(words, (std::vector<uint16_t>{0x1071, 0x1372, 0x2C7A}));  // the code point beyond the PC's is no key
+}
+
+TEST(Decoder, SequencesWithoutTheNumbersTheirFinalNeedsAreDropped) {
+  // libtermkey would decode whatever its stack held in place of the missing number.
+  for (const char* bytes : {"\x1b[27~", "\x1b[27;5~", "\x1b[27;5;~", "\x1b[~", "\x1b[?~", "\x1b[u", "\x1b[;5u"}) {
+    SCOPED_TRACE(bytes + 1);
+    Decoder decoder("xterm-256color", pc::Layout::Us);
+    decoder.Push(std::string(bytes) + "q");
+    const std::vector<TerminalInput> events = decoder.Take(true);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(std::get<pc::KeyEvent>(events[0]).word, 0x1071);
+  }
+  Decoder decoder("xterm-256color", pc::Layout::Us);
+  decoder.Push("\x1b[27;5;97~\x1b[97;5u");  // with them, Ctrl+a twice
+  const std::vector<TerminalInput> events = decoder.Take(true);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[0]).word, 0x1E01);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[1]).word, 0x1E01);
+}
+
+TEST(Decoder, APasteLongerThanLibtermkeysBufferLosesNothing) {
+  Decoder decoder("xterm-256color", pc::Layout::Us);
+  std::string paste;
+  for (int i = 0; i < 1000; ++i) paste += i % 50 == 49 ? "\x1b[A" : "a";
+  decoder.Push(paste);
+  const std::vector<TerminalInput> events = decoder.Take(false);
+  ASSERT_EQ(events.size(), 1000u);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[48]).word, 0x1E61);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[49]).word, 0x4800);
+  EXPECT_EQ(std::get<pc::KeyEvent>(events[999]).word, 0x4800);
 }
 
 TEST(Decoder, GermanLayoutSwapsYAndZ) {

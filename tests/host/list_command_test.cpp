@@ -362,6 +362,25 @@ TEST(ListScan, BadInputEndsNormally) {
   }
 }
 
+// The command line is UTF-8; the DOS paths on it name code page 437 names.
+TEST(ListHostPath, DosPathsAreTypedInUtf8) {
+  ListDrive drive;
+  drive.c.Write("Größe/Main.bas", "$INCLUDE \"\x8ERGER.INC\"\r\nSUB Draw\r\n");  // the source in code page 437
+  drive.c.Write("Größe/inc/ärger.inc");
+  for (const char* file : {"C:\\GRÖßE\\MAIN.BAS", "c:\\größe\\main.bas", "\\Größe\\Main.bas"}) {
+    SCOPED_TRACE(file);
+    const Listed listed = drive.Json(file, {"--includes", "--include-dir", "C:\\größe\\INC", "--cd", "C:\\GRÖßE"});
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.result["file"], file);
+    EXPECT_EQ(listed.result["procedureCount"], 1);
+  }
+  EXPECT_EQ(drive.Json("C:\\GRÖßE\\MAIN.BAS", {"--includes", "--include-dir", "C:\\größe\\INC"})
+                .result["includes"][1]["state"],
+            1);
+  const Listed missing = drive.Json("C:\\ÜBER.BAS");
+  EXPECT_EQ(missing.err, "korvex list: C:\\ÜBER.BAS: Impossible to open file.\n");
+}
+
 TEST(ListFailure, AFileThatCannotBeOpenedExitsOne) {
   ListDrive drive;
   drive.c.Directory("SRC");

@@ -43,6 +43,7 @@ TEST_F(FileServices, DriveReady) {
 
 TEST_F(FileServices, DirExistsLeavesEveryCurrentDirectory) {
   dos.drives().ChangeDirectory("C:\\PB3");
+  dos.drives().ChangeDirectory("D:\\WORK");
   const uint64_t screen = machine.video().Generation();
   struct Case {
     const char* path;
@@ -57,7 +58,8 @@ TEST_F(FileServices, DirExistsLeavesEveryCurrentDirectory) {
       {"C:\\PB3\\TEST.BAS", 0}, // a file
       {"C:\\NONE", 0},
       {"D:\\WORK", -1},         // another drive
-      {"D:WORK\\", -1},
+      {"D:..\\WORK\\", -1},
+      {"  D:\\.", -1},         // the drive as DOS reads it, after the blanks
       {"A:\\", 0},              // not mounted
       {"1:\\X", 0},
       {"", 0},
@@ -66,7 +68,7 @@ TEST_F(FileServices, DirExistsLeavesEveryCurrentDirectory) {
     SCOPED_TRACE(test.path);
     EXPECT_EQ(files.DirExists(test.path), test.exists);
     EXPECT_EQ(dos.drives().CurrentPath(), "C:\\PB3");
-    EXPECT_EQ(files.CurDir("D"), "\\");
+    EXPECT_EQ(files.CurDir("D"), "\\WORK\\");
   }
   EXPECT_EQ(machine.video().Generation(), screen);
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/scanner.h"
 #include "apps/ide/layout.h"
+#include "shell/errors.h"
+#include "tests/dos/fixture.h"
 #include "services/keyboard.h"
 #include "tests/services/test_user.h"
 #include "tests/toolkit/test_toolkit.h"
@@ -96,6 +99,51 @@ TEST(CheckIdeScreen, ElsewhereItAsksWhetherToQuit) {
     ASSERT_GE(sounds.size(), 2u);
     EXPECT_EQ(sounds[0], (pc::SoundEvent{pc::SoundEvent::Kind::Tone, 750, 14}));
   }
+}
+
+// The file the screen names is gone by the time the scan opens it: the
+// program's own signal and message box name it, over the screen it leaves as
+// it was; with no room for the box, the scan still ends at once.
+TEST(CheckIdeScreen, AFileGoneBeforeTheScanIsReportedByItsName) {
+  TestToolkit t;
+  dos::TempDir c;
+  dos::Dos dos(t.machine);
+  dos.drives().Mount('C', c.path());
+  services::Files files(dos, t.lib.strings);
+  c.Write("WORK/APP.BAS", "SUB Draw\r\n");
+  State state;
+  analysis::Tables tables;
+  const analysis::ScanReporter reporter{[&] { ErrorBeep(t.machine); },
+                                        [&](std::string_view line1, std::string_view line2) { t.tk.msgbox.MsgOk(line1, line2); }};
+  const auto scan = [&] {
+    return analysis::ScanSource(dos, files, {.EditorFileName = state.EditorFileName, .EditorModified = state.EditorModified != 0},
+                                tables, reporter);
+  };
+  DrawIde(t.lib.screen, "C:\\WORK\\APP.BAS", false);
+  ASSERT_EQ(CheckIdeScreen(t.tk, state), -1);
+  ASSERT_TRUE(scan());
+
+  ASSERT_EQ(CheckIdeScreen(t.tk, state), -1);
+  std::filesystem::remove(c.path() / "WORK/APP.BAS");
+  const std::string before = toolkit::Snapshot(t.lib.screen);
+  std::string shown;
+  t.user.Then([&](pc::Machine&) {
+        for (int row = 1; row <= 25; ++row) shown += toolkit::Chars(t.lib.screen, row, 1, 80);
+      })
+      .Key(services::KeyEnter);
+  t.machine.speaker().TakeEvents();
+  EXPECT_FALSE(scan());
+  EXPECT_TRUE(t.user.done());
+  EXPECT_NE(shown.find("C:\\WORK\\APP.BAS"), std::string::npos);
+  EXPECT_NE(shown.find("Impossible to open file."), std::string::npos);
+  EXPECT_EQ(toolkit::Snapshot(t.lib.screen), before);
+  EXPECT_EQ(t.machine.speaker().TakeEvents().size(), 2u);  // the two tones
+  EXPECT_EQ(analysis::ProcedureName(tables.procedure(1)), "Draw");
+
+  t.lib.strings.SetBudget(t.lib.strings.used());
+  EXPECT_FALSE(scan());
+  EXPECT_EQ(toolkit::Snapshot(t.lib.screen), before);
+  EXPECT_EQ(tables.procedureCount(), 1);
 }
 
 }  // namespace

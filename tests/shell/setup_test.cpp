@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -24,12 +25,13 @@ uint16_t Word(std::string_view bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 
-// An executable of `image` bytes (a header giving that length, then filler),
-// followed by `after`.
-std::string ImageWith(uint32_t image, std::string_view after = "") {
+// An executable of `image` bytes (a header of two paragraphs giving that
+// length, then filler), followed by `after`.
+std::string ImageWith(uint32_t image, std::string_view after = "", uint16_t headerParagraphs = 2) {
   std::string bytes(image, '\x90');
-  bytes.replace(0, 6, std::string{'M', 'Z', static_cast<char>(image % 512 & 0xFF), static_cast<char>(image % 512 >> 8),
-                                  static_cast<char>((image + 511) / 512), '\0'});
+  bytes.replace(0, 10, std::string{'M', 'Z', static_cast<char>(image % 512 & 0xFF), static_cast<char>(image % 512 >> 8),
+                                   static_cast<char>((image + 511) / 512), '\0', '\0', '\0',
+                                   static_cast<char>(headerParagraphs & 0xFF), static_cast<char>(headerParagraphs >> 8)});
   return bytes + std::string(after);
 }
 
@@ -98,6 +100,10 @@ TEST(SetupRecord, PositionFromTheExecutableHeader) {
       {"ZM" + ImageWith(80).substr(2), 304, std::nullopt, "no MZ"},
       {std::string("MZ\x50\x02\0\0", 6), 304, std::nullopt, "no pages, whatever the last page says"},
       {"MZ\x50", 304, std::nullopt, "a file shorter than the words"},
+      {ImageWith(32, "", 2), 256, 32, "an image of its header alone"},
+      {ImageWith(31, "", 2), 256, std::nullopt, "an image shorter than its header's paragraphs"},
+      {ImageWith(27, "", 0), 256, std::nullopt, "shorter than the formatted header"},
+      {ImageWith(300, "", 20), 304, std::nullopt, "header paragraphs beyond the image"},
   };
   for (const Case& c : cases) EXPECT_EQ(RecordPosition(c.header, c.fileLength), c.position) << c.why;
 }
@@ -129,8 +135,9 @@ TEST(SetupRecord, SaveErrorMessagesAndTheFatalBox) {
   EXPECT_EQ(NumberText(0), " 0");
 }
 
-struct SetupFiles : testing::Test, ShellDos {
-  SetupFiles() {
+// C:\WORK current, the program in C:\TOOLS, and what a save reports.
+struct SetupDrive : ShellDos {
+  SetupDrive() {
     c.Directory("WORK");
     dos.drives().ChangeDirectory("C:\\WORK");
   }
@@ -153,6 +160,8 @@ struct SetupFiles : testing::Test, ShellDos {
     fatalBox = {std::string(title), std::string(first), std::string(second)};
   };
 };
+
+struct SetupFiles : testing::Test, SetupDrive {};
 
 TEST_F(SetupFiles, DefaultSwapFileFromTempTmpOrTheCurrentDirectory) {
   struct Case {
@@ -362,6 +371,147 @@ TEST_F(SetupFiles, AnyOtherErrorTakesTheFatalPath) {
   EXPECT_EQ(Beeps(), 1);
   EXPECT_EQ(Printed(), "");
   EXPECT_EQ(ProgramFile(), KvxImage());
+}
+
+// A file as a save must leave it when it fails: its bytes, attributes, date and time.
+struct FileState {
+  std::string bytes;
+  uint8_t attributes = 0;
+  uint16_t date = 0, time = 0;
+  bool operator==(const FileState&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const FileState& file) {
+    return out << file.bytes.size() << " bytes, attributes " << int{file.attributes} << ", stamp " << file.date << " "
+               << file.time;
+  }
+};
+
+FileState StateOf(SetupDrive& t, const std::string& dosPath, const std::string& hostPath) {
+  EXPECT_EQ(t.files.FindFirst(dosPath), -1) << dosPath;
+  return {t.c.Read(hostPath), t.dos.files().GetAttributes(dosPath).value_or(0), t.files.FoundDate(), t.files.FoundTime()};
+}
+
+// Each step of a save failing as a failing disk makes it fail: one beep, the
+// message for its error or the fatal box, and every file as it was (an
+// executable the save reached with its archive bit added).
+TEST(SetupSave, AFailingDiskLosesNothing) {
+  SetupRecord stored = Settings();
+  stored.Palette = 5;
+  struct Case {
+    const char* what;
+    bool development;
+    std::string executable;
+    dos::FileCall call;
+    dos::DosError error;
+    int nth = 1;
+    bool lasting = false;
+    size_t written = 0;
+    std::string said;  // the message printed, or the fatal box's first line
+    bool fatal = false;
+  };
+  const std::string full = "Disk in drive C full, Setup not saved!";
+  const Case cases[] = {
+      {"no disk: every open fails", false, KvxImage(), dos::FileCall::Open, dos::DosError::NotReady, 1, true, 0,
+       "No disk in drive C, Setup not saved!"},
+      {"a write-protected disk", false, KvxImage(), dos::FileCall::Write, dos::DosError::WriteProtected, 1, true, 0,
+       "Disk in drive C write protected, Setup not saved!"},
+      {"a disk that fills up while the record is appended", false, ImageWith(80), dos::FileCall::Write,
+       dos::DosError::DiskFull, 1, false, 100, full},
+      {"a write that fails part way over a stored record", false, ImageWith(1000, EncodeSetup(stored) + "TAIL"),
+       dos::FileCall::Write, dos::DosError::GeneralFailure, 1, false, 100, full},
+      {"the seek to the record", false, KvxImage(), dos::FileCall::Seek, dos::DosError::GeneralFailure, 2, false, 0, full},
+      {"the header unreadable", false, KvxImage(), dos::FileCall::Read, dos::DosError::InvalidHandle, 1, false, 0,
+       "Error 52 at 35", true},
+      {"the setup file on a disk that fills up", true, KvxImage(), dos::FileCall::Write, dos::DosError::DiskFull, 1,
+       false, 10, full},
+      {"the setup file on a write-protected disk", true, KvxImage(), dos::FileCall::Open,
+       dos::DosError::WriteProtected, 1, true, 0, "Disk in drive C write protected, Setup not saved!"},
+      {"no handle left for the setup file", true, KvxImage(), dos::FileCall::Open, dos::DosError::TooManyOpenFiles, 1,
+       true, 0, "Error 67 at 21", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupDrive t;
+    const std::string executable = c.development ? "C:\\WORK\\KVX.EXE" : "C:\\TOOLS\\KVX.EXE";
+    const std::string hostExecutable = c.development ? "WORK/KVX.EXE" : "TOOLS/KVX.EXE";
+    t.c.Write(hostExecutable, c.executable);
+    t.StartedFrom(c.development ? "" : executable);
+    if (c.development) t.c.Write("WORK/KVX-CNF.DAT", EncodeSetup(stored));
+    ASSERT_EQ(t.dos.files().SetAttributes(executable, dos::attr::ReadOnly), dos::DosError::None);
+    FileState before = StateOf(t, executable, hostExecutable);
+    if (!c.development) before.attributes |= dos::attr::Archive;  // the setup file's failure ends the save before it
+
+    t.dos.files().faults().Fail(c.call, c.error, c.nth, c.lasting, c.written);
+    const SaveResult result = t.Save(Settings());
+    t.dos.files().faults().Clear();
+    EXPECT_EQ(result.saved, False);
+    EXPECT_EQ(result.endProgram, c.fatal);
+    EXPECT_EQ(t.Beeps(), 1);
+    if (c.fatal) {
+      EXPECT_EQ(t.fatalBox, (std::vector<std::string>{"OOPS!", c.said, "Inform the author!"}));
+      EXPECT_EQ(t.Printed(), "");
+    } else {
+      EXPECT_EQ(t.Printed(), c.said + "\n");
+      EXPECT_TRUE(t.fatalBox.empty());
+    }
+    EXPECT_EQ(StateOf(t, executable, hostExecutable), before);
+    if (c.development) {
+      EXPECT_EQ(t.c.Read("WORK/KVX-CNF.DAT"), EncodeSetup(stored));
+    }
+  }
+}
+
+TEST(SetupSave, AFileThatFailsToLoadGivesTheDefaultsAndStaysAsItWas) {
+  for (const dos::FileCall call : {dos::FileCall::Open, dos::FileCall::Read, dos::FileCall::Seek}) {
+    SetupDrive t;
+    t.WriteExecutable(ImageWith(80, EncodeSetup(Settings())));
+    t.dos.files().faults().Fail(call, dos::DosError::GeneralFailure, 1, true);
+    EXPECT_EQ(t.store.LoadSetup(), t.Defaults());
+    t.dos.files().faults().Clear();
+    EXPECT_EQ(t.ProgramFile(), ImageWith(80, EncodeSetup(Settings())));
+    EXPECT_EQ(t.store.LoadSetup(), Settings());
+  }
+}
+
+// Program files of every bad shape load as the defaults or as far as they
+// hold a record, and a save either writes the record where it belongs or
+// says why it did not and leaves the file alone.
+TEST(SetupSave, ProgramFilesOfEveryShape) {
+  const std::string record = EncodeSetup(Settings());
+  struct Case {
+    const char* what;
+    std::string file;
+    bool loadsSettings;
+    std::string saved;  // the file after a good save; empty when the save fails with 75
+  };
+  const Case cases[] = {
+      {"empty", "", false, ""},
+      {"a header alone", ImageWith(80).substr(0, 16), false, ""},
+      {"an image cut short", ImageWith(80).substr(0, 60), false, ""},
+      {"a record cut short", ImageWith(80, record.substr(0, 100)), true, ImageWith(80, record)},
+      {"a record position inside the header", ImageWith(80, record).replace(2, 3, std::string("\x14\x00\x01", 3)), false,
+       ""},
+      {"no MZ", "ZM" + ImageWith(80, record).substr(2), false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupDrive t;
+    t.WriteExecutable(c.file);
+    const SetupRecord loaded = t.store.LoadSetup();
+    EXPECT_EQ(loaded != t.Defaults(), c.loadsSettings);
+    const SaveResult result = t.Save(Settings());
+    EXPECT_FALSE(result.endProgram);
+    EXPECT_EQ(t.ProgramFile(), c.saved.empty() ? c.file : c.saved);
+    EXPECT_EQ(result.saved, c.saved.empty() ? False : True);
+    EXPECT_EQ(t.Printed(), c.saved.empty() ? "Disk in drive C full, Setup not saved!\n" : "");
+  }
+  // A directory in the program file's place is not written through.
+  SetupDrive t;
+  t.c.Directory("TOOLS/KVX.EXE");
+  t.StartedFrom("C:\\TOOLS\\KVX.EXE");
+  EXPECT_EQ(t.store.LoadSetup(), t.Defaults());
+  EXPECT_EQ(t.Save(Settings()).saved, False);
+  EXPECT_EQ(t.Printed(), "Disk in drive C write protected, Setup not saved!\n");
+  EXPECT_TRUE(std::filesystem::is_directory(t.c.path() / "TOOLS/KVX.EXE"));
 }
 
 }  // namespace

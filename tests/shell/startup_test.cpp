@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -430,6 +432,93 @@ TEST(Startup, ThePaletteSwitchPutsTheProgramsColoursOverPalettesFourAndFive) {
   EXPECT_EQ((std::vector<int>{s.WindowColour, s.ButtonColour1, s.MenuColour7}), (std::vector<int>{0x31, 0x17, 0x30}));
   for (int n = 1; n <= 5; ++n) EXPECT_FALSE(PaletteName(n).empty());
   EXPECT_EQ(PaletteName(0), "");
+}
+
+// Command tails of every odd shape go on with a summary or end with the
+// option's syntax error; an option given twice counts the first time.
+TEST(Startup, CommandTailsOfOddShapes) {
+  struct Case {
+    std::string tail;
+    std::string shown;  // a line of the summary, or the syntax error's message
+    bool ends = false;
+  };
+  const Case cases[] = {
+      {"p2 p3", "Colors   : Blue"},
+      {"key:ctrl+f6 key:alt+f3", "Hotkey   : CTRL+F6"},
+      {"hdr:c:\\pb\\h hdr:c:\\nowhere", "Headers  : C:\\PB\\H\\"},
+      {"p3 " + std::string(300, 'x'), "Colors   : Purple"},
+      {"hdr:" + std::string(296, 'X'), "Headers  : unknown directory"},  // a token is cut at 255
+      {"key:alt+f2\xE1", "Hotkey   : ALT+F2"},                         // the number ends at the "ß"
+      {"hdr:c:\\pb\\\x84", "Headers  : C:\\PB\\\x84\\"},  // capitals of ASCII only; "ä" is found as it is
+      {"swap:d:\\tmp\\\xE1.swp", "Swap-file: D:\\TMP\\\xE1.SWP"},
+      {"p\xFD", "Syntax error: -p\xFD", true},
+      {"key:\x80\x81+f2", "Syntax error: -key:\x80\x81+F2", true},
+      {std::string("p2 \x7F\x1B\x01"), "Colors   : Blue"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail.substr(0, 40));
+    Start t;
+    t.c.Directory("PB/\xC3\xA4");
+    const Ending end = t.Run(c.tail);
+    EXPECT_EQ(end.has_value(), c.ends);
+    if (c.ends) {
+      std::string printed = t.Printed();
+      std::erase(printed, '\n');
+      EXPECT_TRUE(printed.ends_with(c.shown)) << printed;
+    } else {
+      EXPECT_NE(("\r\n" + t.startup.summary() + "\r\n").find("\r\n" + c.shown + "\r\n"), std::string::npos)
+          << t.startup.summary();
+    }
+  }
+}
+
+// A stored record whose fields are out of range is shown as it is, or, for a
+// palette, ends the start with its syntax error; nothing of it is saved.
+TEST(Startup, StoredSettingsOutOfRange) {
+  struct Case {
+    const char* what;
+    std::function<void(SetupRecord&)> spoil;
+    std::string shown;  // a line of the summary, or the syntax error's message
+    bool ends = false;
+    bool beeps = false;  // the error signal for a directory that does not exist
+  };
+  const Case cases[] = {
+      {"no modifier", [](SetupRecord& r) { r.HotShift = 7; }, "Hotkey   : F10"},
+      {"neither modifier nor key", [](SetupRecord& r) { r.HotShift = r.HotScan = 0; }, "Hotkey   : "},
+      {"F1", [](SetupRecord& r) { r.HotScan = 59; }, "Hotkey   : SHIFT+"},
+      {"no key", [](SetupRecord& r) { r.HotScan = -1; }, "Hotkey   : SHIFT+"},
+      {"palette 6", [](SetupRecord& r) { r.Palette = 6; }, "Syntax error: -p 6", true},
+      {"the lowest palette", [](SetupRecord& r) { r.Palette = INT16_MIN; }, "Syntax error: -p-32768", true},
+      {"a drive not mounted", [](SetupRecord& r) { r.HeaderDir = "Q:\\H\\"; }, "Headers  : unknown directory", false,
+       true},
+      {"control bytes", [](SetupRecord& r) { r.HeaderDir = "C:\\\x01\x02\\"; }, "Headers  : unknown directory", false,
+       true},
+      {"65 characters", [](SetupRecord& r) { r.IncludeDir = std::string(65, 'X'); }, "Includes : unknown directory",
+       false, true},
+      {"a swap path of control bytes", [](SetupRecord& r) { r.SwapFile = "\x01\x02"; }, "Swap-file: \x01\x02"},
+      {"every byte FFh", [](SetupRecord& r) { r = DecodeSetup(std::string(SignatureText) + std::string(204, '\xFF')); },
+       "Syntax error: -p-1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start t;
+    SetupRecord stored = StoredSettings();
+    c.spoil(stored);
+    t.Stored(stored);
+    const Ending end = t.Run("");
+    EXPECT_EQ(end.has_value(), c.ends);
+    if (c.ends) {
+      std::string printed = t.Printed();
+      std::erase(printed, '\n');
+      EXPECT_TRUE(printed.ends_with(c.shown)) << printed;
+      EXPECT_EQ(t.Sounds(), OneBeep);
+    } else {
+      EXPECT_NE(("\r\n" + t.startup.summary()).find("\r\n" + c.shown), std::string::npos) << t.startup.summary();
+      EXPECT_EQ(t.Sounds(), c.beeps ? TwoTones : Sound{});
+      EXPECT_EQ(t.state.SetupChanged, False);
+    }
+    EXPECT_EQ(t.c.Read("PB/KVX-CNF.DAT"), EncodeSetup(stored));
+  }
 }
 
 }  // namespace
