@@ -206,8 +206,15 @@ void Decoder::Drop() {
   state_ = State::Ground;
 }
 
+// libtermkey's buffer has a fixed size and cuts off what does not fit, so
+// the keys already in it are taken out first: a burst (a paste) loses none.
+// A sequence longer than the whole buffer is no key, and goes.
 void Decoder::PassOn(std::string_view bytes) {
-  if (termKey_) termkey_push_bytes(termKey_.get(), bytes.data(), bytes.size());
+  if (!termKey_) return;
+  TermKey* termKey = termKey_.get();
+  if (termkey_get_buffer_remaining(termKey) < bytes.size()) Collect(false);
+  if (termkey_get_buffer_remaining(termKey) < bytes.size()) return;
+  termkey_push_bytes(termKey, bytes.data(), bytes.size());
 }
 
 bool Decoder::HasPartial() const {
@@ -216,9 +223,13 @@ bool Decoder::HasPartial() const {
 }
 
 std::vector<TerminalInput> Decoder::Take(bool force) {
-  std::vector<TerminalInput> events;
   if (force) Flush();
-  if (!termKey_) return events;
+  Collect(force);
+  return std::exchange(events_, {});
+}
+
+void Decoder::Collect(bool force) {
+  if (!termKey_) return;
   TermKeyKey key{};
   while ((force ? termkey_getkey_force : termkey_getkey)(termKey_.get(), &key) == TERMKEY_RES_KEY) {
     if (NumberOf(key.type) == TERMKEY_TYPE_MOUSE) {
@@ -231,16 +242,15 @@ std::vector<TerminalInput> Decoder::Take(bool force) {
       // libtermkey numbers the buttons 1 left, 2 middle, 3 right; the wheel is 4 and 5.
       const int pcButton = button == 1 ? 0 : button == 3 ? 1 : -1;
       if (event == TERMKEY_MOUSE_RELEASE) {
-        events.emplace_back(MouseInput{MouseInput::Action::Release, pcButton, line, col});
+        events_.emplace_back(MouseInput{MouseInput::Action::Release, pcButton, line, col});
       } else if (pcButton >= 0 && (event == TERMKEY_MOUSE_PRESS || event == TERMKEY_MOUSE_DRAG)) {
         const auto action = event == TERMKEY_MOUSE_PRESS ? MouseInput::Action::Press : MouseInput::Action::Drag;
-        events.emplace_back(MouseInput{action, pcButton, line, col});
+        events_.emplace_back(MouseInput{action, pcButton, line, col});
       }
     } else if (auto pcKey = KeyFor(key, layout_)) {
-      events.emplace_back(*pcKey);
+      events_.emplace_back(*pcKey);
     }
   }
-  return events;
 }
 
 }  // namespace host

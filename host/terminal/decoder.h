@@ -52,6 +52,8 @@ class Decoder {
   void PassHeld();
   void Drop();
   void PassOn(std::string_view bytes);
+  // Takes the events out of libtermkey's buffer into events_.
+  void Collect(bool force);
 
   std::unique_ptr<TermKey, Deleter> termKey_;
   pc::Layout layout_;
@@ -59,6 +61,7 @@ class Decoder {
   std::string held_;
   State state_ = State::Ground;
   int utf8Left_ = 0;
+  std::vector<TerminalInput> events_;  // decoded, not yet taken
 };
 
 }  // namespace host
