@@ -12,7 +12,6 @@ A series of sizes shows whether the scan is linear. Prints a Markdown table.
 
 import argparse
 import os
-import random
 import shutil
 import statistics
 import subprocess
@@ -20,54 +19,8 @@ import sys
 import tempfile
 import time
 
-KEYWORDS_OF_BODIES = [
-    "  x = x + 1",
-    "  PRINT \"Total:\"; total; TAB(20); count%",
-    "  IF a > b THEN a = b ELSE b = a",
-    "  ' keep the running count",
-    "  CALL ShowItem(item$, count%)",
-    "  FOR i = 1 TO n: sum = sum + values(i): NEXT i",
-    "  LOCATE row, col: COLOR 14, 1",
-    "  text$ = LEFT$(text$, 20) + SPACE$(4)",
-    "\tSELECT CASE key%",
-    "\t  CASE 27: EXIT LOOP",
-    "\tEND SELECT",
-    "  DO WHILE NOT EOF(1): LINE INPUT #1, l$: LOOP",
-]
-
-
-def procedure(rng, number, body_lines):
-    """One SUB, FUNCTION or DEF FN with a body, as a list of lines."""
-    kind = rng.choice(["SUB", "SUB", "FUNCTION", "DEF"])
-    name = f"Proc{number}"
-    if kind == "DEF":
-        return [f"DEF FN{name}(a, b) = a * {number} + b"]
-    tail = rng.choice(["", " STATIC", " PUBLIC", " SHARED"])
-    if number % 3:
-        lines = [f"{kind} {name} (item AS STRING, count AS INTEGER){tail}"]
-    else:
-        lines = [f"{kind} {name} (values() AS DOUBLE, _", f"    n AS INTEGER){tail}"]
-    lines += [rng.choice(KEYWORDS_OF_BODIES) for _ in range(body_lines)]
-    lines.append(f"END {kind}")
-    return lines
-
-
-def basic_file(lines_wanted, size_wanted, seed):
-    """A BASIC program of lines_wanted lines, brought to about size_wanted bytes with comments."""
-    rng = random.Random(seed)
-    lines = ["' generated for the korvex list benchmark", "$INCLUDE \"STOCK.INC\"", "$INCLUDE \"LIB.H\"", "DEFINT A-Z"]
-    number = 0
-    while len(lines) < lines_wanted:
-        number += 1
-        lines += procedure(rng, number, rng.randint(20, 60))
-    lines = lines[:lines_wanted]
-    comment = "  ' " + "n" * 16
-    short = size_wanted - sum(len(line) + 2 for line in lines)
-    if short >= len(comment):
-        step = max(1, lines_wanted * len(comment) // short)
-        lines = [line + comment if index % step == 0 and not line.endswith("_") else line
-                 for index, line in enumerate(lines)]
-    return ("\r\n".join(lines) + "\r\n").encode("ascii")
+from basic_source import basic_file
+from measure import instructions
 
 
 def wall_times(commands, runs):
@@ -89,22 +42,6 @@ def peak_memory(command):
         subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name] + command,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         return int(report.read().split()[-1])
-
-
-def instructions(command, toggle=None):
-    """Instructions executed under callgrind, of the process or of one function."""
-    if shutil.which("valgrind") is None:
-        return None
-    with tempfile.TemporaryDirectory() as work:
-        out = os.path.join(work, "callgrind.out")
-        options = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"]
-        if toggle:
-            options.append(f"--toggle-collect={toggle}")
-        result = subprocess.run(options + command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        for line in result.stderr.splitlines():
-            if "Collected :" in line:
-                return int(line.split(":")[-1].strip())
-    return None
 
 
 def per_byte(count, size):

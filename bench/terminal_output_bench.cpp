@@ -1,8 +1,13 @@
-// Bytes the terminal front-end sends for a 19 x 60 box drawn over a full
-// screen of text and removed again, and the time a frame takes.
+// Bytes the terminal front-end sends: for a 19 x 60 box drawn over a full
+// screen of text and removed again, and the time a frame takes; for the
+// pop-up over PB and for a move of the selection in its list.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include "bench/popup_session.h"
 #include "host/terminal/renderer.h"
+#include "host/terminal/terminal_front_end.h"
 #include "services/screen.h"
 
 namespace {
@@ -60,5 +65,73 @@ void BM_UnchangedFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(scene.renderer.Render(host::CaptureFrame(scene.machine)));
 }
 BENCHMARK(BM_UnchangedFrame);
+
+// The frames the terminal front-end sends while the session runs: one each
+// time a program waits with a changed screen. A program busy for longer
+// than a frame interval would send frames in between; the pop-up is not.
+struct Output {
+  host::Renderer renderer;
+  uint64_t shown = 0;
+  size_t bytes = 0;
+
+  void Watch(pc::Machine& machine, int quietPolls) {
+    if (quietPolls < host::TerminalFrontEnd::IdlePolls || machine.video().Generation() == shown) return;
+    shown = machine.video().Generation();
+    bytes += renderer.Render(host::CaptureFrame(machine)).size();
+  }
+  // A step that puts the bytes since the last one into a counter.
+  bench::Steps::Step Take(double& into) {
+    return [this, &into](pc::Machine&) {
+      into = static_cast<double>(bytes);
+      bytes = 0;
+    };
+  }
+};
+
+// The first pop-up (about box, then the main window, Esc back to PB) and a
+// later one (the main window at once), over a program of 1,000 lines with
+// 10 include files; then the selection moved down through the list, where
+// the last moves scroll it.
+void BM_PopupOverPb(benchmark::State& state) {
+  const bench::Project project(1000, 30, 10);
+  constexpr int Moves = 20;
+  for (auto _ : state) {
+    Output output;
+    bench::Steps steps;
+    steps.Watch([&output](pc::Machine& machine, int quietPolls) { output.Watch(machine, quietPolls); });
+    double pb = 0, about = 0, mainWindow = 0, back = 0, again = 0;
+    std::vector<double> moves(Moves);
+    steps.Expect(2, "C:\\MAIN.BAS");
+    steps.Then(output.Take(pb));
+    steps.Keys("Alt+F2");
+    steps.Expect(6, "ABOUT");
+    steps.Then(output.Take(about));
+    steps.Keys("Enter");
+    steps.Expect(5, "Include-files of MAIN.BAS");
+    steps.Then(output.Take(mainWindow));
+    steps.Keys("Esc");
+    steps.Expect(2, "C:\\MAIN.BAS");
+    steps.Then(output.Take(back));
+    steps.Keys("Alt+F2");
+    steps.Expect(5, "Include-files of MAIN.BAS");
+    steps.Then(output.Take(again));
+    for (double& move : moves) {
+      steps.Keys("Down");
+      steps.Then(output.Take(move));
+    }
+    if (const std::string failure = bench::RunOverPb(project, steps); !failure.empty()) {
+      state.SkipWithError(failure.c_str());
+      return;
+    }
+    state.counters["pb_screen"] = pb;
+    state.counters["about_box"] = about;
+    state.counters["main_window_after_about"] = mainWindow;
+    state.counters["esc_back_to_pb"] = back;
+    state.counters["popup"] = again;
+    state.counters["move"] = moves.front();
+    state.counters["move_scrolling"] = *std::max_element(moves.begin(), moves.end());
+  }
+}
+BENCHMARK(BM_PopupOverPb)->Iterations(1);
 
 }  // namespace

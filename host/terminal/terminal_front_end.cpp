@@ -51,7 +51,8 @@ void TerminalFrontEnd::Poll(pc::Machine& machine, int quietPolls) {
   const bool resized = terminal_.TakeResized();
   if (resized) renderer_.Invalidate();
   const auto now = std::chrono::steady_clock::now();
-  const bool waiting = quietPolls >= IdlePolls;
+  // Input still queued that can go in now keeps the program busy.
+  const bool waiting = quietPolls >= IdlePolls && (queued_.empty() || !CanDeliver(machine));
   if (resized || waiting || now - lastShow_ >= FrameInterval) Show(machine, resized);
 
   std::chrono::milliseconds timeout{0};
@@ -72,7 +73,14 @@ void TerminalFrontEnd::Poll(pc::Machine& machine, int quietPolls) {
     partialSince_ = std::chrono::steady_clock::now();
   }
   const bool expired = std::chrono::steady_clock::now() - partialSince_ >= Decoder::WaitTime;
-  for (const TerminalInput& input : decoder_.Take(decoder_.HasPartial() && expired)) Deliver(machine, input);
+  for (TerminalInput& input : decoder_.Take(decoder_.HasPartial() && expired)) queued_.push_back(std::move(input));
+  if (queued_.empty() || !CanDeliver(machine)) return;
+  Deliver(machine, queued_.front());
+  queued_.pop_front();
+}
+
+bool TerminalFrontEnd::CanDeliver(pc::Machine& machine) const {
+  return machine.keyboard().Waiting() == 0 && !machine.InputPending();
 }
 
 void TerminalFrontEnd::Deliver(pc::Machine& machine, const TerminalInput& input) {

@@ -126,6 +126,30 @@ TEST(Decoder, APasteLongerThanLibtermkeysBufferLosesNothing) {
   EXPECT_EQ(std::get<pc::KeyEvent>(events[999]).word, 0x4800);
 }
 
+// A paste comes in one read, many times what libtermkey's buffer holds.
+TEST(Decoder, ABurstLosesNothing) {
+  Decoder decoder("xterm-256color", pc::Layout::Us);
+  using Action = MouseInput::Action;
+  const std::vector<TerminalInput> round = {pc::KeyEvent{0x1E61, 0}, pc::KeyEvent{0x1F00, Alt},
+                                            pc::KeyEvent{0x4800, 0}, MouseInput{Action::Press, 0, 6, 11},
+                                            MouseInput{Action::Release, 0, 6, 11}};
+  std::string bytes;
+  std::vector<TerminalInput> expected;
+  for (int i = 0; i < 2000; ++i) {
+    bytes += "a\x1bs\x1b[A\x1b[<0;11;6M\x1b[<0;11;6m";
+    expected.insert(expected.end(), round.begin(), round.end());
+  }
+  decoder.Push(bytes);
+  const std::vector<TerminalInput> events = decoder.Take(false);
+  ASSERT_EQ(events.size(), expected.size());
+  EXPECT_EQ(events, expected);
+  // A sequence longer than the whole buffer is no key; what follows it is.
+  decoder.Push("\x1b[" + std::string(1000, '1') + "Ab");
+  const std::vector<TerminalInput> after = decoder.Take(false);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(std::get<pc::KeyEvent>(after[0]).word, 0x3062);
+}
+
 TEST(Decoder, GermanLayoutSwapsYAndZ) {
   Decoder decoder("xterm-256color", pc::Layout::De);
   decoder.Push("yz");

@@ -1,0 +1,70 @@
+"""Generated BASIC sources for the benchmarks: deterministic, of our own making."""
+
+import random
+
+BODY_LINES = [
+    "  x = x + 1",
+    "  PRINT \"Total:\"; total; TAB(20); count%",
+    "  IF a > b THEN a = b ELSE b = a",
+    "  ' keep the running count",
+    "  CALL ShowItem(item$, count%)",
+    "  FOR i = 1 TO n: sum = sum + values(i): NEXT i",
+    "  LOCATE row, col: COLOR 14, 1",
+    "  text$ = LEFT$(text$, 20) + SPACE$(4)",
+    "\tSELECT CASE key%",
+    "\t  CASE 27: EXIT LOOP",
+    "\tEND SELECT",
+    "  DO WHILE NOT EOF(1): LINE INPUT #1, l$: LOOP",
+]
+
+
+def procedure(rng, number, body_lines):
+    """One SUB, FUNCTION or DEF FN with a body, as a list of lines."""
+    kind = rng.choice(["SUB", "SUB", "FUNCTION", "DEF"])
+    name = f"Proc{number}"
+    if kind == "DEF":
+        return [f"DEF FN{name}(a, b) = a * {number} + b"]
+    tail = rng.choice(["", " STATIC", " PUBLIC", " SHARED"])
+    if number % 3:
+        lines = [f"{kind} {name} (item AS STRING, count AS INTEGER){tail}"]
+    else:
+        lines = [f"{kind} {name} (values() AS DOUBLE, _", f"    n AS INTEGER){tail}"]
+    lines += [rng.choice(BODY_LINES) for _ in range(body_lines)]
+    lines.append(f"END {kind}")
+    return lines
+
+
+def basic_file(lines_wanted, size_wanted, seed):
+    """A BASIC program of lines_wanted lines, brought to about size_wanted bytes with comments."""
+    rng = random.Random(seed)
+    lines = ["' generated for the korvex list benchmark", "$INCLUDE \"STOCK.INC\"", "$INCLUDE \"LIB.H\"", "DEFINT A-Z"]
+    number = 0
+    while len(lines) < lines_wanted:
+        number += 1
+        lines += procedure(rng, number, rng.randint(20, 60))
+    lines = lines[:lines_wanted]
+    comment = "  ' " + "n" * 16
+    short = size_wanted - sum(len(line) + 2 for line in lines)
+    if short >= len(comment):
+        step = max(1, lines_wanted * len(comment) // short)
+        lines = [line + comment if index % step == 0 and not line.endswith("_") else line
+                 for index, line in enumerate(lines)]
+    return file_text(lines)
+
+
+def program(lines_wanted, procedures, seed):
+    """A program of exactly lines_wanted lines declaring the given number of
+    procedures, spread evenly over it, as a list of lines."""
+    rng = random.Random(seed)
+    lines = ["' generated for the korvex pop-up benchmark", "DEFINT A-Z"]
+    for number in range(1, procedures + 1):
+        room = (lines_wanted - len(lines)) // (procedures - number + 1)
+        lines += procedure(rng, number, max(0, room - 3))
+    while len(lines) < lines_wanted:
+        lines.append(rng.choice(BODY_LINES))
+    return lines[:lines_wanted]
+
+
+def file_text(lines):
+    """The lines as a DOS text file."""
+    return ("\r\n".join(lines) + "\r\n").encode("ascii")
