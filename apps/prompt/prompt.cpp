@@ -157,7 +157,7 @@ class Prompt {
   // extension), /W, /P, /A. Errors are shown and answer nothing.
   std::optional<DirRequest> DirArguments(std::string_view tail) {
     DirRequest request;
-    std::string_view spec;
+    std::string_view pathWord;
     pause_ = false;
     for (std::string_view word : Words(tail)) {
       const std::string upper = dos::UpperCase(word);
@@ -167,14 +167,14 @@ class Prompt {
         pause_ = true;
       } else if (upper == "/A") {
         request.all = true;
-      } else if (word.front() == '/' || !spec.empty()) {
+      } else if (word.front() == '/' || !pathWord.empty()) {
         Out((word.front() == '/' ? "Invalid switch - " : "Too many parameters - ") + std::string(word));
         return std::nullopt;
       } else {
-        spec = word;
+        pathWord = word;
       }
     }
-    dos::Result<dos::DosPath> path = dos_.drives().Canonical(spec.empty() ? "." : spec);
+    dos::Result<dos::DosPath> path = dos_.drives().Canonical(pathWord.empty() ? "." : pathWord);
     if (!path) {
       Fail(path.error(), "Path not found");
       return std::nullopt;

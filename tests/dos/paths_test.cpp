@@ -37,7 +37,7 @@ TEST(Canonicalise, Table) {
       {"..\\..\\..\\..\\ETC\\PASSWD", "C:\\ETC\\PASSWD"},  // ".." stops at the root
       {"C:\\..\\..", "C:\\"},
       {"\\WORK\\.\\INC\\..\\X.INC", "C:\\WORK\\X.INC"},
-      {"/work/x.inc", "C:\\WORK\\X.INC"},                 // slashes part names too
+      {"/Work/x.inc", "C:\\WORK\\X.INC"},                 // slashes part names too
       {"C:\\\\WORK\\\\", "C:\\WORK"},                     // empty names fall away
       {"D:X", "D:\\X"},
       {"d:\\x\\", "D:\\X"},
