@@ -144,24 +144,10 @@ class Scan {
     if (!settings_.IncludeDisplay && Trim(name).ends_with(".INC")) return;
     if (!settings_.HeaderDisplay && IsHeaderName(name)) return;
 
-    std::optional<int16_t> state;
-    if (Found(name)) {
-      state = IncludeAsWritten;
-    } else if ((settings_.IncludeDisplay && FoundIn(settings_.IncludeDirectory, name)) ||
-               (settings_.HeaderDisplay && FoundIn(settings_.HeaderDirectory, name))) {
-      state = IncludeInDirectory;
-    }
+    const IncludeFound found = LocateInclude(files_, settings_, name);
     std::optional<FoundStamp> stamp;
-    if (state) stamp = FoundStamp{files_.FoundDate(), files_.FoundTime()};
-    tables_.AddInclude(IncludeEntry(name, stamp), state.value_or(IncludeNotFound));
-  }
-
-  bool Found(const std::string& pattern) { return files_.FindFirst(pattern) != 0; }
-
-  // The directory and the name are joined as they are, without a separator.
-  // An empty directory would repeat the search as written, which failed already.
-  bool FoundIn(std::string_view directory, std::string_view name) {
-    return !directory.empty() && Found(std::string(directory) + std::string(name));
+    if (found.state != IncludeNotFound) stamp = FoundStamp{files_.FoundDate(), files_.FoundTime()};
+    tables_.AddInclude(IncludeEntry(name, stamp), found.state);
   }
 
   services::Files& files_;
@@ -178,6 +164,18 @@ bool Failed(const ScanSettings& settings, const ScanReporter& reporter) {
 }
 
 }  // namespace
+
+// An empty directory would repeat the search as written, which failed already.
+IncludeFound LocateInclude(services::Files& files, const ScanSettings& settings, std::string_view name) {
+  if (files.FindFirst(name) != 0) return {IncludeAsWritten, std::string(name)};
+  for (const auto& [display, directory] : {std::pair{settings.IncludeDisplay, settings.IncludeDirectory},
+                                           std::pair{settings.HeaderDisplay, settings.HeaderDirectory}}) {
+    if (!display || directory.empty()) continue;
+    std::string path = std::string(directory) + std::string(name);
+    if (files.FindFirst(path) != 0) return {IncludeInDirectory, std::move(path)};
+  }
+  return {};
+}
 
 bool IsMainProgram(const ScanSettings& settings) {
   return (settings.IncludeDisplay || settings.HeaderDisplay) &&
