@@ -47,7 +47,7 @@ TEST(ScanJob, MountedOnceItScansFileAfterFileAndLocatesTheirIncludes) {
 
   const analysis::ScanSettings settings = job.Settings("C:\\APP.BAS");
   EXPECT_EQ(settings.IncludeDirectory, "C:\\INC\\");
-  const analysis::IncludeFound found = analysis::LocateInclude(job.files(), settings, "LIB.INC");
+  const analysis::IncludeLocation found = analysis::LocateInclude(job.files(), settings, "LIB.INC");
   EXPECT_EQ(found.state, analysis::IncludeInDirectory);
   EXPECT_EQ(found.path, "C:\\INC\\LIB.INC");
 
