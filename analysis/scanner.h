@@ -52,17 +52,6 @@ IncludeLocation LocateInclude(services::Files& files, const ScanSettings& settin
 // on and the name holds ".BAS" (in capitals) anywhere.
 bool IsMainProgram(const ScanSettings& settings);
 
-// Where the scan finds an include file named by a $INCLUDE line (the name
-// in capitals, as the quotes hold it): as written, else in the include
-// directory while include display is on, else in the header directory while
-// header display is on. The directory and the name are joined as they are.
-// A found file's date and time stay in files until its next search.
-struct IncludeFound {
-  int16_t state = IncludeNotFound;  // IncludeAsWritten or IncludeInDirectory when found
-  std::string path;                 // the DOS path found; empty when not found
-};
-IncludeFound LocateInclude(services::Files& files, const ScanSettings& settings, std::string_view name);
-
 // Rebuilds the tables from the file; answers false, with the failure
 // reported and the tables unchanged, when it cannot be opened or read. A changed
 // file that is no main program keeps the procedure list of the scan before,
