@@ -66,8 +66,8 @@ struct FileId {
 // reached as another program's include file.
 class Tagger {
  public:
-  Tagger(ScanJob& job, analysis::Dialect dialect, fs::path base, std::ostream& err)
-      : job_(job), dialect_(dialect), base_(std::move(base)), err_(err) {}
+  Tagger(ScanJob& job, analysis::Dialect dialect, fs::path base, fs::path here, std::ostream& err)
+      : job_(job), dialect_(dialect), base_(std::move(base)), here_(std::move(here)), err_(err) {}
 
   void TagPath(const std::string& path) {
     std::error_code error;
@@ -97,13 +97,13 @@ class Tagger {
           std::string dosName = *dosDirectory;
           for (const fs::path& part : file.lexically_relative(directory)) {
             const std::optional<std::string> name = dos::host::DosNameOf(part.string());
-            if (!name) return Fail(Named(file), "not a name DOS can hold");
+            if (!name) return Fail(Shown(file), "not a name DOS can hold");
             dosName += analysis::UpperCase(*name) + '\\';
           }
           dosName.pop_back();
           TagProgram(dosName, file);
         },
-        [&](const fs::path& where, std::string_view why) { Fail(Named(where), why); });
+        [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
   }
 
   // A file and, for a main program, the include files its lines name, found
@@ -128,7 +128,7 @@ class Tagger {
   bool Read(const std::string& dosName, const fs::path& file, std::vector<std::string>* includes) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0) {
-      Fail(Named(file), std::strerror(errno));
+      Fail(Shown(file), std::strerror(errno));
       return false;
     }
     const auto [reached, first] = reached_.try_emplace({status.st_dev, status.st_ino}, Reached::Tagged);
@@ -138,13 +138,13 @@ class Tagger {
 
     std::string name = Named(file);
     if (name.find_first_of("\t\n") != std::string::npos) {
-      Fail(name, "a tags file cannot name it");
+      Fail(Shown(file), "a tags file cannot name it");
       return false;
     }
     dos::Files& files = job_.dos().files();
     const dos::Result<dos::Handle> handle = files.Open(dosName, dos::Access::Read);
     if (!handle) {
-      Fail(name, "cannot be read (" + ReasonOf(handle.error()) + ")");
+      Fail(Shown(file), "cannot be read (" + ReasonOf(handle.error()) + ")");
       return false;
     }
     const size_t tagsBefore = set_.tags.size();
@@ -162,7 +162,7 @@ class Tagger {
     files.Close(*handle);
     if (error != dos::DosError::None) {
       set_.tags.resize(tagsBefore);
-      Fail(name, "cannot be read (" + ReasonOf(error) + ")");
+      Fail(Shown(file), "cannot be read (" + ReasonOf(error) + ")");
       return false;
     }
     if (tag) set_.files.push_back(std::move(name));
@@ -185,9 +185,12 @@ class Tagger {
     if (facts.accessWritten) tag.access = facts.access == "PUBLIC " ? TagAccess::Public : TagAccess::Private;
   }
 
-  // As the tags file names it: relative to the tags file's folder.
-  std::string Named(const fs::path& file) const {
-    const fs::path relative = file.lexically_relative(base_);
+  // As the tags file names it, relative to the tags file's folder; and as
+  // messages name it, relative to the current directory.
+  std::string Named(const fs::path& file) const { return RelativeTo(base_, file); }
+  std::string Shown(const fs::path& file) const { return RelativeTo(here_, file); }
+  static std::string RelativeTo(const fs::path& folder, const fs::path& file) {
+    const fs::path relative = file.lexically_relative(folder);
     return relative.empty() ? file.string() : relative.string();
   }
 
@@ -199,6 +202,7 @@ class Tagger {
   ScanJob& job_;
   const analysis::Dialect dialect_;
   const fs::path base_;
+  const fs::path here_;
   std::ostream& err_;
   TagSet set_;
   std::map<FileId, Reached> reached_;
@@ -302,9 +306,10 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
   }
   const bool toStandardOutput = options.output == "-";
   const fs::path output = !options.output.empty() ? fs::path(options.output) : options.emacs ? "TAGS" : "tags";
-  const fs::path base = toStandardOutput ? here : InItsDirectory(output).parent_path();
+  const fs::path folder = fs::weakly_canonical(here, error);
+  const fs::path base = toStandardOutput ? folder : InItsDirectory(output).parent_path();
 
-  Tagger tagger(job, options.dialect, base, err);
+  Tagger tagger(job, options.dialect, base, folder, err);
   for (const std::string& path : options.paths) tagger.TagPath(path);
   TagSet& set = tagger.tags();
   const auto write = [&](std::ostream& stream) {

@@ -177,7 +177,7 @@ def case_unreadable(korvex, work):
     with open(os.path.join(work, "tags"), "rb") as file:
         same_as(file.read(), "proj.tags")
     done = run([korvex, "tags", "-o", "none/tags", "proj"], work, expect_rc=1)
-    if not done.stderr.startswith(b"korvex tags: cannot create a file in \"none\""):
+    if not done.stderr.endswith(b"korvex tags: cannot create a file in \"none\": No such file or directory\n"):
         raise Failure(f"stderr:\n{done.stderr.decode()}")
 
 
