@@ -116,7 +116,8 @@ def signal_case(number):
         popup(pane)
         check_flags(pane, TAKEN_OVER, "during the pop-up")
         os.kill(int(pane.read("pid")), number)
-        pane.wait("the shell after korvex", lambda: os.path.exists(pane.file("after")))
+        # stty writes its line after the shell has made the file.
+        pane.wait("the shell after korvex", lambda: os.path.exists(pane.file("after")) and pane.read("after"))
         if pane.read("status") != str(128 + number):
             raise Failure(f"korvex exited with {pane.read('status')}, not by signal {number}")
         if pane.read("after") != pane.read("before"):
