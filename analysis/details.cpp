@@ -1,7 +1,7 @@
 #include "analysis/details.h"
 
 #include "analysis/tables.h"
-#include "analysis/text.h"
+#include "platform/pc/cp437.h"
 
 namespace analysis {
 namespace {
@@ -57,7 +57,7 @@ DetailLines ProcedureDetails(std::string_view entry) {
   // The keywords are looked for outside the parameters, in any letter case.
   std::string rest(text);
   EraseAll(rest, parameters);
-  rest = UpperCase(rest) + ' ';
+  rest = pc::UpperCase(rest) + ' ';
   std::string_view variables = VariableClass(rest);
   EraseAll(rest, variables);
   std::string_view access = Access(rest);

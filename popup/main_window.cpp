@@ -6,9 +6,9 @@
 
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "analysis/text.h"
 #include "popup/info_window.h"
 #include "popup/options.h"
+#include "platform/pc/cp437.h"
 #include "popup/start_menu.h"
 #include "services/keyboard.h"
 #include "shell/errors.h"
@@ -88,7 +88,7 @@ void AddControls(Popup& popup) {
 // The IDE's search for the declaration: FUNCTION, SUB or DEF, as the
 // declaration text names them, and the name from the display field.
 std::string SearchText(std::string_view entry) {
-  const std::string upper = analysis::UpperCase(entry);
+  const std::string upper = pc::UpperCase(entry);
   // From column 40, the display field's last, on.
   const size_t from = std::min(upper.size(), analysis::DisplayWidth - 1);
   const std::string_view declaration = std::string_view(upper).substr(from);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/pc/speaker.h"
-#include "shell/palette.h"
 #include "services/keyboard.h"
+#include "shell/palette.h"
 #include "tests/popup/popup_pc.h"
 
 namespace popup {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/palette.h"
 #include "services/keyboard.h"
 #include "shell/hotkey.h"
+#include "shell/palette.h"
 #include "tests/services/test_user.h"
 #include "tests/shell/fixture.h"
 
