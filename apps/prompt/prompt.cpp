@@ -6,12 +6,12 @@
 
 #include "apps/prompt/line_editor.h"
 #include "platform/pc/cp437.h"
+#include "platform/pc/keys.h"
 
 namespace apps {
 namespace {
 
 constexpr std::string_view DosVersion = "5.00";
-constexpr uint16_t KeyEsc = 0x011B;
 // A tiny genuine .COM image: INT 20h ends it at once on a real PC.
 constexpr std::string_view CommandImage = "\xCD\x20" "Korvex command interpreter\r\n\x1A";
 
@@ -361,7 +361,7 @@ class Prompt {
       char text[64];
       std::snprintf(text, sizeof text, "key %04X  shift %02X", key, shifts);
       Out(text);
-      if (key == KeyEsc) return;
+      if (key == pc::KeyEsc) return;
     }
   }
 
