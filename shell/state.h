@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "platform/pc/keys.h"
 
@@ -70,5 +71,9 @@ struct State {
   // saved; the marker follows the flag.
   void SetEditorFacts(std::string fileName, Flag modified);
 };
+
+// What a pop-up's scan reads of the state: the working settings and the
+// facts from the IDE's screen. The settings refer to the state's texts.
+analysis::ScanSettings ScanSettingsOf(const State& state);
 
 }  // namespace shell

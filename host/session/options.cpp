@@ -4,14 +4,14 @@
 #include <filesystem>
 
 #include "host/session/arguments.h"
+#include "platform/pc/cp437.h"
 
 namespace host {
 namespace {
 
 char DriveLetter(std::string_view text) {
   if (text.size() != 1) return 0;
-  const char letter = text[0];
-  if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
+  const char letter = pc::AsciiUpperChar(text[0]);
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
 
