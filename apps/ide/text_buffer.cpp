@@ -39,8 +39,8 @@ void TextBuffer::KeepEndLine() {
   // An empty line without an end before the end line writes nothing either: it is the end line.
   if (lines_.size() >= 2 && lines_[lines_.size() - 2] == Line{}) lines_.pop_back();
   if (lines_.size() >= 3) {
-    Line& third = lines_[lines_.size() - 3];
-    if (third.end == dos::LineEnd::None) third.end = newLineEnd_;
+    Line& earlier = lines_[lines_.size() - 3];
+    if (earlier.end == dos::LineEnd::None) earlier.end = newLineEnd_;
   }
 }
 

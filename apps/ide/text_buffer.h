@@ -81,7 +81,8 @@ class TextBuffer {
     KeepEndLine();
   }
   // After a change near the end: the end line back if text went into it or
-  // it was joined, and an end for the line that is no longer the last of the text.
+  // it was joined, an empty line without an end before it taken as the end
+  // line, and an end for the line that is no longer the last of the text.
   void KeepEndLine();
 
   std::vector<Line> lines_;
