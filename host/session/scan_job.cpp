@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "analysis/text.h"
 #include "platform/dos/host_files.h"
 #include "platform/pc/cp437.h"
 
@@ -77,7 +76,7 @@ std::optional<std::string> ScanJob::DosNameOn(char letter, const std::filesystem
   for (const std::filesystem::path& part : inside) {
     const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
     if (!dosName) return std::nullopt;
-    name += "\\" + analysis::UpperCase(*dosName);
+    name += "\\" + pc::UpperCase(*dosName);
   }
   return name;
 }
