@@ -75,8 +75,8 @@ struct IdePopup : toolkit::TestToolkit {
                 "FUNCTION Total (n)\r\n"
                 "  Total = n\r\n"
                 "END FUNCTION\r\n"
-                "DEF FNMax(a, b) = -(a > b) * a - (a <= b) * b\r\n"
-                "SUB Plain\r\n"
+                "DEF FNMax(a, b) = -(a > b) * a - (a <= b) * b  ' as SUB Draw wants\r\n"
+                "sub Plain\r\n"
                 "END SUB\r\n");
     drive.Write("APP/UTIL.INC", "SUB Util\r\nEND SUB\r\n");
     drive.Write("APP/EMPTY.BAS", "PRINT \"nothing declared\"\r\n");
