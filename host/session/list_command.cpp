@@ -56,7 +56,7 @@ void PrintJson(const ListOptions& options, const ScanResult& listing, std::ostre
       << ",\n  \"includes\": [";
   for (int number = 1; number <= tables.includeCount(); ++number) {
     out << (number == 1 ? "\n" : ",\n") << "    {\"entry\": " << Json(tables.include(number))
-        << ", \"state\": " << tables.includeState(number) << "}";
+        << ", \"state\": " << tables.includeState(number) << ", \"name\": " << Json(tables.includeName(number)) << "}";
   }
   out << (tables.includeCount() > 0 ? "\n  ]" : "]") << ",\n  \"mainFileName\": " << Json(tables.mainFileName())
       << "\n}\n";
