@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <optional>
-#include <ostream>
 
 #include "analysis/details.h"
 #include "analysis/tables.h"
+#include "host/session/arguments.h"
 #include "platform/pc/cp437.h"
 
 namespace host {
@@ -36,52 +36,57 @@ std::string Json(std::string_view text) {
   return json + '"';
 }
 
-void PrintJson(const ListOptions& options, const ScanResult& listing, std::ostream& out) {
+void PrintJson(const ListOptions& options, const ScanResult& listing, std::string& out) {
   const analysis::Tables& tables = listing.tables;
-  out << "{\n  \"file\": " << Json(listing.file) << ",\n  \"mainProgram\": " << (listing.mainProgram ? "true" : "false")
-      << ",\n  \"procedureCount\": " << tables.procedureCount() << ",\n  \"procedures\": [";
+  out += "{\n  \"file\": " + Json(listing.file) + ",\n  \"mainProgram\": " + (listing.mainProgram ? "true" : "false") +
+         ",\n  \"procedureCount\": " + std::to_string(tables.procedureCount()) + ",\n  \"procedures\": [";
   for (int number = 1; number <= tables.procedureCount(); ++number) {
     const std::string_view entry = tables.procedure(number);
-    out << (number == 1 ? "\n" : ",\n") << "    {\"display\": " << Json(entry.substr(0, analysis::DisplayWidth))
-        << ", \"declaration\": " << Json(analysis::DeclarationText(entry));
+    out += (number == 1 ? "\n" : ",\n");
+    out += "    {\"display\": " + Json(entry.substr(0, analysis::DisplayWidth)) +
+           ", \"declaration\": " + Json(analysis::DeclarationText(entry));
     if (options.details) {
       const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
-      out << ", \"details\": {\"parameters\": " << Json(lines.parameters) << ", \"overflow\": " << Json(lines.overflow)
-          << ", \"type\": " << Json(lines.type) << ", \"variables\": " << Json(lines.variables)
-          << ", \"access\": " << Json(lines.access) << "}";
+      out += ", \"details\": {\"parameters\": " + Json(lines.parameters) + ", \"overflow\": " + Json(lines.overflow) +
+             ", \"type\": " + Json(lines.type) + ", \"variables\": " + Json(lines.variables) +
+             ", \"access\": " + Json(lines.access) + "}";
     }
-    out << "}";
+    out += "}";
   }
-  out << (tables.procedureCount() > 0 ? "\n  ]" : "]") << ",\n  \"includeCount\": " << tables.includeCount()
-      << ",\n  \"includes\": [";
+  out += (tables.procedureCount() > 0 ? "\n  ]" : "]");
+  out += ",\n  \"includeCount\": " + std::to_string(tables.includeCount()) + ",\n  \"includes\": [";
   for (int number = 1; number <= tables.includeCount(); ++number) {
-    out << (number == 1 ? "\n" : ",\n") << "    {\"entry\": " << Json(tables.include(number))
-        << ", \"state\": " << tables.includeState(number) << ", \"name\": " << Json(tables.includeName(number)) << "}";
+    out += (number == 1 ? "\n" : ",\n");
+    out += "    {\"entry\": " + Json(tables.include(number)) +
+           ", \"state\": " + std::to_string(tables.includeState(number)) +
+           ", \"name\": " + Json(tables.includeName(number)) + "}";
   }
-  out << (tables.includeCount() > 0 ? "\n  ]" : "]") << ",\n  \"mainFileName\": " << Json(tables.mainFileName())
-      << "\n}\n";
+  out += (tables.includeCount() > 0 ? "\n  ]" : "]");
+  out += ",\n  \"mainFileName\": " + Json(tables.mainFileName()) + "\n}\n";
 }
 
 // The lists as the pop-up shows them: the procedure list (and the
 // information window's lines), then the include chooser when it is shown.
-void PrintPlain(const ListOptions& options, const ScanResult& listing, std::ostream& out) {
+void PrintPlain(const ListOptions& options, const ScanResult& listing, std::string& out) {
   const analysis::Tables& tables = listing.tables;
-  out << Utf8(listing.file) << "\nFunctions:\n";
+  out += Utf8(listing.file) + "\nFunctions:\n";
   for (int number = 1; number <= std::max(tables.procedureCount(), 1); ++number) {
     const std::string_view entry = tables.procedure(number);
-    out << "  " << Utf8(TrimRight(entry.substr(0, analysis::DisplayWidth))) << "\n";
+    out += "  " + Utf8(TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n";
     if (!options.details || tables.procedureCount() == 0) continue;
     const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
-    out << "    " << Utf8(lines.parameters) << "\n";
-    if (!lines.overflow.empty()) out << "               " << Utf8(lines.overflow) << "\n";
+    out += "    " + Utf8(lines.parameters) + "\n";
+    if (!lines.overflow.empty()) out += "               " + Utf8(lines.overflow) + "\n";
     for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
-      out << "    " << TrimRight(*line) << "\n";
+      out += "    ";
+      out += TrimRight(*line);
+      out += "\n";
     }
   }
   if (!options.scan.includes && !options.scan.headers) return;
-  out << "Include-files:\n";
+  out += "Include-files:\n";
   for (int number = 1; number <= tables.includeCount(); ++number) {
-    out << "  " << Utf8(TrimRight(tables.include(number))) << "\n";
+    out += "  " + Utf8(TrimRight(tables.include(number))) + "\n";
   }
 }
 
@@ -120,49 +125,28 @@ Prepared PrepareDrives(const ListOptions& options, ScanJob& job) {
   return prepared;
 }
 
-struct Reader {
-  std::span<const std::string_view> args;
-  size_t at = 0;
-  std::string error;
-
-  bool Value(std::string_view option, std::string& value) {
-    if (at + 1 >= args.size()) {
-      error = std::string(option) + " needs a value";
-      return false;
-    }
-    value = args[++at];
-    return true;
+bool ReadOption(ArgumentReader& reader, ListOptions& options) {
+  const std::string_view arg = reader.current();
+  if (arg == "--help" || arg == "-h") return options.help = true;
+  if (arg == "--includes") return options.scan.includes = true;
+  if (arg == "--headers") return options.scan.headers = true;
+  if (arg == "--logic") return options.scan.logic = true;
+  if (arg == "--details") return options.details = true;
+  if (arg == "--json") return options.json = true;
+  if (arg == "--cd") return reader.Value(options.cd);
+  if (arg == "--include-dir") return reader.Value(options.scan.includeDir);
+  if (arg == "--header-dir") return reader.Value(options.scan.headerDir);
+  if (arg == "--drive") {
+    std::string_view value;
+    if (!reader.Value(value)) return false;
+    const std::string error = AddDriveMount(options.drives, value);
+    return error.empty() || reader.Fail(error);
   }
-
-  bool Option(ListOptions& options) {
-    const std::string_view arg = args[at];
-    if (arg == "--help" || arg == "-h") return options.help = true;
-    if (arg == "--includes") return options.scan.includes = true;
-    if (arg == "--headers") return options.scan.headers = true;
-    if (arg == "--logic") return options.scan.logic = true;
-    if (arg == "--details") return options.details = true;
-    if (arg == "--json") return options.json = true;
-    if (arg == "--cd") return Value(arg, options.cd);
-    if (arg == "--include-dir") return Value(arg, options.scan.includeDir);
-    if (arg == "--header-dir") return Value(arg, options.scan.headerDir);
-    if (arg == "--drive") {
-      std::string value;
-      if (!Value(arg, value)) return false;
-      error = AddDriveMount(options.drives, value);
-      return error.empty();
-    }
-    if (arg.starts_with("-")) {
-      error = "unknown option \"" + std::string(arg) + "\"";
-      return false;
-    }
-    if (!options.file.empty()) {
-      error = "one FILE only, not also \"" + std::string(arg) + "\"";
-      return false;
-    }
-    options.file = arg;
-    return true;
-  }
-};
+  if (arg.starts_with("-")) return reader.Fail("unknown option \"" + std::string(arg) + "\"");
+  if (!options.file.empty()) return reader.Fail("one FILE only, not also \"" + std::string(arg) + "\"");
+  options.file = arg;
+  return true;
+}
 
 }  // namespace
 
@@ -188,13 +172,8 @@ const char* const kListUsage =
 
 ParsedList ParseListOptions(std::span<const std::string_view> args) {
   ParsedList parsed;
-  Reader reader{args, 0, {}};
-  for (; reader.at < args.size(); ++reader.at) {
-    if (!reader.Option(parsed.options)) {
-      parsed.error = reader.error;
-      return parsed;
-    }
-  }
+  parsed.error = ArgumentReader(args).ReadAll([&](ArgumentReader& reader) { return ReadOption(reader, parsed.options); });
+  if (!parsed.error.empty()) return parsed;
   if (!parsed.options.help && parsed.options.file.empty()) parsed.error = "list needs a FILE";
   return parsed;
 }
@@ -204,17 +183,20 @@ bool IsDosPath(std::string_view file) {
   return drive || file.find('\\') != std::string_view::npos;
 }
 
-int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
+int RunList(const ListOptions& options, std::string& out, std::string& err) {
   ScanJob job(options.scan);
   const Prepared prepared = PrepareDrives(options, job);
   if (!prepared.error.empty()) {
-    err << "korvex list: " << prepared.error << "\n";
+    err += "korvex list: " + prepared.error + "\n";
     return prepared.exitCode;
   }
   const analysis::ScanReporter reporter{
       .errorBeep = {},
-      .msgOk = [&err](std::string_view line1,
-                      std::string_view line2) { err << "korvex list: " << Utf8(line1) << ": " << line2 << "\n"; },
+      .msgOk = [&err](std::string_view line1, std::string_view line2) {
+        err += "korvex list: " + Utf8(line1) + ": ";
+        err += line2;
+        err += "\n";
+      },
   };
   ScanResult listing;
   if (!job.Scan(prepared.file, listing, reporter)) return ExitCannotOpen;
@@ -226,14 +208,14 @@ int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int ListMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int ListMain(std::span<const std::string_view> args, std::string& out, std::string& err) {
   const ParsedList parsed = ParseListOptions(args);
   if (!parsed.error.empty()) {
-    err << "korvex list: " << parsed.error << "\nTry 'korvex list --help'.\n";
+    err += "korvex list: " + parsed.error + "\nTry 'korvex list --help'.\n";
     return ExitUsage;
   }
   if (parsed.options.help) {
-    out << kListUsage;
+    out += kListUsage;
     return 0;
   }
   return RunList(parsed.options, out, err);

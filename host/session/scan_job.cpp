@@ -1,6 +1,7 @@
 #include "host/session/scan_job.h"
 
-#include "analysis/text.h"
+#include <algorithm>
+
 #include "platform/dos/host_files.h"
 #include "platform/pc/cp437.h"
 
@@ -15,6 +16,9 @@ std::string WithBackslash(std::string directory) {
 }  // namespace
 
 std::string DosText(std::string_view typed) {
+  if (std::all_of(typed.begin(), typed.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; })) {
+    return std::string(typed);
+  }
   std::string text;
   for (const char32_t ch : pc::DecodeUtf8(typed)) {
     const std::optional<uint8_t> code = pc::UnicodeToCp437(ch);
@@ -72,7 +76,7 @@ std::optional<std::string> ScanJob::DosNameOn(char letter, const std::filesystem
   for (const std::filesystem::path& part : inside) {
     const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
     if (!dosName) return std::nullopt;
-    name += "\\" + analysis::UpperCase(*dosName);
+    name += "\\" + pc::UpperCase(*dosName);
   }
   return name;
 }
