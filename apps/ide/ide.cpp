@@ -67,8 +67,8 @@ std::string_view FirstWord(std::string_view tail) {
   return tail.substr(0, tail.find_first_of(" \t"));
 }
 
-// An answer at a prompt names one file as a whole: DOS reads the blanks in
-// it ("PBPRN   .INC" is PBPRN.INC).
+// Whether a prompt's answer is empty. A name answered is taken whole, not
+// its first word: DOS reads its blanks ("PBPRN   .INC" is PBPRN.INC).
 bool Blank(std::string_view answer) { return answer.find_first_not_of(" \t") == std::string_view::npos; }
 
 Document Opened(std::string path, TextBuffer text) {
