@@ -1,5 +1,6 @@
 #include "platform/dos/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -54,7 +55,11 @@ namespace host {
 
 std::optional<std::string> DosNameOf(std::string_view hostName) {
   std::string name;
-  for (char32_t ch : pc::DecodeUtf8(hostName)) {
+  // Most names are ASCII, the same in both.
+  const bool ascii =
+      std::all_of(hostName.begin(), hostName.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; });
+  if (ascii) name = hostName;
+  for (char32_t ch : ascii ? std::vector<char32_t>() : pc::DecodeUtf8(hostName)) {
     if (ch < 0x80) {
       name += static_cast<char>(ch);
       continue;
@@ -83,13 +88,16 @@ std::vector<Listed> ListDirectory(const std::filesystem::path& directory) {
     Listed entry;
   };
   std::vector<Keyed> keyed;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    std::string hostName = it->path().filename().string();
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return {};
+  for (const dirent* entry; (entry = readdir(listing)) != nullptr;) {
+    std::string hostName = entry->d_name;
+    if (hostName == "." || hostName == "..") continue;
     if (std::optional<std::string> dosName = DosNameOf(hostName)) {
       keyed.push_back({UpperName(*dosName), {std::move(*dosName), std::move(hostName)}});
     }
   }
+  closedir(listing);
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return a.upper != b.upper ? a.upper < b.upper : a.entry.hostName < b.entry.hostName;
   });
