@@ -35,19 +35,16 @@ struct TagSet {
   std::vector<Tag> tags;
 };
 
-// The address of a line: a search for the whole line, with "/", "\" and "$"
-// escaped, between "^" and "$"; the line number for a line that a search
-// cannot spell (one holding a NUL).
-std::string LineAddress(std::string_view line, int number);
+// Appends the address of a line: a search for the whole line, with "/", "\"
+// and "$" escaped, between "^" and "$"; the line number for a line that a
+// search cannot spell (one holding a NUL).
+void AppendLineAddress(std::string& out, std::string_view line, int number);
 
-// A field value: "\" and the control characters as escapes.
-std::string FieldValue(std::string_view value);
+// Appends a field value, with "\", tabs and line ends as escapes.
+void AppendFieldValue(std::string& out, std::string_view value);
 
-// Sorts the tags as the tags file lists them: by name in byte order, a name
-// before any longer one it begins, then by file name and line.
-void SortTags(TagSet& set);
-
-// The header lines and the tags, which must be sorted.
+// The header lines, then the tags by name in byte order, a name before any
+// longer one it begins, then by file name and line.
 void WriteTags(const TagSet& set, std::string_view version, std::ostream& out);
 
 // Emacs' format: a section for each file, its tags in the order of their

@@ -7,7 +7,7 @@
 namespace host {
 namespace {
 
-TEST(LineAddress, EscapesWhatVimsSearchWouldRead) {
+TEST(AppendLineAddress, EscapesWhatVimsSearchWouldRead) {
   struct Case {
     std::string_view line;
     const char* address;
@@ -23,13 +23,16 @@ TEST(LineAddress, EscapesWhatVimsSearchWouldRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(LineAddress(c.line, 7), c.address);
+    std::string address = "x";
+    AppendLineAddress(address, c.line, 7);
+    EXPECT_EQ(address, std::string("x") + c.address);
   }
 }
 
-TEST(FieldValue, EscapesBackslashesAndLineBytes) {
-  EXPECT_EQ(FieldValue("(a \\ b, c$)"), "(a \\\\ b, c$)");
-  EXPECT_EQ(FieldValue("\t\r\n\x84"), "\\t\\r\\n\x84");
+TEST(AppendFieldValue, EscapesBackslashesAndLineBytes) {
+  std::string value;
+  AppendFieldValue(value, "(a \\ b, c$) \t\r\n\x84");
+  EXPECT_EQ(value, "(a \\\\ b, c$) \\t\\r\\n\x84");
 }
 
 Tag Declared(std::string name, uint32_t file, int line, TagKind kind = TagKind::Sub) {
@@ -55,7 +58,6 @@ TEST(WriteTags, HeaderThenTagsByNameInByteOrder) {
   set.tags.front().access = TagAccess::Private;
   set.tags.front().kind = TagKind::Function;
   set.tags.front().signature = "(a \\ b)";
-  SortTags(set);
   std::ostringstream out;
   WriteTags(set, "1.2.3", out);
   EXPECT_EQ(out.str(),
