@@ -14,10 +14,7 @@ std::optional<host::Listed> FindName(const std::filesystem::path& directory, con
       !error) {
     return host::Listed{name, std::move(hostName)};
   }
-  for (host::Listed& entry : host::ListDirectory(directory)) {
-    if (SameName(entry.dosName, name)) return std::move(entry);
-  }
-  return std::nullopt;
+  return host::FindListed(directory, name);
 }
 
 uint8_t DefaultBits(const host::Entry& entry) { return entry.kind == host::Kind::File ? attr::Archive : 0; }

@@ -28,6 +28,10 @@ bool Inside(const std::filesystem::path& path, const std::filesystem::path& root
   return text.size() == base.size() || base.back() == '/' || text[base.size()] == '/';
 }
 
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; });
+}
+
 }  // namespace
 
 Stamp ToDosStamp(std::time_t time) {
@@ -56,8 +60,7 @@ namespace host {
 std::optional<std::string> DosNameOf(std::string_view hostName) {
   std::string name;
   // Most names are ASCII, the same in both.
-  const bool ascii =
-      std::all_of(hostName.begin(), hostName.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; });
+  const bool ascii = IsAscii(hostName);
   if (ascii) name = hostName;
   for (char32_t ch : ascii ? std::vector<char32_t>() : pc::DecodeUtf8(hostName)) {
     if (ch < 0x80) {
@@ -105,6 +108,23 @@ std::vector<Listed> ListDirectory(const std::filesystem::path& directory) {
   entries.reserve(keyed.size());
   for (Keyed& k : keyed) entries.push_back(std::move(k.entry));
   return entries;
+}
+
+std::optional<Listed> FindListed(const std::filesystem::path& directory, std::string_view dosName) {
+  std::optional<Listed> first;
+  DIR* listing = opendir(directory.c_str());
+  if (listing == nullptr) return first;
+  for (const dirent* entry; (entry = readdir(listing)) != nullptr;) {
+    const std::string_view hostName = entry->d_name;
+    // An ASCII host name is its own DOS name, so one of another length is not it.
+    if ((hostName.size() != dosName.size() && IsAscii(hostName)) || hostName == "." || hostName == "..") continue;
+    // All that match have the same upper-case name: the order is the host names'.
+    if (first && hostName >= first->hostName) continue;
+    std::optional<std::string> name = DosNameOf(hostName);
+    if (name && SameName(*name, dosName)) first = Listed{std::move(*name), std::string(hostName)};
+  }
+  closedir(listing);
+  return first;
 }
 
 Entry Inspect(const std::filesystem::path& path, const std::filesystem::path& root) {
