@@ -13,7 +13,6 @@
 
 #include "analysis/details.h"
 #include "analysis/scanner.h"
-#include "analysis/tables.h"
 #include "analysis/text.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text.h"
@@ -24,8 +23,7 @@ namespace {
 constexpr unsigned MaxThreads = 8;
 
 Tag TagOf(const analysis::SourceItem& item) {
-  const analysis::ProcedureFacts facts =
-      analysis::ReadProcedure(analysis::ProcedureEntry(item.name, item.bracketed, item.text));
+  const analysis::ProcedureFacts facts = analysis::ReadDeclaration(item.text);
   Tag tag;
   tag.name = item.name;
   tag.line = item.line;

@@ -36,7 +36,7 @@ struct Source {
   bool mainProgram = false;  // a program whose include names were collected
   FileId id;
   std::string error;                  // why it cannot be read; empty when it was
-  std::vector<Tag> tags;              // their file index still 0
+  std::vector<Tag> tags;              // in the order of their lines
   std::vector<std::string> includes;  // as written, of a main program
 };
 

@@ -82,7 +82,7 @@ class Tagger {
     for (Source& source : sources) Take(source);
   }
 
-  const TagSet& tags() const { return set_; }
+  const std::vector<TaggedFile>& tags() const { return tagged_; }
   bool failed() const { return failed_; }
 
  private:
@@ -101,12 +101,7 @@ class Tagger {
   void Keep(Source& source) {
     std::string name = Named(source.file);
     if (name.find_first_of("\t\n") != std::string::npos) return Fail(Shown(source.file), "a tags file cannot name it");
-    const auto index = static_cast<uint32_t>(set_.files.size());
-    set_.files.push_back(std::move(name));
-    for (Tag& tag : source.tags) {
-      tag.file = index;
-      set_.tags.push_back(std::move(tag));
-    }
+    tagged_.push_back({std::move(name), std::move(source.tags)});
   }
 
   // The include files are found as the scan finds them, with the program's
@@ -161,7 +156,7 @@ class Tagger {
   const fs::path base_;
   const fs::path here_;
   std::ostream& err_;
-  TagSet set_;
+  std::vector<TaggedFile> tagged_;
   std::map<FileId, Reached> reached_;
   std::set<std::pair<std::string, std::string>> lookedUp_;  // folder and include name
   std::string currentFolder_;
@@ -271,10 +266,10 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
 
   Tagger tagger(job, options.dialect, base, folder, err);
   for (const std::string& path : options.paths) tagger.TagPath(path);
-  const TagSet& set = tagger.tags();
+  const std::vector<TaggedFile>& tagged = tagger.tags();
   const auto write = [&](std::ostream& stream) {
-    if (options.emacs) return WriteEmacsTags(set, stream);
-    WriteTags(set, kVersion, stream);
+    if (options.emacs) return WriteEmacsTags(tagged, stream);
+    WriteTags(tagged, kVersion, stream);
   };
   if (toStandardOutput) {
     write(out);

@@ -81,13 +81,13 @@ void AppendFieldValue(std::string& out, std::string_view value) {
   });
 }
 
-void WriteTags(const TagSet& set, std::string_view version, std::ostream& out) {
+void WriteTags(std::span<const TaggedFile> files, std::string_view version, std::ostream& out) {
   // Where each file's name comes in their order, so that tags of one name
   // are ordered without comparing file names again and again.
-  std::vector<uint32_t> byName(set.files.size());
+  std::vector<uint32_t> byName(files.size());
   std::iota(byName.begin(), byName.end(), 0);
-  std::sort(byName.begin(), byName.end(), [&set](uint32_t a, uint32_t b) { return set.files[a] < set.files[b]; });
-  std::vector<uint32_t> rank(set.files.size());
+  std::sort(byName.begin(), byName.end(), [files](uint32_t a, uint32_t b) { return files[a].name < files[b].name; });
+  std::vector<uint32_t> rank(files.size());
   for (uint32_t at = 0; at < byName.size(); ++at) rank[byName[at]] = at;
 
   // Sorted on keys that decide most comparisons without touching the
@@ -97,19 +97,21 @@ void WriteTags(const TagSet& set, std::string_view version, std::ostream& out) {
   struct Key {
     uint64_t prefix;
     uint32_t length;
+    uint32_t rank;  // of the file's name
     uint32_t file;
     int line;
     const Tag* tag;
   };
   constexpr size_t PrefixBytes = sizeof(uint64_t);
   std::vector<Key> order;
-  order.reserve(set.tags.size());
-  for (const Tag& tag : set.tags) {
-    uint64_t prefix = 0;
-    for (size_t at = 0; at < PrefixBytes; ++at) {
-      prefix = prefix << 8 | (at < tag.name.size() ? static_cast<uint8_t>(tag.name[at]) : 0);
+  for (uint32_t file = 0; file < files.size(); ++file) {
+    for (const Tag& tag : files[file].tags) {
+      uint64_t prefix = 0;
+      for (size_t at = 0; at < PrefixBytes; ++at) {
+        prefix = prefix << 8 | (at < tag.name.size() ? static_cast<uint8_t>(tag.name[at]) : 0);
+      }
+      order.push_back({prefix, static_cast<uint32_t>(tag.name.size()), rank[file], file, tag.line, &tag});
     }
-    order.push_back({prefix, static_cast<uint32_t>(tag.name.size()), rank[tag.file], tag.line, &tag});
   }
   // std::string compares bytes as unsigned, as vim's and readtags' searches do.
   std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
@@ -119,19 +121,20 @@ void WriteTags(const TagSet& set, std::string_view version, std::ostream& out) {
     } else if (const int names = a.tag->name.compare(b.tag->name); names != 0) {
       return names < 0;
     }
-    return a.file != b.file ? a.file < b.file : a.line < b.line;
+    return a.rank != b.rank ? a.rank < b.rank : a.line < b.line;
   });
+
   std::string text(HeaderLines);
   text.append("!_TAG_PROGRAM_VERSION\t").append(version).append("\t//\n");
   for (const Key& key : order) {
-    const Tag* tag = key.tag;
-    text.append(tag->name).append(1, '\t').append(set.files[tag->file]).append(1, '\t');
-    AppendLineAddress(text, tag->text, tag->line);
-    text.append(";\"\t").append(1, static_cast<char>(tag->kind)).append("\tline:");
-    AppendNumber(text, tag->line);
+    const Tag& tag = *key.tag;
+    text.append(tag.name).append(1, '\t').append(files[key.file].name).append(1, '\t');
+    AppendLineAddress(text, tag.text, tag.line);
+    text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
+    AppendNumber(text, tag.line);
     text.append("\tsignature:");
-    AppendFieldValue(text, tag->signature);
-    text.append(AccessField(tag->access)).append(1, '\n');
+    AppendFieldValue(text, tag.signature);
+    text.append(AccessField(tag.access)).append(1, '\n');
     if (text.size() >= ChunkSize) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       text.clear();
@@ -140,20 +143,11 @@ void WriteTags(const TagSet& set, std::string_view version, std::ostream& out) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-void WriteEmacsTags(const TagSet& set, std::ostream& out) {
-  std::vector<size_t> order(set.tags.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&set](size_t a, size_t b) {
-    const Tag& left = set.tags[a];
-    const Tag& right = set.tags[b];
-    return left.file != right.file ? left.file < right.file : left.line < right.line;
-  });
+void WriteEmacsTags(std::span<const TaggedFile> files, std::ostream& out) {
   std::string section;
-  auto next = order.begin();
-  for (uint32_t file = 0; file < set.files.size(); ++file) {
+  for (const TaggedFile& file : files) {
     section.clear();
-    for (; next != order.end() && set.tags[*next].file == file; ++next) {
-      const Tag& tag = set.tags[*next];
+    for (const Tag& tag : file.tags) {
       // The text Emacs looks for, up to the end of the name; it ends where
       // the line holds the byte that ends it in the format.
       std::string_view text = std::string_view(tag.text).substr(0, tag.nameEnd);
@@ -162,7 +156,7 @@ void WriteEmacsTags(const TagSet& set, std::ostream& out) {
       AppendNumber(section, tag.line);
       section.append(",\n");
     }
-    out << "\x0c\n" << set.files[file] << ',' << section.size() << '\n' << section;
+    out << "\x0c\n" << file.name << ',' << section.size() << '\n' << section;
   }
 }
 
