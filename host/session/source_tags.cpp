@@ -4,23 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <thread>
 
 #include "analysis/details.h"
 #include "analysis/scanner.h"
 #include "analysis/text.h"
+#include "host/session/workers.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text.h"
 
 namespace host {
 namespace {
-
-constexpr unsigned MaxThreads = 8;
 
 Tag TagOf(const analysis::SourceItem& item) {
   const analysis::ProcedureFacts facts = analysis::ReadDeclaration(item.text);
@@ -112,16 +108,8 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
 }
 
 void ReadSources(std::span<Source> sources, analysis::Dialect dialect) {
-  std::atomic<size_t> next = 0;
-  const auto work = [&] {
-    std::string buffer;
-    for (size_t at = next++; at < sources.size(); at = next++) ReadSource(sources[at], dialect, buffer);
-  };
-  const unsigned threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads),
-                                            sources.size());
-  std::vector<std::jthread> helpers;
-  for (unsigned helper = 1; helper < threads; ++helper) helpers.emplace_back(work);
-  work();
+  std::vector<std::string> buffers(WorkerCount(sources.size()));
+  ForEachIndex(sources.size(), [&](size_t index, unsigned worker) { ReadSource(sources[index], dialect, buffers[worker]); });
 }
 
 }  // namespace host

@@ -44,7 +44,7 @@ struct Source {
 // one to the next.
 void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer);
 
-// Reads them all, on as many threads as the machine has cores, up to 8.
+// Reads them all, spread over the machine's cores.
 void ReadSources(std::span<Source> sources, analysis::Dialect dialect);
 
 }  // namespace host

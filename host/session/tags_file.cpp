@@ -6,6 +6,8 @@
 #include <numeric>
 #include <ostream>
 
+#include "host/session/workers.h"
+
 namespace host {
 namespace {
 
@@ -18,9 +20,6 @@ constexpr std::string_view HeaderLines =
     "!_TAG_KIND_DESCRIPTION!BASIC\tf,function\t/FUNCTION procedures/\n"
     "!_TAG_KIND_DESCRIPTION!BASIC\ts,sub\t/SUB procedures/\n"
     "!_TAG_PROGRAM_NAME\tkorvex tags\t/BASIC procedures by the source scanner's rules/\n";
-
-// Text goes out in chunks of about this size.
-constexpr size_t ChunkSize = 64 * 1024;
 
 void AppendNumber(std::string& out, int number) {
   std::array<char, 12> digits;
@@ -124,23 +123,24 @@ void WriteTags(std::span<const TaggedFile> files, std::string_view version, std:
     return a.rank != b.rank ? a.rank < b.rank : a.line < b.line;
   });
 
-  std::string text(HeaderLines);
-  text.append("!_TAG_PROGRAM_VERSION\t").append(version).append("\t//\n");
-  for (const Key& key : order) {
-    const Tag& tag = *key.tag;
-    text.append(tag.name).append(1, '\t').append(files[key.file].name).append(1, '\t');
-    AppendLineAddress(text, tag.text, tag.line);
-    text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
-    AppendNumber(text, tag.line);
-    text.append("\tsignature:");
-    AppendFieldValue(text, tag.signature);
-    text.append(AccessField(tag.access)).append(1, '\n');
-    if (text.size() >= ChunkSize) {
-      out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      text.clear();
+  // Formatted in runs of tags, each on whichever core is free, then written in order.
+  constexpr size_t RunLength = 1024;
+  std::vector<std::string> runs((order.size() + RunLength - 1) / RunLength);
+  ForEachIndex(runs.size(), [&](size_t run, unsigned) {
+    std::string& text = runs[run];
+    for (size_t at = run * RunLength; at < std::min(order.size(), (run + 1) * RunLength); ++at) {
+      const Tag& tag = *order[at].tag;
+      text.append(tag.name).append(1, '\t').append(files[order[at].file].name).append(1, '\t');
+      AppendLineAddress(text, tag.text, tag.line);
+      text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
+      AppendNumber(text, tag.line);
+      text.append("\tsignature:");
+      AppendFieldValue(text, tag.signature);
+      text.append(AccessField(tag.access)).append(1, '\n');
     }
-  }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  });
+  out << HeaderLines << "!_TAG_PROGRAM_VERSION\t" << version << "\t//\n";
+  for (const std::string& text : runs) out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void WriteEmacsTags(std::span<const TaggedFile> files, std::ostream& out) {
