@@ -10,7 +10,7 @@
 
 #include "analysis/details.h"
 #include "analysis/scanner.h"
-#include "analysis/text.h"
+#include "platform/pc/cp437.h"
 #include "host/session/workers.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text.h"
@@ -75,7 +75,7 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   }
   source.dosName = std::move(*dosName);
   // The IDE shows names in capitals, and only those of main programs hold ".BAS".
-  const std::string shown = analysis::UpperCase(source.dosName);
+  const std::string shown = pc::UpperCase(source.dosName);
   source.mainProgram = source.program && analysis::IsMainProgram({.EditorFileName = shown, .IncludeDisplay = true});
   const dos::host::Entry entry = dos::host::Inspect(source.file, source.root);
   if (entry.kind != dos::host::Kind::File) {

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "analysis/scanner.h"
-#include "analysis/text.h"
+#include "host/session/arguments.h"
 #include "host/session/scan_job.h"
 #include "host/session/session.h"
 #include "host/session/source_files.h"
@@ -164,57 +164,32 @@ class Tagger {
   bool failed_ = false;
 };
 
-struct Reader {
-  std::span<const std::string_view> args;
-  size_t at = 0;
-  std::string error;
-
-  bool Value(std::string_view option, std::string& value) {
-    if (at + 1 >= args.size()) {
-      error = std::string(option) + " needs a value";
-      return false;
-    }
-    value = args[++at];
+bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
+  const std::string_view arg = reader.current();
+  if (arg == "--help" || arg == "-h") return options.help = true;
+  if (arg == "-e" || arg == "--emacs") return options.emacs = true;
+  if (arg == "-R" || arg == "--recurse") return true;  // what a directory always gets
+  if (arg == "-o" || arg == "--output") {
+    return reader.Value(options.output) && (!options.output.empty() || reader.Fail(std::string(arg) + " needs a file name"));
+  }
+  if (arg == "--include-dir") return reader.Value(options.includeDir);
+  if (arg == "--header-dir") return reader.Value(options.headerDir);
+  std::string_view value;
+  if (arg == "--drive") {
+    if (!reader.Value(value)) return false;
+    const std::string error = AddDriveMount(options.drives, value);
+    return error.empty() || reader.Fail(error);
+  }
+  if (arg == "--dialect") {
+    if (!reader.Value(value)) return false;
+    if (value != "pb" && value != "qb") return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
+    options.dialect = value == "qb" ? analysis::Dialect::Qb : analysis::Dialect::Pb;
     return true;
   }
-
-  bool Option(TagsOptions& options) {
-    const std::string_view arg = args[at];
-    if (arg == "--help" || arg == "-h") return options.help = true;
-    if (arg == "-e" || arg == "--emacs") return options.emacs = true;
-    if (arg == "-R" || arg == "--recurse") return true;  // what a directory always gets
-    if (arg == "-o" || arg == "--output") return Value(arg, options.output) && NotEmpty(arg, options.output);
-    if (arg == "--include-dir") return Value(arg, options.includeDir);
-    if (arg == "--header-dir") return Value(arg, options.headerDir);
-    if (arg == "--drive") {
-      std::string value;
-      if (!Value(arg, value)) return false;
-      error = AddDriveMount(options.drives, value);
-      return error.empty();
-    }
-    if (arg == "--dialect") {
-      std::string value;
-      if (!Value(arg, value)) return false;
-      if (value == "pb" || value == "qb") {
-        options.dialect = value == "qb" ? analysis::Dialect::Qb : analysis::Dialect::Pb;
-        return true;
-      }
-      error = "--dialect is pb or qb, not \"" + value + "\"";
-      return false;
-    }
-    if (arg.starts_with("-")) {
-      error = "unknown option \"" + std::string(arg) + "\"";
-      return false;
-    }
-    options.paths.emplace_back(arg);
-    return true;
-  }
-
-  bool NotEmpty(std::string_view option, const std::string& value) {
-    if (value.empty()) error = std::string(option) + " needs a file name";
-    return error.empty();
-  }
-};
+  if (arg.starts_with("-")) return reader.Fail("unknown option \"" + std::string(arg) + "\"");
+  options.paths.emplace_back(arg);
+  return true;
+}
 
 }  // namespace
 
@@ -239,13 +214,8 @@ const char* const kTagsUsage =
 
 ParsedTags ParseTagsOptions(std::span<const std::string_view> args) {
   ParsedTags parsed;
-  Reader reader{args, 0, {}};
-  for (; reader.at < args.size(); ++reader.at) {
-    if (!reader.Option(parsed.options)) {
-      parsed.error = reader.error;
-      return parsed;
-    }
-  }
+  parsed.error = ArgumentReader(args).ReadAll([&](ArgumentReader& reader) { return ReadOption(reader, parsed.options); });
+  if (!parsed.error.empty()) return parsed;
   if (!parsed.options.help && parsed.options.paths.empty()) parsed.error = "tags needs a PATH";
   return parsed;
 }

@@ -4,22 +4,24 @@
 
 #include <algorithm>
 
+#include "platform/pc/cp437.h"
+
 namespace dos {
 namespace {
 
-std::optional<host::Listed> FindName(const std::filesystem::path& directory, const std::string& name) {
+uint8_t DefaultBits(const host::Entry& entry) { return entry.kind == host::Kind::File ? attr::Archive : 0; }
+
+}  // namespace
+
+std::optional<host::Listed> Drives::FindName(const std::filesystem::path& directory, const std::string& name) const {
   std::string hostName = host::HostNameOf(name);
   std::error_code error;
   if (std::filesystem::symlink_status(directory / hostName, error).type() != std::filesystem::file_type::not_found &&
       !error) {
     return host::Listed{name, std::move(hostName)};
   }
-  return host::FindListed(directory, name);
+  return names_.Find(directory, name);
 }
-
-uint8_t DefaultBits(const host::Entry& entry) { return entry.kind == host::Kind::File ? attr::Archive : 0; }
-
-}  // namespace
 
 int Drives::Index(char letter) {
   const char upper = DriveLetter(letter);
@@ -62,7 +64,7 @@ Result<std::string> Drives::CurrentDirectory(uint8_t drive) const {
   const Drive* mounted = Find(LetterOf(drive));
   if (mounted == nullptr) return DosError::InvalidDrive;
   std::string text;
-  for (const std::string& name : mounted->directory) text += (text.empty() ? "" : "\\") + UpperName(name);
+  for (const std::string& name : mounted->directory) text += (text.empty() ? "" : "\\") + pc::UpperCase(name);
   return text;
 }
 

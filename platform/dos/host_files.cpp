@@ -97,7 +97,7 @@ std::vector<Listed> ListDirectory(const std::filesystem::path& directory) {
     std::string hostName = entry->d_name;
     if (hostName == "." || hostName == "..") continue;
     if (std::optional<std::string> dosName = DosNameOf(hostName)) {
-      keyed.push_back({UpperName(*dosName), {std::move(*dosName), std::move(hostName)}});
+      keyed.push_back({pc::UpperCase(*dosName), {std::move(*dosName), std::move(hostName)}});
     }
   }
   closedir(listing);
@@ -108,23 +108,6 @@ std::vector<Listed> ListDirectory(const std::filesystem::path& directory) {
   entries.reserve(keyed.size());
   for (Keyed& k : keyed) entries.push_back(std::move(k.entry));
   return entries;
-}
-
-std::optional<Listed> FindListed(const std::filesystem::path& directory, std::string_view dosName) {
-  std::optional<Listed> first;
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return first;
-  for (const dirent* entry; (entry = readdir(listing)) != nullptr;) {
-    const std::string_view hostName = entry->d_name;
-    // An ASCII host name is its own DOS name, so one of another length is not it.
-    if ((hostName.size() != dosName.size() && IsAscii(hostName)) || hostName == "." || hostName == "..") continue;
-    // All that match have the same upper-case name: the order is the host names'.
-    if (first && hostName >= first->hostName) continue;
-    std::optional<std::string> name = DosNameOf(hostName);
-    if (name && SameName(*name, dosName)) first = Listed{std::move(*name), std::string(hostName)};
-  }
-  closedir(listing);
-  return first;
 }
 
 Entry Inspect(const std::filesystem::path& path, const std::filesystem::path& root) {

@@ -51,9 +51,6 @@ struct Listed {
 };
 // The entries DOS can name, in order of their upper-case DOS names.
 std::vector<Listed> ListDirectory(const std::filesystem::path& directory);
-// The first of them whose DOS name is dosName in any letter case, found
-// without listing them all.
-std::optional<Listed> FindListed(const std::filesystem::path& directory, std::string_view dosName);
 
 // What a host entry is to DOS. A symlink is followed only while it stays
 // inside the drive; one leading outside, a dangling one and anything but a

@@ -113,15 +113,19 @@ TEST(MainWindow, GotoSearchesForTheDeclarationByItsKeywordAndName) {
   };
   const int firstLine = Top + 3;  // without the include chooser
   const Case cases[] = {
-      {"Enter on a SUB whose line also names FUNCTION", [](IdePopup& pc) { pc.Keys({KeyEnter}); }, "FUNCTION Draw"},
-      {"Enter on a DEF FN", [](IdePopup& pc) { pc.Keys({KeyDown, KeyEnter}); }, "DEF FNMax"},
-      {"Enter on a SUB", [](IdePopup& pc) { pc.Keys({KeyDown, KeyDown, KeyEnter}); }, "SUB Plain"},
+      // The keyword is the declaration's first word, whatever its case and whatever its comment names.
+      {"Enter on a SUB whose comment names a FUNCTION", [](IdePopup& pc) { pc.Keys({KeyEnter}); }, "SUB Draw"},
+      {"Enter on a DEF FN whose comment names a SUB", [](IdePopup& pc) { pc.Keys({KeyDown, KeyEnter}); }, "DEF FNMax"},
+      {"Enter on a sub in small letters", [](IdePopup& pc) { pc.Keys({KeyDown, KeyDown, KeyEnter}); }, "SUB Plain"},
       {"Enter on a FUNCTION", [](IdePopup& pc) { pc.Keys({KeyDown, KeyDown, KeyDown, KeyEnter}); }, "FUNCTION Total"},
       {"Tab out of the list, then Enter on Goto", [](IdePopup& pc) { pc.Keys({KeyDown, KeyTab, KeyEnter}); },
        "DEF FNMax"},
       {"Goto's hot key", [](IdePopup& pc) { pc.Keys({KeyDown, KeyDown, Alt('g')}); }, "SUB Plain"},
       {"a double click on a line", [=](IdePopup& pc) { pc.user.Click(firstLine + 3, Left + 5).Press().Release(); },
        "FUNCTION Total"},
+      {"a click on a line, at once one on another, then Enter",
+       [=](IdePopup& pc) { pc.user.Click(firstLine, Left + 5).Click(firstLine + 2, Left + 5).Key(KeyEnter); },
+       "SUB Plain"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,6 +182,12 @@ TEST(MainWindow, TheIncludeChooserLoadsTheChosenFileWithItsDirectory) {
          pc.user.Click(firstLine + 2, Left + 5).Press().Release();
        },
        "C:\\HDR\\LIB.H"},
+      {"a click on a line, at once one on another, then Enter", MainFile,
+       [=](IdePopup& pc) {
+         pc.Keys({Alt('i')});
+         pc.user.Click(firstLine + 1, Left + 5).Click(firstLine + 3, Left + 5).Key(KeyEnter);
+       },
+       "C:\\INC\\MORE.INC"},
       {"the main program over an include file", IncludeFile,
        [](IdePopup& pc) { pc.Keys({Alt('i'), KeyUp, KeyEnter}); }, std::string(MainFile)},
       {"the Main file button", IncludeFile, [](IdePopup& pc) { pc.Keys({Alt('m')}); }, std::string(MainFile)},
@@ -362,6 +372,26 @@ TEST(MainWindow, TheMenuBoxAndTheStartMenuGoBackToTheIdeOrToTheWindow) {
   }
 }
 
+// A press right after a single click is a click of its own: the drag of the
+// window, or a click on the start menu the single click opened.
+TEST(MainWindow, APressRightAfterASingleClickActsOnWhatIsThen) {
+  IdePopup pc;
+  ASSERT_TRUE(pc.PopUpOver(MainFile));
+  const int firstLine = Top + 3;
+  pc.user.Click(firstLine + 1, Left + 5).Move(Top, Left + 20).Press().Move(Top + 3, Left + 25).Release();
+  std::vector<std::string> about;
+  pc.user.Click(Top + 3, Left + 5 + 2).Click(Top + 3 + 2, Left + 5 + 5);
+  pc.Capture(about);
+  pc.Keys({KeyEnter, KeyEsc});
+  MainWindow(pc.popup);
+  EXPECT_EQ(pc.popup.MainTop, Top + 3);
+  EXPECT_EQ(pc.popup.MainLeft, Left + 5);
+  EXPECT_EQ(pc.popup.ProcSelection, 2);
+  EXPECT_TRUE(ScreenShows(about, " ABOUT ")) << "the menu's first item was clicked";
+  EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
+  pc.ExpectAllBack();
+}
+
 TEST(MainWindow, ReopensWhereItWasDraggedWithItsSelectionsAfresh) {
   IdePopup pc;
   pc.state.IncludeDisplay = 1;
@@ -386,7 +416,7 @@ TEST(MainWindow, ReopensWhereItWasDraggedWithItsSelectionsAfresh) {
   ASSERT_EQ(shown.size(), 25u);
   EXPECT_EQ(shown[Top + 3 - 1].substr(Left + 5, 3), "[\xF0]");
   EXPECT_EQ(shown[Top + 3 + 2 - 1].substr(Left + 5 + 2 - 1, 24), "Include-files of APP.BAS");
-  EXPECT_EQ(pc.state.IdeKeystrokes, GotoKeys("FUNCTION Draw")) << "the first procedure again";
+  EXPECT_EQ(pc.state.IdeKeystrokes, GotoKeys("SUB Draw")) << "the first procedure again";
   pc.ExpectAllBack();
 }
 
