@@ -1,6 +1,5 @@
 #include "platform/dos/host_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -26,10 +25,6 @@ bool Inside(const std::filesystem::path& path, const std::filesystem::path& root
   const std::string& base = root.native();
   if (text.compare(0, base.size(), base) != 0) return false;
   return text.size() == base.size() || base.back() == '/' || text[base.size()] == '/';
-}
-
-bool IsAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; });
 }
 
 }  // namespace
@@ -59,17 +54,15 @@ namespace host {
 
 std::optional<std::string> DosNameOf(std::string_view hostName) {
   std::string name;
-  // Most names are ASCII, the same in both.
-  const bool ascii = IsAscii(hostName);
-  if (ascii) name = hostName;
-  for (char32_t ch : ascii ? std::vector<char32_t>() : pc::DecodeUtf8(hostName)) {
-    if (ch < 0x80) {
-      name += static_cast<char>(ch);
-      continue;
+  if (std::all_of(hostName.begin(), hostName.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; })) {
+    name = hostName;
+  } else {
+    for (char32_t ch : pc::DecodeUtf8(hostName)) {
+      const std::optional<uint8_t> code = pc::UnicodeToCp437(ch);
+      // ASCII stands for itself; other characters only as the code page's upper half.
+      if (ch >= 0x80 && (!code || *code < 0x80)) return std::nullopt;
+      name += static_cast<char>(ch < 0x80 ? static_cast<uint8_t>(ch) : *code);
     }
-    const std::optional<uint8_t> code = pc::UnicodeToCp437(ch);
-    if (!code || *code < 0x80) return std::nullopt;
-    name += static_cast<char>(*code);
   }
   if (!ValidName(name) || HasWildcards(name)) return std::nullopt;
   return name;
@@ -91,16 +84,13 @@ std::vector<Listed> ListDirectory(const std::filesystem::path& directory) {
     Listed entry;
   };
   std::vector<Keyed> keyed;
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return {};
-  for (const dirent* entry; (entry = readdir(listing)) != nullptr;) {
-    std::string hostName = entry->d_name;
-    if (hostName == "." || hostName == "..") continue;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    std::string hostName = it->path().filename().string();
     if (std::optional<std::string> dosName = DosNameOf(hostName)) {
       keyed.push_back({pc::UpperCase(*dosName), {std::move(*dosName), std::move(hostName)}});
     }
   }
-  closedir(listing);
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
     return a.upper != b.upper ? a.upper < b.upper : a.entry.hostName < b.entry.hostName;
   });
