@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -107,8 +108,8 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   }
 }
 
-void ReadSources(std::span<Source> sources, analysis::Dialect dialect) {
-  std::vector<std::string> buffers(WorkerCount(sources.size()));
+void ReadSources(std::span<Source> sources, analysis::Dialect dialect, std::vector<std::string>& buffers) {
+  buffers.resize(std::max<size_t>(buffers.size(), WorkerCount(sources.size())));
   ForEachIndex(sources.size(), [&](size_t index, unsigned worker) { ReadSource(sources[index], dialect, buffers[worker]); });
 }
 

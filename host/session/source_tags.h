@@ -44,7 +44,8 @@ struct Source {
 // one to the next.
 void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer);
 
-// Reads them all, spread over the machine's cores.
-void ReadSources(std::span<Source> sources, analysis::Dialect dialect);
+// Reads them all, spread over the machine's cores, with a buffer for each
+// thread kept in buffers from one call to the next.
+void ReadSources(std::span<Source> sources, analysis::Dialect dialect, std::vector<std::string>& buffers);
 
 }  // namespace host

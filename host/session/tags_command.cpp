@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr int ExitCannotRead = 1;
 constexpr int ExitUsage = 2;
+constexpr size_t BatchSize = 256;  // sources read at once
 
 // The file in its directory with the links on the way resolved; the file
 // keeps its own name, a link too.
@@ -71,15 +72,23 @@ class Tagger {
     const std::optional<fs::path> root = capitals ? job_.dos().drives().HostRoot((*capitals)[0]) : std::nullopt;
     if (!root) return Fail(path, "not a name DOS can hold");
 
-    std::vector<Source> sources;
-    const auto add = [&](const fs::path& found) { sources.push_back(SourceAt(found, *root, (*capitals)[0], true)); };
+    // Read in batches, so that what reading holds does not grow with the number of files.
+    std::vector<Source> batch;
+    const auto read = [&] {
+      ReadSources(batch, dialect_, buffers_);
+      for (Source& source : batch) Take(source);
+      batch.clear();
+    };
+    const auto add = [&](const fs::path& found) {
+      batch.push_back(SourceAt(found, *root, (*capitals)[0], true));
+      if (batch.size() == BatchSize) read();
+    };
     if (directory) {
       WalkSources(file, add, [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
     } else {
       add(file);
     }
-    ReadSources(sources, dialect_);
-    for (Source& source : sources) Take(source);
+    read();
   }
 
   const std::vector<TaggedFile>& tags() const { return tagged_; }
@@ -126,7 +135,7 @@ class Tagger {
       struct stat status {};
       if (::stat(location->host.c_str(), &status) == 0 && reached_.contains({status.st_dev, status.st_ino})) continue;
       Source include = SourceAt(location->host, *root, location->path.drive, false);
-      ReadSource(include, dialect_, buffer_);
+      ReadSource(include, dialect_, buffers_.front());
       Take(include);
     }
   }
@@ -160,7 +169,7 @@ class Tagger {
   std::map<FileId, Reached> reached_;
   std::set<std::pair<std::string, std::string>> lookedUp_;  // folder and include name
   std::string currentFolder_;
-  std::string buffer_;
+  std::vector<std::string> buffers_ = std::vector<std::string>(1);  // one a thread that reads
   bool failed_ = false;
 };
 
