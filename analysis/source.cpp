@@ -118,6 +118,7 @@ bool SourceReader::NextLine() {
     if (continued || MayMatter(line.substr(first, last - first), dialect_)) break;
   }
   itemLine_ = lineNumber_;
+  itemEnd_ = reader_.lineEnd();
   indent_ = first;
   physical_.assign(line);
   prepared_ = physical_;
@@ -166,6 +167,7 @@ bool SourceReader::Item(SourceItem& item) {
   if (nameAt == std::string_view::npos) return false;
   if (item.kind == ItemKind::Include) item.bracketed = false;
   item.line = itemLine_;
+  item.end = itemEnd_;
   item.physical = physical_;
   item.text = text_;
   item.name = name;

@@ -37,6 +37,7 @@ struct SourceItem {
   // continuation line.
   size_t nameColumn = std::string_view::npos;
   bool bracketed = false;  // a declaration whose name is followed by "("
+  dos::LineEnd end = dos::LineEnd::None;  // how the physical line ended
 };
 
 class SourceReader {
@@ -57,6 +58,7 @@ class SourceReader {
   const Dialect dialect_;
   int lineNumber_ = 0;  // of the last physical line read
   int itemLine_ = 0;
+  dos::LineEnd itemEnd_ = dos::LineEnd::None;
   size_t indent_ = 0;       // blanks and tabs before the text on the item's first line
   size_t firstLength_ = 0;  // how much of text_ comes from that line
   // The buffers grow to the longest line that may matter and are reused.

@@ -73,6 +73,7 @@ bool TextReader::TakeEnd(bool started) {
       end_ = LineEnd::CrLf;
     }
   }
+  seen_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(end_));
   return true;
 }
 

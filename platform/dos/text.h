@@ -27,6 +27,8 @@ class TextReader {
   bool ReadLine(std::string_view& line);
   // How the line just read ended; None for a last line without an end.
   LineEnd lineEnd() const { return end_; }
+  // Whether a line read so far ended so.
+  bool Saw(LineEnd end) const { return (seen_ & (1u << static_cast<unsigned>(end))) != 0; }
   DosError error() const { return error_; }
 
  private:
@@ -39,6 +41,7 @@ class TextReader {
   std::string_view chunk_;
   bool ended_ = false;
   LineEnd end_ = LineEnd::None;
+  uint8_t seen_ = 0;  // a bit for each kind of line end
   DosError error_ = DosError::None;
 };
 
