@@ -104,7 +104,13 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
       if (source.mainProgram) source.includes.emplace_back(item.name);
     } else if (!item.name.empty()) {
       source.tags.push_back(TagOf(item));
+      source.tags.back().openEnd = item.end == dos::LineEnd::CrLf;
     }
+  }
+  // Lines ending in CR LF among others ending in LF alone keep their CR in
+  // vim, which then reads the file as one of LF lines.
+  if (!text.Saw(dos::LineEnd::Lf)) {
+    for (Tag& tag : source.tags) tag.openEnd = false;
   }
 }
 

@@ -51,7 +51,7 @@ std::string_view AccessField(TagAccess access) {
 
 }  // namespace
 
-void AppendLineAddress(std::string& out, std::string_view line, int number) {
+void AppendLineAddress(std::string& out, std::string_view line, int number, bool openEnd) {
   if (line.find('\0') != std::string_view::npos) {
     AppendNumber(out, number);
     return;
@@ -65,7 +65,7 @@ void AppendLineAddress(std::string& out, std::string_view line, int number) {
       default: return {};
     }
   });
-  out += "$/";
+  out += openEnd ? "/" : "$/";
 }
 
 void AppendFieldValue(std::string& out, std::string_view value) {
@@ -131,7 +131,7 @@ void WriteTags(std::span<const TaggedFile> files, std::string_view version, std:
     for (size_t at = run * RunLength; at < std::min(order.size(), (run + 1) * RunLength); ++at) {
       const Tag& tag = *order[at].tag;
       text.append(tag.name).append(1, '\t').append(files[order[at].file].name).append(1, '\t');
-      AppendLineAddress(text, tag.text, tag.line);
+      AppendLineAddress(text, tag.text, tag.line, tag.openEnd);
       text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
       AppendNumber(text, tag.line);
       text.append("\tsignature:");
