@@ -16,13 +16,11 @@ import argparse
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
 from basic_source import basic_file
-from list_bench import peak_memory
+from list_bench import peak_memory, run_times
 
 TOTAL_SIZE = 15_000_000
 FOLDERS = 20
@@ -40,17 +38,8 @@ def make_tree(root, files, size_each):
 
 
 def wall_times(commands, runs):
-    """Median and fastest wall time in ms of each command over warm runs,
-    taken in turn so that all meet the same conditions; the first round
-    warms the cache."""
-    times = {what: [] for what in commands}
-    for index in range(runs + 1):
-        for what, command in commands.items():
-            start = time.perf_counter()
-            subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-            if index > 0:
-                times[what].append((time.perf_counter() - start) * 1000)
-    return {what: (statistics.median(spent), min(spent)) for what, spent in times.items()}
+    """Median and fastest wall time in ms of each command over warm runs."""
+    return {what: (statistics.median(spent), min(spent)) for what, spent in run_times(commands, runs).items()}
 
 
 def tree_size(root):

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -12,7 +11,6 @@
 #include "analysis/details.h"
 #include "analysis/scanner.h"
 #include "platform/pc/cp437.h"
-#include "host/session/workers.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text.h"
 
@@ -112,11 +110,6 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   if (!text.Saw(dos::LineEnd::Lf)) {
     for (Tag& tag : source.tags) tag.openEnd = false;
   }
-}
-
-void ReadSources(std::span<Source> sources, analysis::Dialect dialect, std::vector<std::string>& buffers) {
-  buffers.resize(std::max<size_t>(buffers.size(), WorkerCount(sources.size())));
-  ForEachIndex(sources.size(), [&](size_t index, unsigned worker) { ReadSource(sources[index], dialect, buffers[worker]); });
 }
 
 }  // namespace host

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -16,6 +18,7 @@
 #include "host/session/source_tags.h"
 #include "host/session/tags_file.h"
 #include "host/session/whole_file.h"
+#include "host/session/workers.h"
 #include "platform/dos/host_files.h"
 
 namespace host {
@@ -25,7 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr int ExitCannotRead = 1;
 constexpr int ExitUsage = 2;
-constexpr size_t BatchSize = 256;  // sources read at once
 
 // The file in its directory with the links on the way resolved; the file
 // keeps its own name, a link too.
@@ -72,23 +74,28 @@ class Tagger {
     const std::optional<fs::path> root = capitals ? job_.dos().drives().HostRoot((*capitals)[0]) : std::nullopt;
     if (!root) return Fail(path, "not a name DOS can hold");
 
-    // Read in batches, so that what reading holds does not grow with the number of files.
-    std::vector<Source> batch;
-    const auto read = [&] {
-      ReadSources(batch, dialect_, buffers_);
-      for (Source& source : batch) Take(source);
-      batch.clear();
-    };
-    const auto add = [&](const fs::path& found) {
-      batch.push_back(SourceAt(found, *root, (*capitals)[0], true));
-      if (batch.size() == BatchSize) read();
-    };
+    std::vector<fs::path> files;
     if (directory) {
-      WalkSources(file, add, [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
+      WalkSources(
+          file, [&](const fs::path& found) { files.push_back(found); },
+          [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
     } else {
-      add(file);
+      files.push_back(file);
     }
-    read();
+    // Read on all cores and taken in order, each as soon as it is read, so
+    // that no more is held than the tags kept.
+    std::vector<std::unique_ptr<Source>> read(files.size());
+    buffers_.resize(std::max<size_t>(buffers_.size(), WorkerCount(files.size())));
+    ForEachIndexInOrder(
+        files.size(),
+        [&](size_t index, unsigned worker) {
+          read[index] = std::make_unique<Source>(SourceAt(files[index], *root, (*capitals)[0], true));
+          ReadSource(*read[index], dialect_, buffers_[worker]);
+        },
+        [&](size_t index) {
+          Take(*read[index]);
+          read[index].reset();
+        });
   }
 
   const std::vector<TaggedFile>& tags() const { return tagged_; }
