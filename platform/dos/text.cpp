@@ -87,15 +87,15 @@ bool TextReader::TakeEnd(bool started) {
     chunk_ = {};
     return started;
   }
-  end_ = LineEnd::Lf;
+  LineEnd end = LineEnd::Lf;
   if (ch == '\r') {
-    end_ = LineEnd::Cr;
+    end = LineEnd::Cr;
     if ((!chunk_.empty() || More()) && chunk_.front() == '\n') {
       chunk_.remove_prefix(1);
-      end_ = LineEnd::CrLf;
+      end = LineEnd::CrLf;
     }
   }
-  seen_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(end_));
+  Ended(end);
   return true;
 }
 

@@ -36,7 +36,7 @@ class TextReader {
         const size_t taken = end[0] == '\n' ? 1 : 2;
         line = {chunk_.data(), length};
         chunk_ = {end + taken, chunk_.size() - length - taken};
-        end_ = taken == 2 ? LineEnd::CrLf : LineEnd::Lf;
+        Ended(taken == 2 ? LineEnd::CrLf : LineEnd::Lf);
         return true;
       }
     }
@@ -90,7 +90,7 @@ class TextReader {
       if (endLength == 0) break;  // a CR alone or a Ctrl-Z
       line = {at, static_cast<size_t>(stop - at)};
       at = stop + endLength;
-      end_ = endLength == 2 ? LineEnd::CrLf : LineEnd::Lf;
+      Ended(endLength == 2 ? LineEnd::CrLf : LineEnd::Lf);
       if (wanted(line)) {
         taken = true;
         break;
@@ -100,6 +100,10 @@ class TextReader {
     block_ = block;
     blockEnds_ = ends;
     return taken;
+  }
+  void Ended(LineEnd end) {
+    end_ = end;
+    seen_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(end));
   }
   bool More();
   bool TakeEnd(bool started);
