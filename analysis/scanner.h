@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "analysis/tables.h"
@@ -36,6 +37,16 @@ struct ScanReporter {
   std::function<void()> errorBeep;
   std::function<void(std::string_view line1, std::string_view line2)> msgOk;
 };
+
+// Where the scan finds an include file: under its name as written (relative
+// to the current directory), else, with include display on, in the include
+// directory, else, with header display on, in the header directory.
+struct IncludeLocation {
+  int16_t state = IncludeNotFound;
+  std::string path;  // the name searched for where it was found; empty when it was not
+  FoundStamp stamp;  // the found file's date and time
+};
+IncludeLocation LocateInclude(services::Files& files, const ScanSettings& settings, std::string_view name);
 
 // A main program has its include files listed: include or header display is
 // on and the name holds ".BAS" (in capitals) anywhere.

@@ -48,12 +48,32 @@ size_t LineLength(std::string_view bytes) {
 }  // namespace
 
 bool TextReader::More() {
-  if (ended_) return false;
-  const Result<std::string_view> bytes = files_.ReadBuffered(handle_);
+  if (ended_ || files_ == nullptr) return false;
+  const Result<std::string_view> bytes = files_->ReadBuffered(handle_);
   if (!bytes) error_ = bytes.error();
   chunk_ = bytes.value_or({});
   ended_ = chunk_.empty();
   return !ended_;
+}
+
+// After a line: chunk_ begins with the CR, LF or Ctrl-Z that ended it.
+bool TextReader::TakeEnd(bool started) {
+  const char ch = chunk_.front();
+  chunk_.remove_prefix(1);
+  if (ch == CtrlZ) {
+    ended_ = true;
+    chunk_ = {};
+    return started;
+  }
+  end_ = LineEnd::Lf;
+  if (ch == '\r') {
+    end_ = LineEnd::Cr;
+    if ((!chunk_.empty() || More()) && chunk_.front() == '\n') {
+      chunk_.remove_prefix(1);
+      end_ = LineEnd::CrLf;
+    }
+  }
+  return true;
 }
 
 bool TextReader::ReadLine(std::string& line) {
@@ -66,24 +86,27 @@ bool TextReader::ReadLine(std::string& line) {
     line.append(chunk_.data(), length);
     started = started || length > 0;
     chunk_.remove_prefix(length);
-    if (chunk_.empty()) continue;
-    const char ch = chunk_.front();
-    chunk_.remove_prefix(1);
-    if (ch == CtrlZ) {
-      ended_ = true;
-      chunk_ = {};
-      return started;
-    }
-    end_ = LineEnd::Lf;
-    if (ch == '\r') {
-      end_ = LineEnd::Cr;
-      if ((!chunk_.empty() || More()) && chunk_.front() == '\n') {
-        chunk_.remove_prefix(1);
-        end_ = LineEnd::CrLf;
-      }
-    }
-    return true;
+    if (!chunk_.empty()) return TakeEnd(started);
   }
+}
+
+bool TextReader::ReadLine(std::string_view& line) {
+  end_ = LineEnd::None;
+  if (chunk_.empty() && !More()) {
+    line = {};
+    return false;
+  }
+  const size_t length = LineLength(chunk_);
+  // The line's end is in this chunk, and a CR that ends it is not the
+  // chunk's last byte: nothing more is read before the caller is done.
+  if (length + 1 < chunk_.size() || (length + 1 == chunk_.size() && chunk_[length] != '\r')) {
+    line = chunk_.substr(0, length);
+    chunk_.remove_prefix(length);
+    return TakeEnd(length > 0);
+  }
+  const bool read = ReadLine(buffer_);
+  line = buffer_;
+  return read;
 }
 
 }  // namespace dos

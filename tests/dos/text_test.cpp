@@ -13,14 +13,30 @@ struct Line {
   bool operator==(const Line&) const = default;
 };
 
+template <typename LineText>
+std::vector<Line> Read(TextReader& reader) {
+  std::vector<Line> lines;
+  for (LineText line; reader.ReadLine(line);) lines.push_back({std::string(line), reader.lineEnd()});
+  EXPECT_EQ(reader.error(), DosError::None);
+  return lines;
+}
+
+// The lines of a file, read into a string; read as views, and from the
+// text in memory, they are the same.
 std::vector<Line> Lines(std::string_view contents) {
   TestDos t;
   t.c.Write("t.txt", contents);
-  const Handle handle = *t.dos.files().Open("T.TXT", Access::Read);
-  TextReader reader(t.dos.files(), handle);
-  std::vector<Line> lines;
-  for (std::string line; reader.ReadLine(line);) lines.push_back({line, reader.lineEnd()});
-  EXPECT_EQ(reader.error(), DosError::None);
+  const auto fromFile = [&]<typename LineText>() {
+    const Handle handle = *t.dos.files().Open("T.TXT", Access::Read);
+    TextReader reader(t.dos.files(), handle);
+    std::vector<Line> lines = Read<LineText>(reader);
+    t.dos.files().Close(handle);
+    return lines;
+  };
+  const std::vector<Line> lines = fromFile.operator()<std::string>();
+  EXPECT_EQ(fromFile.operator()<std::string_view>(), lines);
+  TextReader inMemory(contents);
+  EXPECT_EQ(Read<std::string_view>(inMemory), lines);
   return lines;
 }
 

@@ -1,0 +1,67 @@
+// A BASIC source as the scanner's rules read it: each SUB, FUNCTION and
+// DEF FN declaration and each include line, with the physical line it
+// starts on and the file's own bytes. The pop-up's scan builds its tables
+// from these items; the tags file and the language server read them too.
+// A keyword counts only where it begins the line without its indentation;
+// a line ending in the continuation mark "_" is joined with the next one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/errors.h"
+#include "platform/dos/text.h"
+
+namespace analysis {
+
+// Which include lines a source has: Pb reads `$INCLUDE "file"`; Qb reads
+// those and QuickBASIC's metacommand, `'$INCLUDE: 'file'` and
+// `REM $INCLUDE: 'file'`.
+enum class Dialect : uint8_t { Pb, Qb };
+
+enum class ItemKind : uint8_t { Sub, Function, DefFn, Include };
+
+struct SourceItem {
+  ItemKind kind = ItemKind::Sub;
+  int line = 0;               // the physical line the item starts on, from 1
+  std::string_view physical;  // that line as the file holds it, without its end
+  // The line as the rules see it: tabs as blanks, blanks gone from both
+  // ends, a continued line joined with the one after it, one blank appended.
+  std::string_view text;
+  // The declared name (a DEF FN's keeps its "FN"), or the include file's
+  // name between the quotes, as written; a view into text.
+  std::string_view name;
+  // Where name starts in physical, 0-based; npos when it lies on a
+  // continuation line.
+  size_t nameColumn = std::string_view::npos;
+  bool bracketed = false;  // a declaration whose name is followed by "("
+};
+
+class SourceReader {
+ public:
+  explicit SourceReader(dos::TextReader& reader, Dialect dialect = Dialect::Pb);
+
+  // The next item; false at the end of the text or after a read error.
+  // The item's views hold until the next call.
+  bool Next(SourceItem& item);
+  // What stopped the reading early, or None at the end of the text.
+  dos::DosError error() const { return reader_.error(); }
+
+ private:
+  bool NextLine();
+  bool Item(SourceItem& item);
+
+  dos::TextReader& reader_;
+  const Dialect dialect_;
+  int lineNumber_ = 0;  // of the last physical line read
+  int itemLine_ = 0;
+  size_t indent_ = 0;       // blanks and tabs before the text on the item's first line
+  size_t firstLength_ = 0;  // how much of text_ comes from that line
+  // The buffers grow to the longest line that may matter and are reused.
+  std::string physical_, prepared_, next_, joined_;
+  std::string_view text_;
+};
+
+}  // namespace analysis
