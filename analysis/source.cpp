@@ -33,8 +33,8 @@ std::string_view Trim(std::string_view text) {
 // Whether a trimmed line can declare something or name an include file by
 // its first two characters: SUB, FUNCTION, DEF FN and $INCLUDE begin so,
 // most statements (FOR, DO, DIM, SELECT) do not; for QuickBASIC's
-// metacommand also a comment.
-bool MayMatter(std::string_view text, Dialect dialect) {
+// metacommand also a comment, and END when the ends are read.
+bool MayMatter(std::string_view text, Dialect dialect, bool ends) {
   if (text.size() < 2) return false;
   const char second = static_cast<char>(text[1] & ~0x20);
   switch (text[0]) {
@@ -43,6 +43,7 @@ bool MayMatter(std::string_view text, Dialect dialect) {
     case '$': return second == 'I';
     case '\'': return dialect == Dialect::Qb;
     case 'R': case 'r': return dialect == Dialect::Qb && second == 'E';
+    case 'E': case 'e': return ends && second == 'N';
     default: return false;
   }
 }
@@ -90,9 +91,24 @@ size_t MetaInclude(std::string_view text, std::string_view& name) {
   return Quoted(text, at + 9, '\'', name);
 }
 
+// The keyword of END SUB, END FUNCTION or END DEF, a view into text; empty
+// for any other line.
+std::string_view EndKeyword(std::string_view text) {
+  const size_t at = text.find_first_not_of(' ', 4);
+  if (!UpperStartsWith(text, "END ") || at == std::string_view::npos) return {};
+  const std::string_view rest = text.substr(at);
+  for (const std::string_view keyword : {"SUB", "FUNCTION", "DEF"}) {
+    if (UpperStartsWith(rest, keyword) && rest.size() > keyword.size() && rest[keyword.size()] == ' ') {
+      return rest.substr(0, keyword.size());
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
-SourceReader::SourceReader(dos::TextReader& reader, Dialect dialect) : reader_(reader), dialect_(dialect) {}
+SourceReader::SourceReader(dos::TextReader& reader, Dialect dialect, Ends ends)
+    : reader_(reader), dialect_(dialect), ends_(ends == Ends::Read) {}
 
 bool SourceReader::Next(SourceItem& item) {
   while (NextLine()) {
@@ -115,11 +131,12 @@ bool SourceReader::NextLine() {
     while (first < last && IsBlank(line[first])) ++first;
     while (last > first && IsBlank(line[last - 1])) --last;
     continued = last > first && line[last - 1] == '_';
-    if (continued || MayMatter(line.substr(first, last - first), dialect_)) break;
+    if (continued || MayMatter(line.substr(first, last - first), dialect_, ends_)) break;
   }
   itemLine_ = lineNumber_;
   indent_ = first;
   physical_.assign(line);
+  lastLength_ = line.size();
   prepared_ = physical_;
   text_ = Prepare(prepared_);
   if (!text_.ends_with("_ ")) {
@@ -133,6 +150,7 @@ bool SourceReader::NextLine() {
   // blank, so this line too ends in a blank.
   if (reader_.ReadLine(line)) {
     ++lineNumber_;
+    lastLength_ = line.size();
     next_.assign(line);
     joined_ += Prepare(next_);
   } else {
@@ -152,6 +170,10 @@ bool SourceReader::Item(SourceItem& item) {
   } else if (dialect_ == Dialect::Qb && (text_.front() == '\'' || UpperStartsWith(text_, "REM "))) {
     nameAt = MetaInclude(text_, name);
     item.kind = ItemKind::Include;
+  } else if (const std::string_view keyword = ends_ ? EndKeyword(text_) : std::string_view(); !keyword.empty()) {
+    name = keyword;
+    nameAt = static_cast<size_t>(name.data() - text_.data());
+    item.kind = ItemKind::End;
   } else if (const size_t nameStart = NameStart(text_, item.kind); nameStart != 0) {
     const size_t bracket = text_.find('(', nameStart);
     item.bracketed = bracket != std::string_view::npos;
@@ -164,9 +186,11 @@ bool SourceReader::Item(SourceItem& item) {
     nameAt = name.empty() ? nameStart : static_cast<size_t>(name.data() - text_.data());
   }
   if (nameAt == std::string_view::npos) return false;
-  if (item.kind == ItemKind::Include) item.bracketed = false;
+  if (item.kind == ItemKind::Include || item.kind == ItemKind::End) item.bracketed = false;
   item.line = itemLine_;
   item.physical = physical_;
+  item.lastLine = lineNumber_;
+  item.lastLength = lastLength_;
   item.text = text_;
   item.name = name;
   item.nameColumn = nameAt < firstLength_ ? indent_ + nameAt : std::string_view::npos;
