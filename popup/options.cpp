@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/dos/environment.h"
-#include "popup/palette.h"
+#include "shell/palette.h"
 #include "services/keyboard.h"
 #include "shell/errors.h"
 
@@ -117,7 +117,7 @@ void OptionsDialog(Popup& p) {
   RunSteps(p);
   s.SortOrder = static_cast<int16_t>(s.SortOrder - 1);
   tk.dialogs.DialogClose();
-  ApplyPalette(tk, s.PaletteNumber);
+  shell::ApplyPalette(tk, s.PaletteNumber);
 }
 
 }  // namespace popup

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/dos/environment.h"
-#include "popup/palette.h"
+#include "shell/palette.h"
 #include "shell/errors.h"
 #include "shell/hotkey.h"
 #include "shell/text.h"
@@ -209,7 +209,7 @@ Ending Startup::PaletteParagraph(const std::optional<std::string>& option) {
   }
   setup_.Palette = static_cast<int16_t>(number);
   state_.PaletteNumber = setup_.Palette;
-  popup::ApplyPalette(tk_, setup_.Palette);
+  ApplyPalette(tk_, setup_.Palette);
   return {};
 }
 

@@ -5,13 +5,8 @@
 #include <ostream>
 
 #include "analysis/details.h"
-#include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "analysis/text.h"
-#include "platform/dos/dos.h"
 #include "platform/pc/cp437.h"
-#include "services/files.h"
-#include "services/strings.h"
 
 namespace host {
 namespace {
@@ -19,31 +14,12 @@ namespace {
 constexpr int ExitCannotOpen = 1;
 constexpr int ExitUsage = 2;
 
-std::string WithBackslash(std::string_view directory) {
-  std::string text(directory);
-  if (!text.empty() && text.back() != '\\') text += '\\';
-  return text;
-}
-
 // Code page 437 text as this machine shows it.
 std::string Utf8(std::string_view text) {
   std::string utf8;
   utf8.reserve(text.size());
   for (const char ch : text) utf8 += pc::Cp437ToUtf8(static_cast<uint8_t>(ch));
   return utf8;
-}
-
-// A DOS path typed on this machine's command line is UTF-8, and DOS names are
-// code page 437. Text that is no UTF-8, or holds a character the code page
-// lacks, is taken as the bytes it is.
-std::string DosText(std::string_view typed) {
-  std::string text;
-  for (const char32_t ch : pc::DecodeUtf8(typed)) {
-    const std::optional<uint8_t> code = pc::UnicodeToCp437(ch);
-    if (!code) return std::string(typed);
-    text += static_cast<char>(*code);
-  }
-  return text;
 }
 
 std::string_view TrimRight(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
@@ -60,13 +36,7 @@ std::string Json(std::string_view text) {
   return json + '"';
 }
 
-struct Listing {
-  std::string file;  // the scanned name, as the IDE would show it
-  bool mainProgram = false;
-  analysis::Tables tables;
-};
-
-void PrintJson(const ListOptions& options, const Listing& listing, std::ostream& out) {
+void PrintJson(const ListOptions& options, const ScanResult& listing, std::ostream& out) {
   const analysis::Tables& tables = listing.tables;
   out << "{\n  \"file\": " << Json(listing.file) << ",\n  \"mainProgram\": " << (listing.mainProgram ? "true" : "false")
       << ",\n  \"procedureCount\": " << tables.procedureCount() << ",\n  \"procedures\": [";
@@ -94,7 +64,7 @@ void PrintJson(const ListOptions& options, const Listing& listing, std::ostream&
 
 // The lists as the pop-up shows them: the procedure list (and the
 // information window's lines), then the include chooser when it is shown.
-void PrintPlain(const ListOptions& options, const Listing& listing, std::ostream& out) {
+void PrintPlain(const ListOptions& options, const ScanResult& listing, std::ostream& out) {
   const analysis::Tables& tables = listing.tables;
   out << Utf8(listing.file) << "\nFunctions:\n";
   for (int number = 1; number <= std::max(tables.procedureCount(), 1); ++number) {
@@ -108,68 +78,44 @@ void PrintPlain(const ListOptions& options, const Listing& listing, std::ostream
       out << "    " << TrimRight(*line) << "\n";
     }
   }
-  if (!options.includes && !options.headers) return;
+  if (!options.scan.includes && !options.scan.headers) return;
   out << "Include-files:\n";
   for (int number = 1; number <= tables.includeCount(); ++number) {
     out << "  " << Utf8(TrimRight(tables.include(number))) << "\n";
   }
 }
 
-// The DOS name of a file of this machine on drive C:, in upper case as the
-// IDE shows it: C:\ and its path inside the drive's directory.
-std::optional<std::string> DosNameOnC(const dos::Drives& drives, const std::filesystem::path& file) {
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
-  const std::filesystem::path inDirectory = std::filesystem::weakly_canonical(absolute.parent_path(), error);
-  const std::optional<std::filesystem::path> root = drives.HostRoot('C');
-  if (error || !root || absolute.filename().empty()) return std::nullopt;
-  const std::filesystem::path inside = (inDirectory / absolute.filename()).lexically_relative(*root);
-  if (inside.empty() || *inside.begin() == "..") return std::nullopt;
-  std::string name = "C:";
-  for (const std::filesystem::path& part : inside) {
-    const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
-    if (!dosName) return std::nullopt;
-    name += "\\" + analysis::UpperCase(*dosName);
-  }
-  return name;
-}
-
 // Mounts the drives, makes the directory current and answers the name to
-// scan; an error for err and the exit code otherwise.
+// scan; an error for err and the exit code otherwise. A DOS path is on the
+// drives given, or on C: = the current directory; a file of this machine
+// is on C:, its own directory unless C: is given.
 struct Prepared {
   std::string file;
   std::string error;
   int exitCode = 0;
 };
 
-Prepared PrepareDrives(const ListOptions& options, dos::Drives& drives) {
-  for (const DriveMount& mount : options.drives) {
-    if (!drives.Mount(mount.letter, mount.directory)) {
-      return {{}, "drive " + std::string(1, mount.letter) + ": \"" + mount.directory + "\" is not a directory", ExitUsage};
-    }
+Prepared PrepareDrives(const ListOptions& options, ScanJob& job) {
+  const bool dosPath = IsDosPath(options.file);
+  std::filesystem::path cDirectory;
+  if (!dosPath) {
+    cDirectory = std::filesystem::absolute(options.file).parent_path();
+  } else if (options.drives.empty()) {
+    cDirectory = std::filesystem::current_path();
   }
+  if (std::string error = job.Mount(options.drives, cDirectory); !error.empty()) return {{}, error, ExitUsage};
   Prepared prepared{DosText(options.file), {}, 0};
-  if (IsDosPath(options.file)) {
-    if (options.drives.empty()) drives.Mount('C', std::filesystem::current_path());
-    if (!drives.Mounted('C')) drives.SetCurrentDrive(options.drives.front().letter);
-  } else {
-    const std::filesystem::path file(options.file);
-    if (!drives.Mounted('C')) drives.Mount('C', std::filesystem::absolute(file).parent_path());
-    const std::optional<std::string> name = DosNameOnC(drives, file);
+  if (!dosPath) {
+    const std::optional<std::string> name = job.DosNameOn('C', options.file);
     if (!name) {
-      const std::string why = drives.Mounted('C') ? "is not a file DOS can name on drive C:" : "lies in no directory to mount as C:";
+      const std::string why = job.dos().drives().Mounted('C') ? "is not a file DOS can name on drive C:"
+                                                              : "lies in no directory to mount as C:";
       return {{}, "\"" + options.file + "\" " + why, ExitCannotOpen};
     }
     prepared.file = *name;
-    drives.SetCurrentDrive('C');
-    drives.ChangeDirectory("C:\\");
   }
   if (!options.cd.empty()) {
-    const bool namesDrive = options.cd.size() >= 2 && options.cd[1] == ':';
-    if (drives.ChangeDirectory(DosText(options.cd)) != dos::DosError::None ||
-        (namesDrive && !drives.SetCurrentDrive(options.cd[0]))) {
-      return {{}, "--cd: \"" + options.cd + "\" is not a directory on the mounted drives", ExitUsage};
-    }
+    if (std::string error = job.ChangeDirectory(options.cd); !error.empty()) return {{}, "--cd: " + error, ExitUsage};
   }
   return prepared;
 }
@@ -191,14 +137,14 @@ struct Reader {
   bool Option(ListOptions& options) {
     const std::string_view arg = args[at];
     if (arg == "--help" || arg == "-h") return options.help = true;
-    if (arg == "--includes") return options.includes = true;
-    if (arg == "--headers") return options.headers = true;
-    if (arg == "--logic") return options.logic = true;
+    if (arg == "--includes") return options.scan.includes = true;
+    if (arg == "--headers") return options.scan.headers = true;
+    if (arg == "--logic") return options.scan.logic = true;
     if (arg == "--details") return options.details = true;
     if (arg == "--json") return options.json = true;
     if (arg == "--cd") return Value(arg, options.cd);
-    if (arg == "--include-dir") return Value(arg, options.includeDir);
-    if (arg == "--header-dir") return Value(arg, options.headerDir);
+    if (arg == "--include-dir") return Value(arg, options.scan.includeDir);
+    if (arg == "--header-dir") return Value(arg, options.scan.headerDir);
     if (arg == "--drive") {
       std::string value;
       if (!Value(arg, value)) return false;
@@ -259,34 +205,19 @@ bool IsDosPath(std::string_view file) {
 }
 
 int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
-  pc::Machine machine(pc::MachineConfig{});
-  dos::Dos dos(machine);
-  const Prepared prepared = PrepareDrives(options, dos.drives());
+  ScanJob job(options.scan);
+  const Prepared prepared = PrepareDrives(options, job);
   if (!prepared.error.empty()) {
     err << "korvex list: " << prepared.error << "\n";
     return prepared.exitCode;
   }
-
-  const std::string includeDirectory = WithBackslash(DosText(options.includeDir));
-  const std::string headerDirectory = WithBackslash(DosText(options.headerDir));
-  const analysis::ScanSettings settings{
-      .EditorFileName = prepared.file,
-      .EditorModified = false,
-      .IncludeDisplay = options.includes,
-      .HeaderDisplay = options.headers,
-      .IncludeDirectory = includeDirectory,
-      .HeaderDirectory = headerDirectory,
-      .SortOrder = options.logic ? analysis::Logic : analysis::Alphabetical,
-  };
   const analysis::ScanReporter reporter{
       .errorBeep = {},
       .msgOk = [&err](std::string_view line1,
                       std::string_view line2) { err << "korvex list: " << Utf8(line1) << ": " << line2 << "\n"; },
   };
-  services::StringSpace strings;
-  services::Files files(dos, strings);
-  Listing listing{prepared.file, analysis::IsMainProgram(settings), {}};
-  if (!analysis::ScanSource(dos, files, settings, listing.tables, reporter)) return ExitCannotOpen;
+  ScanResult listing;
+  if (!job.Scan(prepared.file, listing, reporter)) return ExitCannotOpen;
   if (options.json) {
     PrintJson(options, listing, out);
   } else {

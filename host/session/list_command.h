@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/session/options.h"
+#include "host/session/scan_job.h"
 
 namespace host {
 
@@ -17,11 +18,7 @@ struct ListOptions {
   bool help = false;
   std::vector<DriveMount> drives;  // with none, C: is the current directory
   std::string cd;                  // a DOS directory made current; empty for none
-  bool includes = false;           // IncludeDisplay
-  bool headers = false;            // HeaderDisplay
-  std::string includeDir;          // IncludeDirectory, "\" added when missing
-  std::string headerDir;           // HeaderDirectory, likewise
-  bool logic = false;              // SortOrder 1, the file's order
+  ScanOptions scan;
   bool details = false;            // the information window's lines under each procedure
   bool json = false;
   std::string file;  // a DOS path (with a drive, or a "\"), else a path of this machine

@@ -4,7 +4,7 @@
 
 #include "apps/ide/ide.h"
 #include "apps/prompt/prompt.h"
-#include "shell/program.h"
+#include "kvx/program.h"
 
 namespace host {
 
@@ -31,7 +31,7 @@ Session::Session(const SessionOptions& options, pc::ClockKind clock)
   if (!drives.Mounted('C') && !options.drives.empty()) drives.SetCurrentDrive(options.drives.front().letter);
   if (options.home && drives.Mount(dos::Drives::SystemDrive, *options.home)) {
     dos_.programs().Register(apps::CommandEntry(popup_));
-    dos_.programs().Register(shell::KvxEntry(popup_));
+    dos_.programs().Register(kvx::KvxEntry(popup_));
     dos_.programs().Register(apps::IdeEntry());
     if (dos_.InstallProgramFiles() != dos::DosError::None) {
       installError_ = "The program files could not be written to Z:.";

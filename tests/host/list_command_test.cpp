@@ -77,9 +77,9 @@ TEST(ListOptions, EveryOptionIsRead) {
   ASSERT_EQ(options.drives.size(), 1u);
   EXPECT_EQ(options.drives[0].letter, 'D');
   EXPECT_EQ(options.cd, "D:\\WORK");
-  EXPECT_TRUE(options.includes && options.headers && options.logic && options.details && options.json);
-  EXPECT_EQ(options.includeDir, "C:\\INC");
-  EXPECT_EQ(options.headerDir, "C:\\H");
+  EXPECT_TRUE(options.scan.includes && options.scan.headers && options.scan.logic && options.details && options.json);
+  EXPECT_EQ(options.scan.includeDir, "C:\\INC");
+  EXPECT_EQ(options.scan.headerDir, "C:\\H");
   EXPECT_EQ(options.file, "C:\\APP.BAS");
 }
 

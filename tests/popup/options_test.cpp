@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pc/speaker.h"
-#include "popup/palette.h"
+#include "shell/palette.h"
 #include "services/keyboard.h"
 #include "tests/popup/popup_pc.h"
 
@@ -51,7 +51,7 @@ std::vector<uint8_t> Colours(const toolkit::Settings& s) {
 }
 std::vector<uint8_t> PaletteColours(int n) {
   toolkit::TestToolkit reference;
-  ApplyPalette(reference.tk, n);
+  shell::ApplyPalette(reference.tk, n);
   return Colours(reference.tk.settings);
 }
 
@@ -209,7 +209,7 @@ TEST(OptionsDialog, EscAndCancelGiveBackAllSixSettingsAndTheirPalette) {
     SCOPED_TRACE(leave);
     OptionsPc pc;
     pc.state.PaletteNumber = 2;
-    ApplyPalette(pc.tk, 2);
+    shell::ApplyPalette(pc.tk, 2);
     const Edited opening = EditedOf(pc.state);
     pc.user.Key(Alt('D'));
     pc.Type("c:\\work");
@@ -237,8 +237,8 @@ TEST(OptionsDialog, ThePaletteChosenAppliesAsTheDialogCloses) {
   });
   pc.user.Key(KeyEnter).Key(Alt('O'));
   pc.Run();
-  EXPECT_EQ(pc.state.PaletteNumber, WindowsPalette);
-  EXPECT_EQ(Colours(pc.tk.settings), PaletteColours(WindowsPalette));
+  EXPECT_EQ(pc.state.PaletteNumber, shell::WindowsPalette);
+  EXPECT_EQ(Colours(pc.tk.settings), PaletteColours(shell::WindowsPalette));
 }
 
 // The directory fields' captions grey and ungrey while the check groups

@@ -12,7 +12,7 @@
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "apps/ide/ide.h"
-#include "popup/palette.h"
+#include "shell/palette.h"
 #include "popup/popup.h"
 #include "services/files.h"
 #include "shell/state.h"
@@ -52,7 +52,7 @@ struct PopupPc : dos::TestDos {
     DrawIde();
     lib.LibInit({});
     tk.windows.WindowInit();
-    ApplyPalette(tk, state.PaletteNumber);
+    shell::ApplyPalette(tk, state.PaletteNumber);
     PutCells(ide);
     state.IncludeDirectory = "C:\\INC\\";
     state.IncludeDisplay = 1;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "popup/palette.h"
+#include "shell/palette.h"
 #include "services/keyboard.h"
 #include "shell/hotkey.h"
 #include "tests/services/test_user.h"
@@ -415,7 +415,7 @@ TEST(Startup, TheLibraryAndToolkitAreReady) {
 
 TEST(Startup, ThePaletteSwitchPutsTheProgramsColoursOverPalettesFourAndFive) {
   Start t;
-  popup::ApplyPalette(t.tk, 4);
+  ApplyPalette(t.tk, 4);
   const toolkit::Settings& s = t.tk.settings;
   EXPECT_EQ((std::vector<int>{s.MenuColour3, s.MenuColour7, s.MenuColour4, s.MenuColour9, s.MenuColour8}),
             (std::vector<int>{0xF0, 0xF0, 0xF2, 0xF2, 0xF8}));
@@ -424,11 +424,11 @@ TEST(Startup, ThePaletteSwitchPutsTheProgramsColoursOverPalettesFourAndFive) {
             (std::vector<int>{0x7F, 0x3F, 0x3F, 0x3E, 0x3F, 0x3F}));
   EXPECT_EQ(s.ListColour, 0x0F);   // palette 4's own
   EXPECT_EQ(s.MenuColour1, 0xF0);  // the menu palette's own
-  popup::ApplyPalette(t.tk, 5);
+  ApplyPalette(t.tk, 5);
   EXPECT_EQ((std::vector<int>{s.ButtonColour1, s.ButtonColour2, s.ButtonColour3}),
             (std::vector<int>{0x87, 0x8F, 0x8F}));
   EXPECT_EQ(s.WindowColour, 0x70);
-  popup::ApplyPalette(t.tk, 2);
+  ApplyPalette(t.tk, 2);
   EXPECT_EQ((std::vector<int>{s.WindowColour, s.ButtonColour1, s.MenuColour7}), (std::vector<int>{0x31, 0x17, 0x30}));
   for (int n = 1; n <= 5; ++n) EXPECT_FALSE(PaletteName(n).empty());
   EXPECT_EQ(PaletteName(0), "");

@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "kvx/program.h"
 
 #include <memory>
 #include <string>
@@ -10,7 +10,7 @@
 #include "shell/hotkey.h"
 #include "shell/ide_screen.h"
 
-namespace shell {
+namespace kvx {
 namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
@@ -27,7 +27,7 @@ void ClearScreen(pc::Video& video) {
 }  // namespace
 
 dos::ProgramEntry KvxEntry(resident::PopupService& service) {
-  return {ExecutableName(), KvxImage(), [&service] { return std::make_unique<Kvx>(service); }};
+  return {shell::ExecutableName(), shell::KvxImage(), [&service] { return std::make_unique<Kvx>(service); }};
 }
 
 dos::ExitStatus Kvx::Main(dos::Dos& dos) {
@@ -36,14 +36,14 @@ dos::ExitStatus Kvx::Main(dos::Dos& dos) {
   toolkit_.emplace(*library_);
   files_.emplace(dos, library_->strings);
   popup_.emplace(popup::Popup{*toolkit_, state_, tables_, *files_, menuResults_});
-  Startup startup(dos, *toolkit_, state_, setup_);
-  if (const Ending end = startup.Run(menuResults_)) return *end;
+  shell::Startup startup(dos, *toolkit_, state_, setup_);
+  if (const shell::Ending end = startup.Run(menuResults_)) return *end;
   return GoResident(startup);
 }
 
 void Kvx::Print(std::string_view text) { dos_->files().Write(dos::handle::StdOut, text); }
 
-dos::ExitStatus Kvx::GoResident(Startup& startup) {
+dos::ExitStatus Kvx::GoResident(shell::Startup& startup) {
   client_.emplace(service_, *this, ImageBytes);
   client_->ResizeMemory(-900000);
   client_->ResizeMemory(WorkingMemory);
@@ -52,11 +52,11 @@ dos::ExitStatus Kvx::GoResident(Startup& startup) {
   client_->Interrupt(0x2F);
   // A copy already resident has answered, and said so itself.
   if (registers.ax != InstallQueryAx && registers.dx != InstallQueryDx) return {};
-  client_->SetPopupKey(PopupKey(setup_));
+  client_->SetPopupKey(shell::PopupKey(setup_));
   client_->SetPopupMultiplex(InstallQueryAx, InstallQueryDx);
   Print(startup.summary() + std::string(LineEnd));
-  if (state_.SetupChanged != False) {
-    const FatalReporter fatal = [this](std::string_view title, std::string_view first, std::string_view second) {
+  if (state_.SetupChanged != shell::False) {
+    const shell::FatalReporter fatal = [this](std::string_view title, std::string_view first, std::string_view second) {
       ShowFatalBox(title, first, second);
     };
     if (startup.store().SaveStep(setup_, startup.defaultRequest(), fatal).endProgram) return {.code = 1};
@@ -65,7 +65,7 @@ dos::ExitStatus Kvx::GoResident(Startup& startup) {
   const dos::DosError error =
       client_->GoResident(state_.SwapPath, true, [this](resident::Registers& r) { WakeUp(r); });
   if (error != dos::DosError::None) {
-    Print("Swap-file " + state_.SwapPath + " cannot be made: " + std::string(ShortName) + " not installed." +
+    Print("Swap-file " + state_.SwapPath + " cannot be made: " + std::string(shell::ShortName) + " not installed." +
           std::string(LineEnd));
     return {.code = 1};
   }
@@ -76,19 +76,19 @@ void Kvx::WakeUp(resident::Registers& registers) {
   services::Screen& screen = library_->screen;
   const int mode = screen.VideoMode();
   if (mode > LastColourTextMode && mode != MonoMode) {
-    ErrorBeep(screen.machine());
+    shell::ErrorBeep(screen.machine());
     return;
   }
   state_.IdeKeystrokes.clear();
   if (registers.ax == InstallQueryAx && registers.dx == InstallQueryDx) {
-    const std::string hotkey = HotkeyText(setup_);
+    const std::string hotkey = shell::HotkeyText(setup_);
     Print("Korvex already installed!" + std::string(LineEnd) + "Start PowerBASIC and push " + hotkey + " or push " +
           hotkey + " now to remove KVX." + std::string(LineEnd));
     screen.machine().speaker().Beep();
-  } else if (CheckIdeScreen(*toolkit_, state_) != 0) {
+  } else if (shell::CheckIdeScreen(*toolkit_, state_) != 0) {
     PopUpOverTheIde();
   }
-  if (state_.RemoveRequested != False) {
+  if (state_.RemoveRequested != shell::False) {
     Remove();
     return;
   }
@@ -102,20 +102,20 @@ void Kvx::PopUpOverTheIde() {
   const int row = screen.CursorRow();
   const int col = screen.CursorCol();
   const analysis::ScanSettings settings{.EditorFileName = state_.EditorFileName,
-                                        .EditorModified = state_.EditorModified != False,
-                                        .IncludeDisplay = state_.IncludeDisplay != False,
-                                        .HeaderDisplay = state_.HeaderDisplay != False,
+                                        .EditorModified = state_.EditorModified != shell::False,
+                                        .IncludeDisplay = state_.IncludeDisplay != shell::False,
+                                        .HeaderDisplay = state_.HeaderDisplay != shell::False,
                                         .IncludeDirectory = state_.IncludeDirectory,
                                         .HeaderDirectory = state_.HeaderDirectory,
                                         .SortOrder = state_.SortOrder};
   const analysis::ScanReporter reporter{
-      .errorBeep = [&screen] { ErrorBeep(screen.machine()); },
+      .errorBeep = [&screen] { shell::ErrorBeep(screen.machine()); },
       .msgOk = [this](std::string_view line1, std::string_view line2) { toolkit_->msgbox.MsgOk(line1, line2); }};
   if (analysis::ScanSource(*dos_, *files_, settings, tables_, reporter)) {
     screen.SetBlink(0);
-    if (state_.FirstPopup != False) {
+    if (state_.FirstPopup != shell::False) {
       popup::AboutBox(*popup_);
-      state_.FirstPopup = False;
+      state_.FirstPopup = shell::False;
     }
     popup::MainWindow(*popup_);
     screen.SetBlink(-1);
@@ -140,4 +140,4 @@ void Kvx::ShowFatalBox(std::string_view title, std::string_view first, std::stri
   ClearScreen(video);
 }
 
-}  // namespace shell
+}  // namespace kvx

@@ -1,6 +1,6 @@
-#include "popup/palette.h"
+#include "shell/palette.h"
 
-namespace popup {
+namespace shell {
 
 void ApplyPalette(toolkit::Toolkit& tk, int n) {
   tk.windows.SetPalette(n);
@@ -23,4 +23,4 @@ void ApplyPalette(toolkit::Toolkit& tk, int n) {
   }
 }
 
-}  // namespace popup
+}  // namespace shell

@@ -4,7 +4,7 @@
 
 #include "toolkit/toolkit.h"
 
-namespace popup {
+namespace shell {
 
 constexpr int WindowsPalette = 4;
 constexpr int MonochromePalette = 5;
@@ -13,4 +13,4 @@ constexpr int MonochromePalette = 5;
 // program's own colours over a few of palettes 4 and 5.
 void ApplyPalette(toolkit::Toolkit& tk, int n);
 
-}  // namespace popup
+}  // namespace shell

@@ -20,7 +20,7 @@
 #include "shell/state.h"
 #include "toolkit/toolkit.h"
 
-namespace shell {
+namespace kvx {
 
 // The installation query between two copies, and the resident copy's answer.
 constexpr uint16_t InstallQueryAx = 0xC00A;
@@ -47,7 +47,7 @@ class Kvx : public dos::Program {
 
  private:
   // From the start-up's summary to the first sleep.
-  dos::ExitStatus GoResident(Startup& startup);
+  dos::ExitStatus GoResident(shell::Startup& startup);
   // One pop-up: the hotkey, or the installation query of a new copy.
   void WakeUp(resident::Registers& registers);
   void PopUpOverTheIde();
@@ -64,12 +64,12 @@ class Kvx : public dos::Program {
   // the outermost menu level.
   std::array<int16_t, toolkit::MaxMenuLevels> menuResults_{};
   std::optional<toolkit::Toolkit> toolkit_;
-  State state_;
-  SetupRecord setup_;
+  shell::State state_;
+  shell::SetupRecord setup_;
   analysis::Tables tables_;
   std::optional<services::Files> files_;
   std::optional<popup::Popup> popup_;
   std::optional<resident::Client> client_;
 };
 
-}  // namespace shell
+}  // namespace kvx

@@ -1,4 +1,4 @@
-#include "shell/program.h"
+#include "kvx/program.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,20 @@
 #include "tests/services/test_user.h"
 #include "tests/shell/fixture.h"
 
-namespace shell {
+namespace kvx {
 namespace {
+
+using shell::DecodeSetup;
+using shell::DefaultsMarker;
+using shell::HotCtrl;
+using shell::KvxImage;
+using shell::SetupRecord;
+using shell::SetupSize;
 
 const std::string Banner = "\nKorvex 2.00\n\nFor syntax information KVX/?\n\n";
 const dos::ExitStatus Resident{0, dos::Termination::Resident};
 
-struct KvxProgram : testing::Test, ShellDos {
+struct KvxProgram : testing::Test, shell::ShellDos {
   KvxProgram() {
     dos.drives().Mount('Z', z.path());
     dos.programs().Register(KvxEntry(popup));
@@ -163,4 +170,4 @@ TEST_F(KvxProgram, AStringSpaceTooSmallForTheToolkitEndsTheProgramOnTheFailureSc
 }
 
 }  // namespace
-}  // namespace shell
+}  // namespace kvx

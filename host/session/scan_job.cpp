@@ -1,0 +1,107 @@
+#include "host/session/scan_job.h"
+
+#include "analysis/text.h"
+#include "platform/dos/host_files.h"
+#include "platform/pc/cp437.h"
+
+namespace host {
+namespace {
+
+std::string WithBackslash(std::string directory) {
+  if (!directory.empty() && directory.back() != '\\') directory += '\\';
+  return directory;
+}
+
+}  // namespace
+
+std::string DosText(std::string_view typed) {
+  std::string text;
+  for (const char32_t ch : pc::DecodeUtf8(typed)) {
+    const std::optional<uint8_t> code = pc::UnicodeToCp437(ch);
+    if (!code) return std::string(typed);
+    text += static_cast<char>(*code);
+  }
+  return text;
+}
+
+ScanJob::ScanJob(const ScanOptions& options)
+    : machine_(pc::MachineConfig{}),
+      dos_(machine_),
+      files_(dos_, strings_),
+      includeDirectory_(WithBackslash(DosText(options.includeDir))),
+      headerDirectory_(WithBackslash(DosText(options.headerDir))),
+      settings_{.EditorFileName = {},
+                .EditorModified = false,
+                .IncludeDisplay = options.includes,
+                .HeaderDisplay = options.headers,
+                .IncludeDirectory = includeDirectory_,
+                .HeaderDirectory = headerDirectory_,
+                .SortOrder = options.logic ? analysis::Logic : analysis::Alphabetical} {}
+
+std::string ScanJob::Mount(std::span<const DriveMount> drives, const std::filesystem::path& cDirectory) {
+  dos::Drives& mounted = dos_.drives();
+  for (const DriveMount& mount : drives) {
+    if (!mounted.Mount(mount.letter, mount.directory)) {
+      return "drive " + std::string(1, mount.letter) + ": \"" + mount.directory + "\" is not a directory";
+    }
+  }
+  if (!mounted.Mounted('C') && !cDirectory.empty()) mounted.Mount('C', cDirectory);
+  if (!mounted.SetCurrentDrive('C') && !drives.empty()) mounted.SetCurrentDrive(drives.front().letter);
+  return {};
+}
+
+std::string ScanJob::ChangeDirectory(std::string_view typed) {
+  const bool namesDrive = typed.size() >= 2 && typed[1] == ':';
+  dos::Drives& drives = dos_.drives();
+  if (drives.ChangeDirectory(DosText(typed)) != dos::DosError::None ||
+      (namesDrive && !drives.SetCurrentDrive(typed[0]))) {
+    return "\"" + std::string(typed) + "\" is not a directory on the mounted drives";
+  }
+  return {};
+}
+
+std::optional<std::string> ScanJob::DosNameOn(char letter, const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+  const std::filesystem::path inDirectory = std::filesystem::weakly_canonical(absolute.parent_path(), error);
+  const std::optional<std::filesystem::path> root = dos_.drives().HostRoot(letter);
+  if (error || !root || absolute.filename().empty()) return std::nullopt;
+  const std::filesystem::path inside = (inDirectory / absolute.filename()).lexically_relative(*root);
+  if (inside.empty() || *inside.begin() == "..") return std::nullopt;
+  std::string name = std::string(1, letter) + ":";
+  for (const std::filesystem::path& part : inside) {
+    const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
+    if (!dosName) return std::nullopt;
+    name += "\\" + analysis::UpperCase(*dosName);
+  }
+  return name;
+}
+
+std::optional<std::string> ScanJob::DosName(const std::filesystem::path& file) {
+  for (char letter = 'C'; letter < dos::Drives::SystemDrive; ++letter) {
+    if (std::optional<std::string> name = DosNameOn(letter, file)) return name;
+  }
+  std::error_code error;
+  const std::filesystem::path directory = std::filesystem::absolute(file, error).parent_path();
+  for (char letter = 'D'; !error && letter < dos::Drives::SystemDrive; ++letter) {
+    if (dos_.drives().Mounted(letter)) continue;
+    if (!dos_.drives().Mount(letter, directory)) return std::nullopt;
+    return DosNameOn(letter, file);
+  }
+  return std::nullopt;
+}
+
+analysis::ScanSettings ScanJob::Settings(std::string_view file) const {
+  analysis::ScanSettings settings = settings_;
+  settings.EditorFileName = file;
+  return settings;
+}
+
+bool ScanJob::Scan(std::string_view file, ScanResult& result, const analysis::ScanReporter& reporter) {
+  result.file = std::string(file);
+  const analysis::ScanSettings settings = Settings(result.file);
+  result.mainProgram = analysis::IsMainProgram(settings);
+  return analysis::ScanSource(dos_, files_, settings, result.tables, reporter);
+}
+
+}  // namespace host
