@@ -1,5 +1,5 @@
 // korvex: a PC at the DOS prompt, in this terminal or run from a script;
-// korvex list: the source scanner as a command.
+// korvex list: the source scanner as a command; korvex lsp: the language server.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/lsp/lsp_command.h"
 #include "host/script/script_front_end.h"
 #include "host/session/list_command.h"
 #include "host/session/options.h"
@@ -57,6 +58,7 @@ int RunInTerminal(const host::SessionOptions& options) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == "list") return host::ListMain(std::span(args).subspan(1), std::cout, std::cerr);
+  if (!args.empty() && args.front() == "lsp") return lsp::LspMain(std::span(args).subspan(1), std::cout, std::cerr);
   const host::ParsedOptions parsed = host::ParseOptions(args);
   if (!parsed.error.empty()) return Usage(parsed.error);
   const host::SessionOptions& options = parsed.options;
