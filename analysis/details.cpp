@@ -40,37 +40,43 @@ std::string_view Kind(std::string_view text) {
 
 }  // namespace
 
-DetailLines ProcedureDetails(std::string_view entry) {
+ProcedureFacts ReadProcedure(std::string_view entry) {
   const std::string declaration = DeclarationText(entry);
   // A comment, then REM, end the part looked at. REM is matched as three
   // capitals anywhere, so a name such as PREMIUM is cut too.
   const std::string_view text = Before(Before(declaration, "'"), "REM");
-  const std::string parameters = ParameterText(text);
+  ProcedureFacts facts;
+  facts.parameters = ParameterText(text);
 
+  // The keywords are looked for outside the parameters, in any letter case.
+  std::string rest(text);
+  EraseAll(rest, facts.parameters);
+  rest = UpperCase(rest) + ' ';
+  facts.variables = VariableClass(rest);
+  EraseAll(rest, facts.variables);
+  facts.access = Access(rest);
+  facts.accessWritten = facts.access == "PUBLIC " || rest.find("PRIVATE ") != std::string::npos;
+  EraseAll(rest, facts.access);
+  facts.kind = Kind(rest);
+  if (facts.kind == "DEF FN ") {
+    facts.variables = "SHARED ";
+    facts.access = "PRIVATE ";
+    facts.accessWritten = false;
+  }
+  return facts;
+}
+
+DetailLines ProcedureDetails(std::string_view entry) {
+  const ProcedureFacts facts = ReadProcedure(entry);
   DetailLines lines;
-  lines.parameters = "Parameters: " + parameters;
+  lines.parameters = "Parameters: " + facts.parameters;
   if (lines.parameters.size() > ParameterLineWidth) {
     lines.overflow = lines.parameters.substr(ParameterLineWidth);
     lines.parameters.resize(ParameterLineWidth);
   }
-
-  // The keywords are looked for outside the parameters, in any letter case.
-  std::string rest(text);
-  EraseAll(rest, parameters);
-  rest = UpperCase(rest) + ' ';
-  std::string_view variables = VariableClass(rest);
-  EraseAll(rest, variables);
-  std::string_view access = Access(rest);
-  EraseAll(rest, access);
-  const std::string_view kind = Kind(rest);
-  if (kind == "DEF FN ") {
-    variables = "SHARED ";
-    access = "PRIVATE ";
-  }
-
-  lines.type = "Type      : " + std::string(kind);
-  lines.variables = "Variables : " + std::string(variables);
-  lines.access = "Accessible: " + std::string(access);
+  lines.type = "Type      : " + std::string(facts.kind);
+  lines.variables = "Variables : " + std::string(facts.variables);
+  lines.access = "Accessible: " + std::string(facts.access);
   return lines;
 }
 

@@ -21,6 +21,17 @@ struct DetailLines {
   std::string access;      // "Accessible: " and "PUBLIC " or "PRIVATE "
 };
 
+// What a declaration says, before it is made into lines; the keywords keep
+// their trailing blank.
+struct ProcedureFacts {
+  std::string parameters;      // brackets and all; "()" when there are none
+  std::string_view kind;       // "SUB ", "FUNCTION " or "DEF FN "
+  std::string_view variables;  // "STATIC ", "SHARED " or "LOCAL "
+  std::string_view access;     // "PUBLIC " or "PRIVATE "
+  bool accessWritten = false;  // the declaration itself says PUBLIC or PRIVATE
+};
+
+ProcedureFacts ReadProcedure(std::string_view entry);
 DetailLines ProcedureDetails(std::string_view entry);
 
 }  // namespace analysis

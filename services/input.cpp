@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace services {
 namespace {
@@ -54,9 +55,12 @@ int Input::Dispatch(int zones) {
   const int count = mouse_.ZoneCount();
   const int n = zones == 0 || zones == -1 ? count : std::min(zones, count);
   if (n <= 0) return 0;
+  const bool pressLeft = std::exchange(pressLeft_, false);
   if (mouse_.MouseLeft() == 0) return 0;
   const Cell at = mouse_.MousePos();
   const ClickInfo press = mouse_.MouseClickPos();
+  // Pressed since the last look, the button is no longer held from before.
+  const bool newPress = press.count > 0 || pressLeft;
   still_ = at == Cell{press.row, press.col} ? -1 : 0;
   const int number = mouse_.ZoneAt(at.row, at.col, n);
   if (number == 0) return 0;
@@ -70,14 +74,15 @@ int Input::Dispatch(int zones) {
     case ZoneTrack: buttons_.DragThumb(number); return Deliver(zone.key);
     case ZonePushButton: return buttons_.PressButton(number) ? Deliver(zone.key) : 0;
     case ZoneFrameButton: return buttons_.PressFrameButton(number) ? Deliver(zone.key) : 0;
-    default: return Repeat(zone.key) ? Deliver(zone.key) : 0;
+    default: return Repeat(zone.key, newPress) ? Deliver(zone.key) : 0;
   }
 }
 
 // A held button on a plain zone: its key at once, again after about five
-// ticks, then once a tick. Let go during a wait, it gives nothing more.
-bool Input::Repeat(uint16_t key) {
-  if (TicksSince(lastDelivery_) > RepeatMemory) {
+// ticks, then once a tick. Let go during a wait, it gives nothing more. A
+// new press is a click of its own, however soon after the last.
+bool Input::Repeat(uint16_t key, bool newPress) {
+  if (newPress || TicksSince(lastDelivery_) > RepeatMemory) {
     lastKey_.reset();
     repeats_ = 0;
   }
@@ -113,7 +118,9 @@ int Input::DoubleClick() {
 }
 
 // The first click must be let go quickly and where it was dispatched; the
-// second press must come within DblClickTicks of the dispatching MouseCheck.
+// second press must come on that cell within DblClickTicks of the
+// dispatching MouseCheck. A press anywhere else, or later, is a click of its
+// own: it is left for the next MouseCheck.
 bool Input::SecondPress() {
   const uint32_t start = Ticks();
   while (mouse_.MouseLeft() != 0) {
@@ -121,8 +128,16 @@ bool Input::SecondPress() {
   }
   for (;;) {
     // A second press that came and went between two looks counts as well.
-    if (mouse_.MouseLeft() != 0 || mouse_.MouseClickPos().count > 0) return true;
-    if (static_cast<int64_t>(TicksSince(callStart_)) > settings_.DblClickTicks) return false;
+    const bool pressed = mouse_.MouseLeft() != 0 || mouse_.MouseClickPos().count > 0;
+    if (static_cast<int64_t>(TicksSince(callStart_)) > settings_.DblClickTicks) {
+      pressLeft_ = pressed;
+      return false;
+    }
+    if (pressed) {
+      const ClickInfo press = mouse_.MouseClickPos();
+      pressLeft_ = Cell{press.row, press.col} != dispatchCell_;
+      return !pressLeft_;
+    }
   }
 }
 

@@ -24,7 +24,8 @@ class Input {
   // -1 if a key is waiting or a click on one of the newest `zones` zones was
   // just turned into a key, else 0.
   int MouseCheck(int zones);
-  // Right after a key from a click: -1 if a second press follows in time, else 0.
+  // Right after a key from a click: -1 if a second press on the same cell
+  // follows in time, else 0.
   int DoubleClick();
 
   // Left by the last MouseCheck; meaningful after an answer of -1.
@@ -36,7 +37,7 @@ class Input {
   uint32_t Ticks();
   uint32_t TicksSince(uint32_t start);
   int Dispatch(int zones);
-  bool Repeat(uint16_t key);
+  bool Repeat(uint16_t key, bool newPress);
   bool SecondPress();
   int Deliver(uint16_t key);
 
@@ -52,6 +53,7 @@ class Input {
   bool pastKeyTest_ = false;
   uint32_t callStart_ = 0;
   Cell dispatchCell_;
+  bool pressLeft_ = false;  // a press DoubleClick saw that is no double click, left for the next look
   std::optional<uint16_t> lastKey_;  // empty once forgotten: a key of 0 is a key too
   uint32_t lastDelivery_ = 0;
   int repeats_ = 0;

@@ -6,6 +6,7 @@
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "analysis/text.h"
+#include "host/session/source_files.h"
 #include "platform/dos/text.h"
 
 namespace lsp {
@@ -51,11 +52,6 @@ std::optional<analysis::Dialect> DialectNamed(std::string_view name) {
   if (name == "pb") return analysis::Dialect::Pb;
   if (name == "qb") return analysis::Dialect::Qb;
   return std::nullopt;
-}
-
-bool IsBasicFile(const fs::path& file) {
-  const std::string extension = analysis::UpperCase(file.extension().string());
-  return extension == ".BAS" || extension == ".INC" || extension == ".BI" || extension == ".H" || extension == ".UH";
 }
 
 std::vector<std::string> Workspace::Open(const fs::path& folder, const WorkspaceSettings& settings) {
@@ -187,26 +183,22 @@ std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::str
 
 const std::map<fs::path, IndexedFile>& Workspace::Index() {
   std::map<fs::path, IndexedFile> fresh;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(folder_, fs::directory_options::skip_permission_denied, error), end;
-       !error && it != end; it.increment(error)) {
-    const fs::path& path = it->path();
-    if (it->is_directory(error) && path.filename().string().starts_with('.')) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    if (!it->is_regular_file(error) || !IsBasicFile(path) || FindDocument(path)) continue;
-    IndexedFile entry{it->last_write_time(error), it->file_size(error), {}};
+  const auto found = [&](const fs::path& path) {
+    std::error_code error;
+    IndexedFile entry{fs::last_write_time(path, error), fs::file_size(path, error), {}};
+    if (error || FindDocument(path)) return;
     const auto known = index_.find(path);
     if (known != index_.end() && known->second.written == entry.written && known->second.size == entry.size) {
       fresh.insert(index_.extract(known));
-      continue;
+      return;
     }
-    const std::optional<analysis::Outline> outline = OutlineOf(path);
-    if (!outline) continue;
-    entry.procedures = Indexed(*outline);
-    fresh.emplace(path, std::move(entry));
-  }
+    if (const std::optional<analysis::Outline> outline = OutlineOf(path)) {
+      entry.procedures = Indexed(*outline);
+      fresh.emplace(path, std::move(entry));
+    }
+  };
+  // A folder that cannot be read has nothing to index.
+  host::WalkSources(folder_, found, [](const fs::path&, std::string_view) {});
   // Open documents count as they are now.
   for (const auto& [path, document] : documents_) {
     dos::TextReader text(document.cp437());

@@ -91,8 +91,4 @@ class Workspace {
 // "pb" or "qb"; none for any other name.
 std::optional<analysis::Dialect> DialectNamed(std::string_view name);
 
-// Whether a file's name ends as BASIC sources, include files and library
-// headers do: .BAS, .INC, .BI, .H, .UH in any letter case.
-bool IsBasicFile(const std::filesystem::path& file);
-
 }  // namespace lsp

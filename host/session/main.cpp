@@ -1,5 +1,6 @@
 // korvex: a PC at the DOS prompt, in this terminal or run from a script;
-// korvex list: the source scanner as a command; korvex lsp: the language server.
+// korvex list: the source scanner as a command; korvex tags: a tags file;
+// korvex lsp: the language server.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "host/session/list_command.h"
 #include "host/session/options.h"
 #include "host/session/session.h"
+#include "host/session/tags_command.h"
 #include "host/terminal/terminal_front_end.h"
 
 namespace {
@@ -58,6 +60,7 @@ int RunInTerminal(const host::SessionOptions& options) {
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == "list") return host::ListMain(std::span(args).subspan(1), std::cout, std::cerr);
+  if (!args.empty() && args.front() == "tags") return host::TagsMain(std::span(args).subspan(1), std::cout, std::cerr);
   if (!args.empty() && args.front() == "lsp") return lsp::LspMain(std::span(args).subspan(1), std::cout, std::cerr);
   const host::ParsedOptions parsed = host::ParseOptions(args);
   if (!parsed.error.empty()) return Usage(parsed.error);

@@ -124,7 +124,9 @@ std::string AddDriveMount(std::vector<DriveMount>& drives, std::string_view valu
 const char* const kUsage =
     "Usage: korvex [options]\n"
     "       korvex list [options] FILE  (see korvex list --help)\n"
-    "Starts a PC at the DOS prompt, over directories of this machine; list scans a BASIC file.\n"
+    "       korvex tags [options] PATH...  (see korvex tags --help)\n"
+    "Starts a PC at the DOS prompt, over directories of this machine; list scans a BASIC file;\n"
+    "tags writes a tags file for vim, Emacs and other editors.\n"
     "\n"
     "  --headless --script FILE  run the session from a script, printing what it asks for\n"
     "  --drive X=DIR             mount DIR as drive X: (repeatable; default C: = this directory)\n"

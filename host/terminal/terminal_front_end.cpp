@@ -1,18 +1,60 @@
 #include "host/terminal/terminal_front_end.h"
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace host {
 namespace {
 
-// Short lines, since the terminal does not wrap them.
-std::string SizeNotice(TerminalSize size, int rows, int columns) {
-  return "\x1b[0m\x1b[H\x1b[2JKorvex needs a terminal of at least\r\n" + std::to_string(columns) + " x " +
-         std::to_string(rows) + " characters; this one is\r\n" + std::to_string(size.columns) + " x " +
-         std::to_string(size.rows) + ". Please enlarge it.";
+// The words of text in lines of at most width characters; a longer word is cut.
+std::vector<std::string> Wrapped(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() <= width) {
+      line += ' ';
+      line += word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    for (; word.size() > width; word.remove_prefix(width)) lines.emplace_back(word.substr(0, width));
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
 }
 
+std::string SizeText(int columns, int rows) { return std::to_string(columns) + " x " + std::to_string(rows); }
+
 }  // namespace
+
+std::vector<std::string> SizeNotice(TerminalSize terminal, int rows, int columns) {
+  const auto width = static_cast<size_t>(std::max(terminal.columns, 1));
+  const auto height = static_cast<size_t>(std::max(terminal.rows, 1));
+  const std::string needed = SizeText(columns, rows);
+  // From the longest to the shortest; each paragraph starts a line.
+  const std::vector<std::vector<std::string>> notices = {
+      {"Korvex needs a terminal of at least", needed + " characters; this one is",
+       SizeText(terminal.columns, terminal.rows) + ". Please enlarge it."},
+      {"Please enlarge the terminal to " + needed + "."},
+      {needed},
+  };
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& notice : notices) {
+    lines.clear();
+    for (const std::string& paragraph : notice) {
+      for (std::string& line : Wrapped(paragraph, width)) lines.push_back(std::move(line));
+    }
+    if (lines.size() <= height) break;
+  }
+  lines.resize(std::min(lines.size(), height));
+  return lines;
+}
 
 TerminalFrontEnd::TerminalFrontEnd(Terminal& terminal, pc::Layout layout)
     : terminal_(terminal), decoder_(terminal.termName().c_str(), layout) {}
@@ -33,7 +75,12 @@ void TerminalFrontEnd::Show(pc::Machine& machine, bool force) {
     const pc::DisplayState display = machine.video().Display();
     const TerminalSize size = terminal_.Size();
     if (size.columns < display.columns || size.rows < display.rows) {
-      if (force || !noticeShown_) out += SizeNotice(size, display.rows, display.columns) + "\x1b[?25l";
+      if (force || !noticeShown_) {
+        out += "\x1b[0m\x1b[H\x1b[2J";
+        const std::vector<std::string> lines = SizeNotice(size, display.rows, display.columns);
+        for (size_t i = 0; i < lines.size(); ++i) out += "\x1b[" + std::to_string(i + 1) + ";1H" + lines[i];
+        out += "\x1b[?25l";
+      }
       noticeShown_ = true;
       renderer_.Invalidate();
     } else {
@@ -52,7 +99,8 @@ void TerminalFrontEnd::Poll(pc::Machine& machine, int quietPolls) {
   if (resized) renderer_.Invalidate();
   const auto now = std::chrono::steady_clock::now();
   // Input still queued that can go in now keeps the program busy.
-  const bool waiting = quietPolls >= IdlePolls && (queued_.empty() || !CanDeliver(machine));
+  const bool programWaits = quietPolls >= IdlePolls;
+  const bool waiting = programWaits && !queue_.Ready(machine, programWaits);
   if (resized || waiting || now - lastShow_ >= FrameInterval) Show(machine, resized);
 
   std::chrono::milliseconds timeout{0};
@@ -73,29 +121,10 @@ void TerminalFrontEnd::Poll(pc::Machine& machine, int quietPolls) {
     partialSince_ = std::chrono::steady_clock::now();
   }
   const bool expired = std::chrono::steady_clock::now() - partialSince_ >= Decoder::WaitTime;
-  for (TerminalInput& input : decoder_.Take(decoder_.HasPartial() && expired)) queued_.push_back(std::move(input));
-  if (queued_.empty() || !CanDeliver(machine)) return;
-  Deliver(machine, queued_.front());
-  queued_.pop_front();
-}
-
-bool TerminalFrontEnd::CanDeliver(pc::Machine& machine) const {
-  return machine.keyboard().Waiting() == 0 && !machine.InputPending();
-}
-
-void TerminalFrontEnd::Deliver(pc::Machine& machine, const TerminalInput& input) {
-  if (const auto* key = std::get_if<pc::KeyEvent>(&input)) {
-    machine.PressKey(*key);
-    return;
-  }
-  const MouseInput& mouse = std::get<MouseInput>(input);
-  machine.MoveMouse(static_cast<int16_t>((mouse.col - 1) * pc::MouseUnitsPerCell),
-                    static_cast<int16_t>((mouse.row - 1) * pc::MouseUnitsPerCell));
-  if (mouse.action == MouseInput::Action::Press) machine.MouseButton(mouse.button, true);
-  if (mouse.action == MouseInput::Action::Release) {
-    if (mouse.button != 0) machine.MouseButton(1, false);
-    if (mouse.button != 1) machine.MouseButton(0, false);
-  }
+  queue_.Add(decoder_.Take(decoder_.HasPartial() && expired));
+  // Nothing reaches the screen hidden behind the notice.
+  if (noticeShown_) queue_.DropAllButReleases();
+  if (queue_.Ready(machine, programWaits)) queue_.DeliverNext(machine);
 }
 
 }  // namespace host

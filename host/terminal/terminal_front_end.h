@@ -4,14 +4,20 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
+#include <string>
+#include <vector>
 
 #include "host/terminal/decoder.h"
+#include "host/terminal/input_queue.h"
 #include "host/terminal/renderer.h"
 #include "host/terminal/terminal.h"
 #include "platform/pc/machine.h"
 
 namespace host {
+
+// The lines that say the terminal is smaller than the screen of rows x
+// columns, wrapped or shortened to fit it.
+std::vector<std::string> SizeNotice(TerminalSize terminal, int rows, int columns);
 
 class TerminalFrontEnd : public pc::FrontEnd {
  public:
@@ -34,17 +40,11 @@ class TerminalFrontEnd : public pc::FrontEnd {
   };
   Shown Watch(pc::Machine& machine) const;
   void Show(pc::Machine& machine, bool force);
-  // Input goes in at the pace the programs take it, so that a burst (a
-  // paste) loses nothing to the full keyboard ring and a program sees every
-  // press of the mouse: one event a poll, and only once the ring is empty
-  // and no keys wait to be fed, which keeps the order of keys and mouse.
-  bool CanDeliver(pc::Machine& machine) const;
-  void Deliver(pc::Machine& machine, const TerminalInput& input);
 
   Terminal& terminal_;
   Decoder decoder_;
   Renderer renderer_;
-  std::deque<TerminalInput> queued_;  // decoded, not yet delivered
+  InputQueue queue_;  // decoded, not yet delivered
   Shown shown_;
   bool noticeShown_ = false;
   std::chrono::steady_clock::time_point lastShow_{};

@@ -7,22 +7,19 @@
 namespace dos {
 namespace {
 
-std::optional<host::Listed> FindName(const std::filesystem::path& directory, const std::string& name) {
+uint8_t DefaultBits(const host::Entry& entry) { return entry.kind == host::Kind::File ? attr::Archive : 0; }
+
+}  // namespace
+
+std::optional<host::Listed> Drives::FindName(const std::filesystem::path& directory, const std::string& name) const {
   std::string hostName = host::HostNameOf(name);
   std::error_code error;
   if (std::filesystem::symlink_status(directory / hostName, error).type() != std::filesystem::file_type::not_found &&
       !error) {
     return host::Listed{name, std::move(hostName)};
   }
-  for (host::Listed& entry : host::ListDirectory(directory)) {
-    if (SameName(entry.dosName, name)) return std::move(entry);
-  }
-  return std::nullopt;
+  return names_.Find(directory, name);
 }
-
-uint8_t DefaultBits(const host::Entry& entry) { return entry.kind == host::Kind::File ? attr::Archive : 0; }
-
-}  // namespace
 
 int Drives::Index(char letter) {
   const char upper = DriveLetter(letter);

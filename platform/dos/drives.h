@@ -13,6 +13,7 @@
 
 #include "platform/dos/errors.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/name_index.h"
 #include "platform/dos/paths.h"
 
 namespace dos {
@@ -71,6 +72,8 @@ class Drives {
   // After a write: the archive bit.
   void MarkArchive(char drive, const std::filesystem::path& real);
 
+  const host::NameIndex& names() const { return names_; }
+
  private:
   struct Drive {
     std::optional<std::filesystem::path> root;  // canonical
@@ -80,6 +83,8 @@ class Drives {
   static int Index(char letter);
   char LetterOf(uint8_t drive) const;  // drive numbers: 0 the current drive, 1 A:
   const Drive* Find(char letter) const;
+  // An exact host name first, else the name in either case.
+  std::optional<host::Listed> FindName(const std::filesystem::path& directory, const std::string& name) const;
   std::optional<uint8_t> StoredBits(char drive, const std::filesystem::path& real) const;
   DosError StoreBits(char drive, const std::filesystem::path& real, uint8_t bits, uint8_t defaults);
 
@@ -87,6 +92,8 @@ class Drives {
   char current_ = 'C';
   // Attributes of drives whose host keeps none, by host path.
   std::map<std::string, uint8_t> sessionAttributes_;
+  // A cache of what the host holds: looking a name up changes nothing DOS sees.
+  mutable host::NameIndex names_;
 };
 
 }  // namespace dos

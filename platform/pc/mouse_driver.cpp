@@ -51,6 +51,7 @@ void MouseDriver::HidePointer() {
 MouseStatus MouseDriver::Status() {
   if (!installed_) return {};
   poll_();
+  ++stateReads_;
   return {buttons_, x_, y_};
 }
 
@@ -64,6 +65,7 @@ void MouseDriver::SetPosition(int16_t x, int16_t y) {
 ButtonRecord MouseDriver::TakeRecord(std::array<Record, 2>& records, uint16_t button) {
   if (!installed_ || button > 1) return {};
   poll_();
+  ++stateReads_;
   Record& record = records[button];
   const ButtonRecord answer{buttons_, record.count, record.x, record.y};
   record.count = 0;

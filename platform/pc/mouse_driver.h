@@ -67,6 +67,9 @@ class MouseDriver {
   uint16_t cursorMask() const { return cursorMask_; }
   // Counts pointer moves, button changes and show or hide, for redraws.
   uint64_t Generation() const { return generation_; }
+  // Counts the answers that told a program the button state (3, 5 and 6),
+  // so that a front-end knows a press was seen.
+  uint64_t StateReads() const { return stateReads_; }
 
  private:
   struct Record {
@@ -87,6 +90,7 @@ class MouseDriver {
   std::array<Record, 2> presses_{}, releases_{};
   uint16_t screenMask_ = 0x77FF, cursorMask_ = 0x7700;
   uint64_t generation_ = 0;
+  uint64_t stateReads_ = 0;
 };
 
 }  // namespace pc

@@ -84,5 +84,18 @@ TEST(ProcedureDetails, ReadsOnlyTheDeclarationPartOfTheEntry) {
   EXPECT_EQ(lines.access, "Accessible: PRIVATE ");
 }
 
+TEST(ReadProcedure, AccessWrittenOnlyWhereTheDeclarationSaysIt) {
+  struct Case {
+    const char* declaration;
+    bool written;
+  };
+  for (const Case& c : {Case{"SUB Draw (x) PUBLIC ", true}, Case{"sub Draw (x) private static ", true},
+                        Case{"SUB Draw (x) ", false}, Case{"SUB Draw (Private AS INTEGER) ", false},
+                        Case{"SUB Draw ' PRIVATE ", false}, Case{"DEF FNArea (r) PUBLIC ", false}}) {
+    SCOPED_TRACE(c.declaration);
+    EXPECT_EQ(ReadProcedure(ProcedureEntry("Name", true, c.declaration)).accessWritten, c.written);
+  }
+}
+
 }  // namespace
 }  // namespace analysis

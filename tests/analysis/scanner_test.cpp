@@ -149,6 +149,30 @@ TEST(ScanSource, AChangedIncludeFileKeepsTheListOfTheScanBefore) {
   EXPECT_EQ(scan.Procedures(), std::vector<std::string>{"Other"});
 }
 
+// Each scan's include list shows the directory as it is then, also one of
+// many lower-case names that the scan before read and kept.
+TEST(ScanSource, IncludeFilesChangedBetweenTwoScansAreSeen) {
+  ScanFixture scan;
+  for (int i = 0; i < 2000; ++i) scan.pc.c.Write("file" + std::to_string(i) + ".dat");
+  scan.pc.c.Write("app.bas", "$INCLUDE \"A.INC\"\r\n$INCLUDE \"B.INC\"\r\n");
+  scan.pc.c.Write("a.inc");
+  const std::filesystem::path& c = scan.pc.c.path();
+  using States = std::vector<int16_t>;
+  const auto states = [&] {
+    EXPECT_TRUE(scan.Scan(MainProgram("C:\\APP.BAS")));
+    States found;
+    for (int number = 2; number <= scan.tables.includeCount(); ++number) found.push_back(scan.tables.includeState(number));
+    return found;
+  };
+  EXPECT_EQ(states(), (States{IncludeAsWritten, IncludeNotFound}));
+  std::filesystem::rename(c / "a.inc", c / "b.inc");
+  EXPECT_EQ(states(), (States{IncludeNotFound, IncludeAsWritten}));
+  scan.pc.c.Write("A.Inc");
+  EXPECT_EQ(states(), (States{IncludeAsWritten, IncludeAsWritten}));
+  std::filesystem::remove(c / "b.inc");
+  EXPECT_EQ(states(), (States{IncludeAsWritten, IncludeNotFound}));
+}
+
 TEST(ScanSource, AFileThatIsNoMainProgramLeavesTheIncludeList) {
   ScanFixture scan;
   scan.pc.c.Write("APP.BAS", "$INCLUDE \"LIB.INC\"\r\n");

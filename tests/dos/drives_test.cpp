@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "tests/dos/fixture.h"
 
 namespace dos {
@@ -59,6 +61,99 @@ TEST(Drives, LocatesHostEntriesWhateverTheirLetterCase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(Where(t, c.path), c.where);
+  }
+}
+
+// Names in either case at the lengths around the eight bytes a lookup
+// compares at a time, and names in code page 437.
+TEST(Drives, FindsAnyNameInEitherCase) {
+  TestDos t;
+  const char* hostNames[] = {"a", "abcdefg", "abcdefgh", "abcdefghi", "abcdefghijklmno", "abcdefghijklmnop",
+                             "x.abcdefghijklmnopq", "Gr\xC3\xB6\xC3\x9F" "e.txt", "\xC3\xBC" "bung", "\xE6\x97\xA5.txt"};
+  for (const char* name : hostNames) t.c.Write(std::string("d/") + name);
+  struct Case {
+    const char* path;
+    std::string where;
+  };
+  const Case cases[] = {
+      {"D\\A", "file d/a"},
+      {"D\\ABCDEFG", "file d/abcdefg"},
+      {"D\\ABCDEFGH", "file d/abcdefgh"},
+      {"D\\ABCDEFGHI", "file d/abcdefghi"},
+      {"D\\ABCDEFGHIJKLMNO", "file d/abcdefghijklmno"},
+      {"D\\ABCDEFGHIJKLMNOP", "file d/abcdefghijklmnop"},
+      {"D\\X.ABCDEFGHIJKLMNOPQ", "file d/x.abcdefghijklmnopq"},
+      {"D\\ABCDEFGHIJ", "missing C:\\D\\ABCDEFGHIJ"},
+      {"D\\GR\x99\xE1" "E.TXT", "file d/Gr\xC3\xB6\xC3\x9F" "e.txt"},  // ö folds to Ö; ß is itself
+      {"D\\\x9A" "BUNG", "file d/\xC3\xBC" "bung"},
+      {"D\\\x81" "BUNG", "file d/\xC3\xBC" "bung"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Where(t, c.path), c.where);
+  }
+}
+
+// A directory of many lower-case names is read once and kept while it is
+// unchanged; a change on the host or through DOS between two calls, in the
+// same tick of the directory's time as the reading or not, is seen by the
+// next call.
+TEST(Drives, ChangesBetweenTwoCallsAreSeenAtOnce) {
+  TestDos t;
+  for (int i = 0; i < 2000; ++i) t.c.Write("many/file" + std::to_string(i) + ".dat");
+  t.c.Write("many/old.txt", "old");
+  ASSERT_EQ(t.dos.drives().ChangeDirectory("C:\\MANY"), DosError::None);
+  Files& files = t.dos.files();
+  // What a search and an open see of a name: its text, or "-" for nothing.
+  const auto seen = [&](const char* name) {
+    const bool found = t.dos.FindFirst(name, 0x37) == DosError::None;
+    const Result<Handle> handle = files.Open(name, Access::Read);
+    EXPECT_EQ(found, static_cast<bool>(handle)) << name;
+    if (!handle) return std::string("-");
+    std::string text = t.ReadAll(*handle);
+    files.Close(*handle);
+    return text;
+  };
+  const auto many = [&](const char* name) { return t.c.path() / "many" / name; };
+  const auto write = [&](Handle handle, std::string_view text) {
+    files.Write(handle, text);
+    files.Close(handle);
+  };
+
+  EXPECT_EQ(seen("NEW.TXT"), "-");
+  const uint64_t listings = t.dos.drives().names().listings();
+  EXPECT_EQ(seen("OLD.TXT"), "old");
+  EXPECT_EQ(seen("FILE1999.DAT"), "");
+  EXPECT_EQ(t.dos.drives().names().listings(), listings);  // not read again
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::pair<const char*, std::string>> seen;
+  };
+  const Step steps[] = {
+      {"created on the host", [&] { t.c.Write("many/new.txt", "new"); }, {{"NEW.TXT", "new"}}},
+      {"renamed on the host", [&] { std::filesystem::rename(many("old.txt"), many("renamed.txt")); },
+       {{"OLD.TXT", "-"}, {"RENAMED.TXT", "old"}}},
+      {"deleted on the host", [&] { std::filesystem::remove(many("new.txt")); }, {{"NEW.TXT", "-"}}},
+      {"its case changed on the host", [&] { std::filesystem::rename(many("renamed.txt"), many("RENAMED.txt")); },
+       {{"RENAMED.TXT", "old"}}},
+      {"created through DOS", [&] { write(*files.Create("Made.Txt", 0), "dos"); }, {{"MADE.TXT", "dos"}}},
+      {"renamed through DOS", [&] { EXPECT_EQ(files.Rename("MADE.TXT", "Moved.Txt"), DosError::None); },
+       {{"MADE.TXT", "-"}, {"MOVED.TXT", "dos"}}},
+      {"deleted through DOS", [&] { EXPECT_EQ(files.Delete("MOVED.TXT"), DosError::None); }, {{"MOVED.TXT", "-"}}},
+      {"the directory replaced by another",
+       [&] {
+         std::filesystem::rename(t.c.path() / "many", t.c.path() / "gone");
+         t.c.Write("many/other.txt", "other");
+       },
+       {{"RENAMED.TXT", "-"}, {"OTHER.TXT", "other"}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (const auto& [name, text] : step.seen) seen(name);  // the directory read before the change
+    step.change();
+    for (const auto& [name, text] : step.seen) EXPECT_EQ(seen(name), text) << name;
   }
 }
 

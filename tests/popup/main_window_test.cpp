@@ -122,6 +122,9 @@ TEST(MainWindow, GotoSearchesForTheDeclarationByItsKeywordAndName) {
       {"Goto's hot key", [](IdePopup& pc) { pc.Keys({KeyDown, KeyDown, Alt('g')}); }, "SUB Plain"},
       {"a double click on a line", [=](IdePopup& pc) { pc.user.Click(firstLine + 3, Left + 5).Press().Release(); },
        "FUNCTION Total"},
+      {"a click on a line, at once one on another, then Enter",
+       [=](IdePopup& pc) { pc.user.Click(firstLine, Left + 5).Click(firstLine + 2, Left + 5).Key(KeyEnter); },
+       "SUB Plain"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,6 +181,12 @@ TEST(MainWindow, TheIncludeChooserLoadsTheChosenFileWithItsDirectory) {
          pc.user.Click(firstLine + 2, Left + 5).Press().Release();
        },
        "C:\\HDR\\LIB.H"},
+      {"a click on a line, at once one on another, then Enter", MainFile,
+       [=](IdePopup& pc) {
+         pc.Keys({Alt('i')});
+         pc.user.Click(firstLine + 1, Left + 5).Click(firstLine + 3, Left + 5).Key(KeyEnter);
+       },
+       "C:\\INC\\MORE.INC"},
       {"the main program over an include file", IncludeFile,
        [](IdePopup& pc) { pc.Keys({Alt('i'), KeyUp, KeyEnter}); }, std::string(MainFile)},
       {"the Main file button", IncludeFile, [](IdePopup& pc) { pc.Keys({Alt('m')}); }, std::string(MainFile)},
@@ -360,6 +369,26 @@ TEST(MainWindow, TheMenuBoxAndTheStartMenuGoBackToTheIdeOrToTheWindow) {
     SCOPED_TRACE(c.what);
     ExpectLeftWithEsc(0, [&](IdePopup& pc) { c.steps(pc.user); });
   }
+}
+
+// A press right after a single click is a click of its own: the drag of the
+// window, or a click on the start menu the single click opened.
+TEST(MainWindow, APressRightAfterASingleClickActsOnWhatIsThen) {
+  IdePopup pc;
+  ASSERT_TRUE(pc.PopUpOver(MainFile));
+  const int firstLine = Top + 3;
+  pc.user.Click(firstLine + 1, Left + 5).Move(Top, Left + 20).Press().Move(Top + 3, Left + 25).Release();
+  std::vector<std::string> about;
+  pc.user.Click(Top + 3, Left + 5 + 2).Click(Top + 3 + 2, Left + 5 + 5);
+  pc.Capture(about);
+  pc.Keys({KeyEnter, KeyEsc});
+  MainWindow(pc.popup);
+  EXPECT_EQ(pc.popup.MainTop, Top + 3);
+  EXPECT_EQ(pc.popup.MainLeft, Left + 5);
+  EXPECT_EQ(pc.popup.ProcSelection, 2);
+  EXPECT_TRUE(ScreenShows(about, " ABOUT ")) << "the menu's first item was clicked";
+  EXPECT_EQ(pc.state.IdeKeystrokes, EscKeystroke);
+  pc.ExpectAllBack();
 }
 
 TEST(MainWindow, ReopensWhereItWasDraggedWithItsSelectionsAfresh) {

@@ -212,24 +212,45 @@ TEST(Dispatcher, ReleasingDuringARepeatWaitGivesNoFurtherKey) {
   }
 }
 
-// The close box's zone gives Esc; the second press must come within
-// DblClickTicks of the call that dispatched the first click.
+// The close box's zone gives Esc; the second press must come on the cell of
+// the first within DblClickTicks of the call that dispatched the first click.
+// A second press that is no double click is a click of its own.
 TEST(Dispatcher, DoubleClickWithinAndOutsideDblClickTicks) {
   struct Case {
     int dblClickTicks;
     int pause;  // ticks between the first release and the second press
+    int col;    // of the second press; the first is on column 4
     int answer;
   };
-  const Case cases[] = {{18, 0, -1}, {18, 10, -1}, {18, 20, 0}, {3, 1, -1}, {3, 5, 0}};
+  const Case cases[] = {{18, 0, 4, -1}, {18, 10, 4, -1}, {18, 20, 4, 0}, {3, 1, 4, -1},
+                        {3, 5, 4, 0},   {18, 0, 5, 0},   {18, 0, 3, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.dblClickTicks << " " << c.pause);
+    SCOPED_TRACE(testing::Message() << c.dblClickTicks << " " << c.pause << " " << c.col);
     TestPc pc;
     pc.lib.settings.DblClickTicks = c.dblClickTicks;
     pc.lib.mouse.ZoneAdd(3, 3, 1, 3, KeyEsc);
-    pc.user.Click(3, 4).Wait(c.pause).Press().Release();
+    pc.user.Click(3, 4).Wait(c.pause).Move(3, c.col).Press().Release();
     ASSERT_EQ(pc.lib.input.WaitKey(-1), KeyEsc);
     EXPECT_EQ(pc.lib.input.DoubleClick(), c.answer);
     EXPECT_FALSE(pc.machine.mouse().PointerShown());
+    if (c.answer != 0) continue;
+    EXPECT_EQ(pc.lib.input.WaitKey(-1), KeyEsc);
+    EXPECT_EQ(pc.lib.input.ZoneClicked(), 1);
+    EXPECT_EQ(pc.lib.mouse.MouseClickPos().col, c.col);
+  }
+}
+
+// With time standing still but for the user's waits, the second press comes
+// exactly DblClickTicks after the dispatch, or one tick later.
+TEST(Dispatcher, DoubleClickTimeAtItsEdge) {
+  for (const int late : {0, 1}) {
+    SCOPED_TRACE(late);
+    TestPc pc;
+    pc.machine.HoldTime(true);
+    pc.lib.mouse.ZoneAdd(3, 3, 1, 3, KeyEsc);
+    pc.user.Click(3, 4).Wait(pc.lib.settings.DblClickTicks + late).Press().Release();
+    ASSERT_EQ(pc.lib.input.WaitKey(-1), KeyEsc);
+    EXPECT_EQ(pc.lib.input.DoubleClick(), late == 0 ? -1 : 0);
   }
 }
 

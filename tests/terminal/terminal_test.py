@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """korvex in a real terminal, tmux at 80 x 25: the terminal given back when a
 signal ends it during a pop-up, a terminal made too small and large again,
-and bursts of input pasted at once.
+a click written in one go, and bursts of input pasted at once.
 
     terminal_test.py --korvex PATH --drive DIR CASE
 
@@ -116,7 +116,8 @@ def signal_case(number):
         popup(pane)
         check_flags(pane, TAKEN_OVER, "during the pop-up")
         os.kill(int(pane.read("pid")), number)
-        pane.wait("the shell after korvex", lambda: os.path.exists(pane.file("after")))
+        # stty writes its line after the shell has made the file.
+        pane.wait("the shell after korvex", lambda: os.path.exists(pane.file("after")) and pane.read("after"))
         if pane.read("status") != str(128 + number):
             raise Failure(f"korvex exited with {pane.read('status')}, not by signal {number}")
         if pane.read("after") != pane.read("before"):
@@ -126,7 +127,8 @@ def signal_case(number):
 
 
 def resize(pane, drive, work):
-    """Narrower or lower than 80 x 25: the notice; back: the screen as it was."""
+    """Narrower or lower than 80 x 25: the notice, whole in any window, and
+    keys and clicks dropped meanwhile; back: the screen as it was."""
     popup(pane)
     pane.paste("\r")
     pane.wait_for_text("Include-files of MAIN.BAS")
@@ -136,8 +138,37 @@ def resize(pane, drive, work):
         pane.wait_for_text(f"{columns} x {rows}. Please enlarge it.")
         pane.tmux("resize-window", "-x", "80", "-y", "25")
         pane.wait(f"the main window again after {columns} x {rows}", lambda: pane.screen() == shown)
+    pane.tmux("resize-window", "-x", "20", "-y", "6")
+    notice = ["Korvex needs a", "terminal of at least", "80 x 25 characters;", "this one is", "20 x 6. Please",
+              "enlarge it."]
+    pane.wait("the notice at 20 x 6", lambda: pane.screen().splitlines() == notice)
+    # Esc and a click on Cancel would close the window hidden behind the notice.
+    pane.paste("\x1b" + click(20, 60))
+    # A notice of a new size is drawn before what came first is read, and read while it is up.
+    pane.tmux("resize-window", "-x", "30", "-y", "8")
+    pane.wait_for_text("30 x 8.")
+    pane.tmux("resize-window", "-x", "80", "-y", "25")
+    pane.wait("the main window again after 20 x 6", lambda: pane.screen() == shown)
     pane.paste("\x1b")
     pane.wait("PB again", lambda: "Include-files" not in pane.screen() and "C:\\MAIN.BAS" in pane.screen())
+
+
+def click(row, col):
+    """A press and its release as the terminal reports them, both at once."""
+    return f"\x1b[<0;{col};{row}M\x1b[<0;{col};{row}m"
+
+
+def click_in_one_write(pane, drive, work):
+    """A click written in one go on a line of the procedure list, then Enter:
+    Goto takes PB to that procedure."""
+    popup(pane)
+    pane.paste("\r")
+    pane.wait_for_text("Include-files of MAIN.BAS")
+    pane.paste(click(18, 13) + "\r")  # MainMenu ()
+    def on_main_menu():
+        row = int(pane.tmux("display-message", "-p", "#{cursor_y}"))
+        return "Korvex" not in pane.screen() and pane.screen().splitlines()[row].startswith("\u2551SUB MainMenu")
+    pane.wait("PB on SUB MainMenu", on_main_menu)
 
 
 def wait_for_file(pane, path, expected):
@@ -185,6 +216,7 @@ CASES = {
     "signal_hup": (signal_case(signal.SIGHUP), None, ["KVX", "PB MAIN.BAS"]),
     "signal_int": (signal_case(signal.SIGINT), None, ["KVX", "PB MAIN.BAS"]),
     "resize": (resize, None, ["KVX", "PB MAIN.BAS"]),
+    "click_in_one_write": (click_in_one_write, None, ["KVX", "PB MAIN.BAS"]),
     "burst_keys": (burst_keys, {}, ["PB NEW.BAS"]),
     "burst_mouse": (burst_mouse, {"GRID.BAS": ("." * 70 + "\r\n") * 20}, ["PB GRID.BAS"]),
 }

@@ -263,6 +263,34 @@ TEST(ListRun, ClicksOnTheLinesTheLinesAroundAndTheScrollBar) {
   }
 }
 
+// Within the double-click time, a press on another cell is no double click
+// but a click of its own, however soon it follows.
+TEST(ListRun, AQuickClickOnAnotherCellIsAClickOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::vector<services::Cell> clicks;
+    int selection;
+    int top;
+  };
+  const services::Cell downArrow{Row + Rows - 1, BarCol};
+  const Case cases[] = {
+      {"another line", {{Row + 2, Col + 5}, {Row + 6, Col + 5}}, 7, 1},
+      {"three lines in turn", {{Row + 1, Col + 5}, {Row + 4, Col + 9}, {Row + 7, Col}}, 8, 1},
+      {"the next cell of the same line", {{Row + 2, Col + 5}, {Row + 2, Col + 6}}, 3, 1},
+      {"the down arrow", {{Row + 2, Col + 5}, downArrow}, 4, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListPc pc(30, 1);
+    for (const services::Cell& at : c.clicks) pc.user.Click(at.row, at.col);
+    pc.user.Key(KeyEnter);
+    EXPECT_EQ(pc.Run(), c.selection);
+    EXPECT_EQ(pc.LastKey(), KeyEnter);
+    EXPECT_EQ(pc.Line(0), Field("Item " + std::to_string(c.top)));
+    EXPECT_TRUE(pc.user.done());
+  }
+}
+
 TEST(ListRun, TheThumbDraggedToTheBottomSelectsTheLastItem) {
   ListPc pc(30, 1);
   pc.user.Move(TrackTop, BarCol).Press().Move(TrackTop + 3, BarCol).Move(TrackTop + TrackCells - 1, BarCol).Release();

@@ -1,0 +1,45 @@
+// Decoded terminal input on its way into the PC, at the pace the programs
+// take it: one event a poll, only once the keyboard ring is empty and no
+// keys wait to be fed, so that a burst (a paste) loses nothing and keys and
+// mouse keep their order; and after a press or a release nothing more until
+// a program has seen the button so and waits again (or a tick has passed),
+// so that no click is lost, however many come in one read.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "host/terminal/decoder.h"
+#include "platform/pc/machine.h"
+
+namespace host {
+
+class InputQueue {
+ public:
+  // Ticks after which a button change no program looked at lets the next
+  // event go in.
+  static constexpr int64_t LongestHold = 2;  // at least one whole tick
+
+  void Add(std::vector<TerminalInput> inputs);
+  bool empty() const { return queued_.empty(); }
+  // Whether the next event may go in now; programWaits: the program polls
+  // in a loop with nothing new.
+  bool Ready(pc::Machine& machine, bool programWaits) const;
+  // Puts the next event into the machine.
+  void DeliverNext(pc::Machine& machine);
+  // Keys, presses and drags go; releases stay, so that no button is left down.
+  void DropAllButReleases();
+
+ private:
+  struct ButtonChange {
+    uint64_t reads = 0;  // the driver's state reads when it went in
+    int64_t tick = 0;
+  };
+
+  std::deque<TerminalInput> queued_;
+  std::optional<ButtonChange> unseen_;  // the last press or release, until the next event goes in
+};
+
+}  // namespace host

@@ -1,0 +1,89 @@
+#include "host/terminal/input_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services/keyboard.h"
+#include "tests/toolkit/test_toolkit.h"
+
+namespace host {
+namespace {
+
+// The terminal's input as the front-end paces it, all of it from one read.
+class OneRead : public pc::FrontEnd {
+ public:
+  static constexpr int IdlePolls = 8;
+  static constexpr int GiveUpPolls = 200000;
+
+  OneRead(pc::Machine& machine, std::string_view bytes) {
+    Decoder decoder("xterm-256color", pc::Layout::Us);
+    decoder.Push(bytes);
+    queue_.Add(decoder.Take(true));
+    machine.SetFrontEnd(this);
+  }
+
+  void Poll(pc::Machine& machine, int quietPolls) override {
+    if (queue_.Ready(machine, quietPolls >= IdlePolls)) {
+      queue_.DeliverNext(machine);
+      idle_ = 0;
+    } else if (queue_.empty() && ++idle_ > GiveUpPolls) {
+      machine.RequestPowerOff();  // the program waits for input that never comes
+    }
+  }
+
+ private:
+  InputQueue queue_;
+  int idle_ = 0;
+};
+
+std::string Sgr(int button, int row, int col, char final) {
+  return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" + std::to_string(row) + final;
+}
+std::string Click(int row, int col) { return Sgr(0, row, col, 'M') + Sgr(0, row, col, 'm'); }
+
+// A list on rows 5-14, columns 10-29, its scroll bar in column 30.
+constexpr int Row = 5, Col = 10, Rows = 10, Width = 20, BarCol = 30;
+
+TEST(InputQueue, APressAndItsReleaseFromOneReadAreBothSeen) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int selection;
+  };
+  const Case cases[] = {
+      {"a click on a line, then Enter", Click(Row + 2, Col + 3) + "\r", 3},
+      {"clicks on two lines, then Enter", Click(Row + 2, Col + 3) + Click(Row + 6, Col + 3) + "\r", 7},
+      {"a double click on a line", Click(Row + 3, Col + 3) + Click(Row + 3, Col + 3), 4},
+      {"the thumb dragged to the track's end, then Enter",
+       Sgr(0, Row + 1, BarCol, 'M') + Sgr(32, Row + 3, BarCol, 'M') + Sgr(32, Row + Rows - 2, BarCol, 'M') +
+           Sgr(0, Row + Rows - 2, BarCol, 'm') + "\r",
+       30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    toolkit::TestToolkit pc;
+    OneRead terminal(pc.machine, c.bytes);
+    std::vector<std::string> items;
+    for (int k = 1; k <= 30; ++k) items.push_back("Item " + std::to_string(k));
+    items.emplace_back();
+    int16_t selection = 1;
+    EXPECT_EQ(pc.tk.lists.ListRun(Row, Col, Rows, Width, items, selection, 0, 1), c.selection);
+    EXPECT_EQ(pc.lib.keys.LastKey(), services::KeyEnter);
+  }
+}
+
+// The prompt never asks the mouse: a press lets what follows it go in after a tick.
+TEST(InputQueue, AfterAPressNoProgramLooksAtKeysStillArrive) {
+  services::TestPc pc;
+  OneRead terminal(pc.machine, Click(3, 3) + "ab");
+  const int64_t start = pc.machine.timer().TicksSincePowerOn();
+  EXPECT_EQ(pc.lib.keys.GetKey(), 0x1E61);
+  EXPECT_EQ(pc.lib.keys.GetKey(), 0x3062);
+  EXPECT_GE(pc.machine.timer().TicksSincePowerOn() - start, InputQueue::LongestHold);
+  EXPECT_EQ(pc.machine.mouse().Status().buttons, 0);
+}
+
+}  // namespace
+}  // namespace host

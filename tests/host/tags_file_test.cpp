@@ -1,0 +1,107 @@
+#include "host/session/tags_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace host {
+namespace {
+
+TEST(LineAddress, EscapesWhatVimsSearchWouldRead) {
+  struct Case {
+    std::string_view line;
+    const char* address;
+  };
+  const Case cases[] = {
+      {"SUB Draw (x)", "/^SUB Draw (x)$/"},
+      {"  SUB\tDraw", "/^  SUB\tDraw$/"},
+      {"SUB Half (a) ' a/2 \\ 3", "/^SUB Half (a) ' a\\/2 \\\\ 3$/"},
+      {"FUNCTION Name$ (a$)", "/^FUNCTION Name\\$ (a\\$)$/"},
+      {"SUB Gr\x84\xe1" "e ' * . [x] ~ ^", "/^SUB Gr\x84\xe1" "e ' * . [x] ~ ^$/"},
+      {"", "/^$/"},
+      {std::string_view("SUB Odd \0", 9), "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(LineAddress(c.line, 7), c.address);
+  }
+}
+
+TEST(FieldValue, EscapesBackslashesAndLineBytes) {
+  EXPECT_EQ(FieldValue("(a \\ b, c$)"), "(a \\\\ b, c$)");
+  EXPECT_EQ(FieldValue("\t\r\n\x84"), "\\t\\r\\n\x84");
+}
+
+Tag Declared(std::string name, uint32_t file, int line, TagKind kind = TagKind::Sub) {
+  Tag tag;
+  tag.text = "SUB " + name + " (x)";
+  tag.nameEnd = 4 + name.size();
+  tag.name = std::move(name);
+  tag.file = file;
+  tag.line = line;
+  tag.kind = kind;
+  tag.signature = "(x)";
+  return tag;
+}
+
+TEST(WriteTags, HeaderThenTagsByNameInByteOrder) {
+  TagSet set{{"src/b.bas", "a.bas"}, {}};
+  for (const char* name : {"draw", "Draw.Box", "Zed", "DRAW", "\x84rger", "Draw"}) {
+    set.tags.push_back(Declared(name, 0, 3));
+  }
+  set.tags.push_back(Declared("Draw", 1, 9));  // the same name in a file that sorts first
+  set.tags.push_back(Declared("Draw", 0, 2));  // and earlier in the same file
+  set.tags.back().access = TagAccess::Public;
+  set.tags.front().access = TagAccess::Private;
+  set.tags.front().kind = TagKind::Function;
+  set.tags.front().signature = "(a \\ b)";
+  SortTags(set);
+  std::ostringstream out;
+  WriteTags(set, "1.2.3", out);
+  EXPECT_EQ(out.str(),
+            "!_TAG_FILE_FORMAT\t2\t/extended format/\n"
+            "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
+            "!_TAG_KIND_DESCRIPTION!BASIC\td,deffn\t/DEF FN functions/\n"
+            "!_TAG_KIND_DESCRIPTION!BASIC\tf,function\t/FUNCTION procedures/\n"
+            "!_TAG_KIND_DESCRIPTION!BASIC\ts,sub\t/SUB procedures/\n"
+            "!_TAG_PROGRAM_NAME\tkorvex tags\t/BASIC procedures by the source scanner's rules/\n"
+            "!_TAG_PROGRAM_VERSION\t1.2.3\t//\n"
+            "DRAW\tsrc/b.bas\t/^SUB DRAW (x)$/;\"\ts\tline:3\tsignature:(x)\n"
+            "Draw\ta.bas\t/^SUB Draw (x)$/;\"\ts\tline:9\tsignature:(x)\n"
+            "Draw\tsrc/b.bas\t/^SUB Draw (x)$/;\"\ts\tline:2\tsignature:(x)\taccess:public\n"
+            "Draw\tsrc/b.bas\t/^SUB Draw (x)$/;\"\ts\tline:3\tsignature:(x)\n"
+            "Draw.Box\tsrc/b.bas\t/^SUB Draw.Box (x)$/;\"\ts\tline:3\tsignature:(x)\n"
+            "Zed\tsrc/b.bas\t/^SUB Zed (x)$/;\"\ts\tline:3\tsignature:(x)\n"
+            "draw\tsrc/b.bas\t/^SUB draw (x)$/;\"\tf\tline:3\tsignature:(a \\\\ b)\taccess:private\n"
+            "\x84rger\tsrc/b.bas\t/^SUB \x84rger (x)$/;\"\ts\tline:3\tsignature:(x)\n");
+}
+
+TEST(WriteEmacsTags, ASectionForEveryFileWithItsTagsInLineOrder) {
+  TagSet set{{"MAIN.BAS", "EMPTY.BAS", "inc/LIB.INC"}, {}};
+  set.tags.push_back(Declared("Late", 0, 20));
+  set.tags.push_back(Declared("FNMax", 2, 4, TagKind::DefFn));
+  set.tags.back().text = "  DEF FNMax(a, b) = a";
+  set.tags.back().nameEnd = 11;
+  set.tags.push_back(Declared("Early", 0, 5));
+  Tag continued = Declared("Plot", 0, 12);
+  continued.text = "SUB _";  // the name on the line after
+  continued.nameEnd = std::string::npos;
+  set.tags.push_back(continued);
+  Tag withDelete = Declared("Odd", 2, 1);
+  withDelete.text = "SUB Od\x7f" "d";
+  set.tags.push_back(withDelete);
+  std::ostringstream out;
+  WriteEmacsTags(set, out);
+  EXPECT_EQ(out.str(),
+            "\x0c\nMAIN.BAS,52\n"
+            "SUB Early\x7f" "Early\x01" "5,\n"
+            "SUB _\x7fPlot\x01" "12,\n"
+            "SUB Late\x7fLate\x01" "20,\n"
+            "\x0c\nEMPTY.BAS,0\n"
+            "\x0c\ninc/LIB.INC,35\n"
+            "SUB Od\x7fOdd\x01" "1,\n"
+            "  DEF FNMax\x7f" "FNMax\x01" "4,\n");
+}
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""korvex tags over the fixture project tests/fixtures/tags, checked with
+the programs that read tags files: vim lands on each declaration with
+:tag NAME, readtags finds each tag by its binary search, and the files
+themselves match the ones beside this script.
+
+    tags_test.py --korvex PATH --fixture DIR CASE
+
+Each case runs in a copy of the fixture, which is drive C: and the current
+directory. Exits 77, which CTest counts as skipped, where vim or readtags
+is missing.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIPPED = 77
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Every tag of `korvex tags --header-dir C:\HDR proj`: name, file, line.
+# Draw and Total% are declared in two files, draw differs from Draw only in
+# case, LIB.INC is both in the directory and an include of MAIN.BAS, GFX.H
+# and OUT.INC are includes from outside it, LEVEL.INC is found from
+# game.bas's own folder, and MISSING.INC is found nowhere.
+PROJECT_TAGS = [
+    (b"Draw", "proj/MAIN.BAS", 11),
+    (b"Draw", "proj/sub/game.bas", 2),
+    (b"Draw.Box", "proj/MAIN.BAS", 19),
+    (b"FNMax", "proj/MAIN.BAS", 8),
+    (b"FNPi", "proj/MAIN.BAS", 9),
+    (b"GfxLine", "hdr/GFX.H", 2),
+    (b"Gr\x94\xe1e", "proj/MAIN.BAS", 26),
+    (b"Later", "proj/MAIN.BAS", 29),
+    (b"LevelLoad", "proj/sub/LEVEL.INC", 1),
+    (b"LibInit", "proj/LIB.INC", 1),
+    (b"LibSum", "proj/LIB.INC", 3),
+    (b"MacOne", "proj/Mac.Bas", 1),
+    (b"MacTwo", "proj/Mac.Bas", 3),
+    (b"Name$", "proj/MAIN.BAS", 33),
+    (b"Outside", "common/OUT.INC", 1),
+    (b"Plot", "proj/MAIN.BAS", 23),
+    (b"Shared.Helper", "proj/inc/SHARED.INC", 1),
+    (b"Total%", "proj/MAIN.BAS", 15),
+    (b"Total%", "proj/sub/game.bas", 6),
+    (b"draw", "proj/sub/game.bas", 4),
+]
+PROJECT_ARGS = ["--header-dir", "C:\\HDR", "proj"]
+
+
+class Failure(Exception):
+    pass
+
+
+def run(command, cwd, expect_rc=0, env=None):
+    done = subprocess.run(command, cwd=cwd, capture_output=True, env=env)
+    if done.returncode != expect_rc:
+        raise Failure(f"{command}: exit {done.returncode}, expected {expect_rc}\n{done.stderr.decode(errors='replace')}")
+    return done
+
+
+def same_as(actual, name):
+    with open(os.path.join(HERE, name), "rb") as file:
+        wanted = file.read()
+    if actual != wanted:
+        raise Failure(f"differs from {name}:\n{actual.decode('latin1')}")
+
+
+def vim_string(text):
+    """A double-quoted vim string of bytes, the others as \\x escapes."""
+    return '"' + "".join(chr(b) if 32 <= b < 127 and b not in b'"\\' else f"\\x{b:02x}" for b in text) + '"'
+
+
+def check_vim(work, tags_file, expected, locale):
+    """Jumps to each match of each name with :[count]tag NAME and compares
+    where vim lands, and the line there, with the declarations expected."""
+    names = {}
+    for name, path, line in expected:
+        names.setdefault(name, []).append((path, line))
+    script = os.path.join(work, "check.vim")
+    with open(script, "w", encoding="ascii") as file:
+        file.write(f"set hidden fileformats=unix,dos,mac tags={tags_file}\nlet found = []\n")
+        for name, places in names.items():
+            for count in range(1, len(places) + 1):
+                file.write(f"let v:errmsg = ''\nsilent! execute '{count}tag ' . {vim_string(name)}\n"
+                           f"call add(found, expand('%') . \"\\t\" . line('.') . \"\\t\" . v:errmsg)\n")
+        file.write("call writefile(found, 'vim.out')\nqa!\n")
+    env = dict(os.environ, LANG=locale, LC_ALL=locale)
+    run(["vim", "-u", "NONE", "-i", "NONE", "-N", "-es", "-S", script], work, env=env)
+    with open(os.path.join(work, "vim.out"), "rb") as file:
+        landed = iter(file.read().decode("latin1").splitlines())
+    for name, places in names.items():
+        reached = set()
+        for _ in places:
+            path, line, error = next(landed).split("\t")
+            if error:
+                raise Failure(f"{locale}: :tag {name!r}: {error}")
+            reached.add((os.path.normpath(path), int(line)))
+        if reached != set(places):
+            raise Failure(f"{locale}: :tag {name!r} reached {sorted(reached)}, expected {sorted(places)}")
+
+
+def check_readtags(work, tags_file, expected):
+    """readtags lists exactly the tags expected, and finds each name's by
+    its binary search."""
+    def places(output):
+        found = set()
+        for row in output.splitlines():
+            fields = row.split(b"\t")
+            line = next(int(field[5:]) for field in fields if field.startswith(b"line:"))
+            found.add((fields[0], fields[1].decode("latin1"), line))
+        return found
+
+    listed = places(run(["readtags", "-t", tags_file, "-e", "-n", "-l"], work).stdout)
+    if listed != set(expected):
+        raise Failure(f"readtags -l: extra {listed - set(expected)}, missing {set(expected) - listed}")
+    for name in {name for name, _, _ in expected}:
+        found = places(run(["readtags", "-t", tags_file, "-e", "-n", "-", name], work).stdout)
+        wanted = {tag for tag in expected if tag[0] == name}
+        if found != wanted:
+            raise Failure(f"readtags {name!r}: {sorted(found)}, expected {sorted(wanted)}")
+
+
+def needs(*programs):
+    missing = [program for program in programs if shutil.which(program) is None]
+    if missing:
+        print(f"{', '.join(missing)} missing: run scripts/setup")
+        sys.exit(SKIPPED)
+
+
+def case_vim(korvex, work):
+    """A tags file in a folder of its own, its file names relative to it."""
+    needs("vim")
+    os.mkdir(os.path.join(work, "out"))
+    run([korvex, "tags", "-o", "out/tags"] + PROJECT_ARGS, work)
+    for locale in ("C.UTF-8", "C"):
+        check_vim(work, "out/tags", PROJECT_TAGS, locale)
+
+
+def case_readtags(korvex, work):
+    needs("readtags")
+    run([korvex, "tags"] + PROJECT_ARGS, work)
+    check_readtags(work, "tags", PROJECT_TAGS)
+
+
+def case_format(korvex, work):
+    """The whole file, and Emacs' format of the same tags."""
+    same_as(run([korvex, "tags", "-o", "-"] + PROJECT_ARGS, work).stdout, "proj.tags")
+    run([korvex, "tags", "-e"] + PROJECT_ARGS, work)
+    with open(os.path.join(work, "TAGS"), "rb") as file:
+        same_as(file.read(), "proj.TAGS")
+
+
+def case_dialect(korvex, work):
+    """QuickBASIC's metacommand is followed only with --dialect qb."""
+    for dialect, wanted in (("pb", {b"PbHelper", b"QbMain"}), ("qb", {b"PbHelper", b"QbHelper", b"QbMain", b"QbType"})):
+        output = run([korvex, "tags", "--dialect", dialect, "-o", "-", "qb/QB.BAS"], work).stdout
+        names = {row.split(b"\t")[0] for row in output.splitlines() if not row.startswith(b"!_TAG_")}
+        if names != wanted:
+            raise Failure(f"--dialect {dialect}: {sorted(names)}, expected {sorted(wanted)}")
+
+
+def case_unreadable(korvex, work):
+    """Files that cannot be read are reported and the others still tagged;
+    a failed write keeps the tags file there was."""
+    os.symlink("GONE.BAS", os.path.join(work, "proj", "BROKEN.BAS"))
+    os.symlink("/etc/hostname", os.path.join(work, "proj", "OUTSIDE.BAS"))  # DOS keeps to its drive
+    done = run([korvex, "tags"] + PROJECT_ARGS + ["nothere.bas"], work, expect_rc=1)
+    wanted = (b"korvex tags: proj/BROKEN.BAS: No such file or directory\n"
+              b"korvex tags: proj/OUTSIDE.BAS: cannot be read (file not found)\n"
+              b"korvex tags: nothere.bas: No such file or directory\n")
+    if done.stderr != wanted:
+        raise Failure(f"stderr:\n{done.stderr.decode()}")
+    with open(os.path.join(work, "tags"), "rb") as file:
+        same_as(file.read(), "proj.tags")
+    done = run([korvex, "tags", "-o", "none/tags", "proj"], work, expect_rc=1)
+    if not done.stderr.endswith(b"korvex tags: cannot create a file in \"none\": No such file or directory\n"):
+        raise Failure(f"stderr:\n{done.stderr.decode()}")
+
+
+def case_usage(korvex, work):
+    for args in (["tags"], ["tags", "--dialect", "vb", "proj"], ["tags", "proj", "-o"], ["tags", "--bogus", "proj"],
+                 ["tags", "-o", "", "proj"], ["tags", "--drive", "Q=nowhere", "proj"]):
+        done = run([korvex] + args, work, expect_rc=2)
+        if not done.stderr.startswith(b"korvex tags: "):
+            raise Failure(f"{args}: stderr {done.stderr!r}")
+    if os.path.exists(os.path.join(work, "tags")):
+        raise Failure("a bad command line wrote a tags file")
+
+
+CASES = {name[5:]: case for name, case in globals().items() if name.startswith("case_")}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--korvex", required=True)
+    parser.add_argument("--fixture", required=True)
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory() as temporary:
+        work = os.path.join(temporary, "drive")
+        shutil.copytree(args.fixture, work, symlinks=True)
+        try:
+            CASES[args.case](os.path.abspath(args.korvex), work)
+        except Failure as failure:
+            print(f"FAILED: {failure}")
+            return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
