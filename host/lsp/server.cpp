@@ -299,21 +299,18 @@ Server::Answer Server::DocumentSymbol(const Json& params) {
   if (!file) return Failure{InvalidParams, error};
   const std::optional<analysis::Outline> outline = workspace_.OutlineOf(*file);
   if (!outline) return Failure{RequestFailed, CannotRead(*file)};
-  const auto position = [&](const analysis::SourcePlace& place) {
-    return PositionJson(place.line - 1, workspace_.Utf16Column(*file, place.line - 1, place.column));
-  };
   Json symbols = Json::array();
   for (const analysis::OutlineProcedure& procedure : outline->procedures) {
-    const Json start = position(procedure.start);
+    const Json start = PlaceJson(*file, procedure.start);
     Json selection = {{"start", start}, {"end", start}};
     if (procedure.nameColumn != std::string::npos) {
-      selection = {{"start", position({procedure.start.line, procedure.nameColumn})},
-                   {"end", position({procedure.start.line, procedure.nameColumn + procedure.name.size()})}};
+      const size_t nameEnd = procedure.nameColumn + procedure.name.size();
+      selection = RangeJson(*file, procedure.start.line - 1, procedure.nameColumn, nameEnd);
     }
     symbols.push_back({{"name", procedure.name.empty() ? std::string("()") : FromCp437(procedure.name)},
                        {"detail", FromCp437(ParameterText(procedure))},
                        {"kind", SymbolKind(procedure.kind)},
-                       {"range", {{"start", start}, {"end", position(procedure.end)}}},
+                       {"range", {{"start", start}, {"end", PlaceJson(*file, procedure.end)}}},
                        {"selectionRange", selection}});
   }
   return symbols;
@@ -377,6 +374,10 @@ std::string Server::UriOf(const fs::path& file) const {
   return uri == uris_.end() ? UriOfPath(file) : uri->second;
 }
 
+Server::Json Server::PlaceJson(const fs::path& file, const analysis::SourcePlace& place) {
+  return PositionJson(place.line - 1, workspace_.Utf16Column(file, place.line - 1, place.column));
+}
+
 Server::Json Server::RangeJson(const fs::path& file, int line, size_t start, size_t end) {
   return {{"start", PositionJson(line, workspace_.Utf16Column(file, line, start))},
           {"end", PositionJson(line, workspace_.Utf16Column(file, line, end))}};
@@ -434,12 +435,10 @@ Server::Answer Server::WorkspaceSymbol(const Json& params) {
     for (const IndexedProcedure& procedure : indexed.procedures) {
       if (procedure.upper.find(wanted) == std::string::npos) continue;
       if (!uri) uri = UriOf(file);
-      const auto position = [&](const analysis::SourcePlace& place) {
-        return PositionJson(place.line - 1, workspace_.Utf16Column(file, place.line - 1, place.column));
-      };
+      const Json range = {{"start", PlaceJson(file, procedure.start)}, {"end", PlaceJson(file, procedure.end)}};
       symbols.push_back({{"name", FromCp437(procedure.name)},
                          {"kind", SymbolKind(procedure.kind)},
-                         {"location", {{"uri", *uri}, {"range", {{"start", position(procedure.start)}, {"end", position(procedure.end)}}}}},
+                         {"location", {{"uri", *uri}, {"range", range}}},
                          {"containerName", file.filename().string()}});
     }
   }
@@ -474,8 +473,9 @@ void Server::Publish(const fs::path& file) {
 
 void Server::LookAgain() {
   std::vector<fs::path> changed;
-  for (const auto& [file, names] : missing_) {
-    const bool stillMissing = std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+  for (const auto& missing : missing_) {
+    const fs::path& file = missing.first;
+    const bool stillMissing = std::all_of(missing.second.begin(), missing.second.end(), [&](const std::string& name) {
       return !workspace_.ResolveInclude(file, name);
     });
     if (!stillMissing) changed.push_back(file);

@@ -85,6 +85,9 @@ class Server {
   // lines reach, else anywhere in the workspace.
   std::vector<Found> Declarations(const std::filesystem::path& file, std::string_view name);
   std::string UriOf(const std::filesystem::path& file) const;
+  // Positions of the client's: a place of the outline's, and a part of a
+  // line (0-based) between two byte columns.
+  Json PlaceJson(const std::filesystem::path& file, const analysis::SourcePlace& place);
   Json RangeJson(const std::filesystem::path& file, int line, size_t start, size_t end);
 
   void Publish(const std::filesystem::path& file);
