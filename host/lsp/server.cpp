@@ -134,11 +134,18 @@ void Server::Request(const Json& id, std::string_view method, const Json& params
   } else {
     answer = Dispatch(method, params);
   }
+  Json response = {{"jsonrpc", "2.0"}, {"id", id}};
   if (const Failure* failure = std::get_if<Failure>(&answer)) {
-    Send({{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", failure->code}, {"message", failure->message}}}});
+    response["error"] = {{"code", failure->code}, {"message", failure->message}};
+  } else if (Written* written = std::get_if<Written>(&answer)) {
+    std::string text = Text(response);
+    text.pop_back();
+    send_(text.append(",\"result\":").append(written->text).append("}"));
+    return;
   } else {
-    Send({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::get<Json>(answer)}});
+    response["result"] = std::move(std::get<Json>(answer));  // answers can be large: moved, not copied
   }
+  Send(response);
 }
 
 Server::Answer Server::Dispatch(std::string_view method, const Json& params) {
@@ -429,20 +436,23 @@ Server::Answer Server::WorkspaceSymbol(const Json& params) {
   const std::string* query = StringMember(params, "query");
   if (!query) return Failure{InvalidParams, "no query"};
   const std::string wanted = analysis::UpperCase(ToCp437(*query));
-  Json symbols = Json::array();
+  // Every procedure of the workspace may match: the answer is written as
+  // text, in a third of the time a tree takes.
+  std::string symbols = "[";
   for (const auto& [file, indexed] : workspace_.Index()) {
-    std::optional<std::string> uri;
+    std::string location;  // the symbols' common start: the file's URI and its name
     for (const IndexedProcedure& procedure : indexed.procedures) {
       if (procedure.upper.find(wanted) == std::string::npos) continue;
-      if (!uri) uri = UriOf(file);
-      const Json range = {{"start", PlaceJson(file, procedure.start)}, {"end", PlaceJson(file, procedure.end)}};
-      symbols.push_back({{"name", FromCp437(procedure.name)},
-                         {"kind", SymbolKind(procedure.kind)},
-                         {"location", {{"uri", *uri}, {"range", range}}},
-                         {"containerName", file.filename().string()}});
+      if (location.empty()) {
+        location = ",\"containerName\":" + Text(file.filename().string()) + ",\"location\":{\"uri\":" + Text(UriOf(file)) +
+                   ",\"range\":{\"start\":";
+      }
+      if (symbols.size() > 1) symbols += ',';
+      symbols += "{\"name\":" + Text(FromCp437(procedure.name)) + ",\"kind\":" + std::to_string(SymbolKind(procedure.kind)) +
+                 location + Text(PlaceJson(file, procedure.start)) + ",\"end\":" + Text(PlaceJson(file, procedure.end)) + "}}}";
     }
   }
-  return symbols;
+  return Written{symbols + "]"};
 }
 
 // The warnings of an open document: its include lines that lead nowhere.

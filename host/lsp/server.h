@@ -53,7 +53,12 @@ class Server {
     int code;
     std::string message;
   };
-  using Answer = std::variant<Json, Failure>;
+  // A result written as JSON text already, for answers too large to build
+  // as a tree first.
+  struct Written {
+    std::string text;
+  };
+  using Answer = std::variant<Json, Written, Failure>;
   struct Found {
     std::filesystem::path file;
     analysis::OutlineProcedure procedure;
