@@ -1,7 +1,7 @@
 #include "analysis/details.h"
 
 #include "analysis/tables.h"
-#include "analysis/text.h"
+#include "platform/pc/cp437.h"
 
 namespace analysis {
 namespace {
@@ -51,7 +51,7 @@ ProcedureFacts ReadProcedure(std::string_view entry) {
   // The keywords are looked for outside the parameters, in any letter case.
   std::string rest(text);
   EraseAll(rest, facts.parameters);
-  rest = UpperCase(rest) + ' ';
+  rest = pc::UpperCase(rest) + ' ';
   facts.variables = VariableClass(rest);
   EraseAll(rest, facts.variables);
   facts.access = Access(rest);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "analysis/source.h"
-#include "analysis/text.h"
 #include "platform/dos/text.h"
+#include "platform/pc/cp437.h"
 
 namespace analysis {
 namespace {
@@ -36,7 +36,7 @@ class Scan {
 
   void Item(const SourceItem& item) {
     if (item.kind == ItemKind::Include) {
-      if (mainProgram_ && tables_.includeCount() < MaxIncludes) Include(UpperCase(item.name));
+      if (mainProgram_ && tables_.includeCount() < MaxIncludes) Include(pc::UpperCase(item.name));
     } else if (tables_.procedureCount() < MaxProcedures) {
       tables_.AddProcedure(ProcedureEntry(item.name, item.bracketed, item.text));
     }

@@ -1,6 +1,14 @@
-"""Generated BASIC sources for the benchmarks: deterministic, of our own making."""
+"""Generated BASIC sources for the benchmarks: deterministic, of our own making.
 
+The one source of them: the scripts import it, and the C++ benchmarks run it
+to make their projects:
+
+    bench/basic_source.py DIRECTORY LINES PROCEDURES INCLUDES
+"""
+
+import os
 import random
+import sys
 
 BODY_LINES = [
     "  x = x + 1",
@@ -52,11 +60,14 @@ def basic_file(lines_wanted, size_wanted, seed):
     return file_text(lines)
 
 
-def program(lines_wanted, procedures, seed):
+def program(lines_wanted, procedures, seed, includes=0):
     """A program of exactly lines_wanted lines declaring the given number of
-    procedures, spread evenly over it, as a list of lines."""
+    procedures, spread evenly over it, and naming the include files INC1.INC
+    to INCn.INC at its top, as a list of lines."""
     rng = random.Random(seed)
-    lines = ["' generated for the korvex pop-up benchmark", "DEFINT A-Z"]
+    lines = ["' generated for the korvex pop-up benchmark"]
+    lines += [f"$INCLUDE \"{include_name(number)}\"" for number in range(1, includes + 1)]
+    lines.append("DEFINT A-Z")
     for number in range(1, procedures + 1):
         room = (lines_wanted - len(lines)) // (procedures - number + 1)
         lines += procedure(rng, number, max(0, room - 3))
@@ -65,6 +76,26 @@ def program(lines_wanted, procedures, seed):
     return lines[:lines_wanted]
 
 
+def include_name(number):
+    return f"INC{number}.INC"
+
+
+def write_project(directory, lines_wanted, procedures, includes, seed=11):
+    """MAIN.BAS of program() in directory, and the include files it names,
+    each declaring one SUB."""
+    with open(os.path.join(directory, "MAIN.BAS"), "wb") as file:
+        file.write(file_text(program(lines_wanted, procedures, seed, includes)))
+    for number in range(1, includes + 1):
+        name = include_name(number)
+        with open(os.path.join(directory, name), "wb") as file:
+            file.write(file_text([f"' {name}", f"SUB INC{number}Helper", "END SUB"]))
+
+
 def file_text(lines):
     """The lines as a DOS text file."""
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
+
+
+if __name__ == "__main__":
+    directory, lines_wanted, procedures, includes = sys.argv[1], *map(int, sys.argv[2:5])
+    write_project(directory, lines_wanted, procedures, includes)

@@ -91,7 +91,7 @@ def main():
         if None in (listed, asleep, whole):
             sys.exit("valgrind is missing: run scripts/setup")
         popup = whole - asleep
-        wake = instructions(sessions["popup"], "shell::Kvx::WakeUp*")
+        wake = instructions(sessions["popup"], "kvx::Kvx::WakeUp*")
         scan = instructions(sessions["popup"], "analysis::ScanSource*")
         search = instructions(sessions["popup"], "ide::Find*")
 

@@ -16,7 +16,8 @@ namespace bench {
 
 // MAIN.BAS of `lines` lines declaring `procedures` procedures, spread
 // evenly, and naming `includes` include files INC1.INC, INC2.INC, ...,
-// which are there too; and an empty system drive. Removed with the object.
+// which are there too, as bench/basic_source.py makes them; and an empty
+// system drive. Removed with the object.
 class Project {
  public:
   Project(int lines, int procedures, int includes);
@@ -26,9 +27,12 @@ class Project {
 
   std::filesystem::path drive() const { return root_ / "drive"; }
   std::filesystem::path home() const { return root_ / "home"; }
+  // Empty when the project was made.
+  const std::string& error() const { return error_; }
 
  private:
   std::filesystem::path root_;
+  std::string error_;
 };
 
 // The front-end of a benchmark run: each time the session waits (a program

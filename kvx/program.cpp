@@ -101,17 +101,10 @@ void Kvx::PopUpOverTheIde() {
   services::Screen& screen = library_->screen;
   const int row = screen.CursorRow();
   const int col = screen.CursorCol();
-  const analysis::ScanSettings settings{.EditorFileName = state_.EditorFileName,
-                                        .EditorModified = state_.EditorModified != shell::False,
-                                        .IncludeDisplay = state_.IncludeDisplay != shell::False,
-                                        .HeaderDisplay = state_.HeaderDisplay != shell::False,
-                                        .IncludeDirectory = state_.IncludeDirectory,
-                                        .HeaderDirectory = state_.HeaderDirectory,
-                                        .SortOrder = state_.SortOrder};
   const analysis::ScanReporter reporter{
       .errorBeep = [&screen] { shell::ErrorBeep(screen.machine()); },
       .msgOk = [this](std::string_view line1, std::string_view line2) { toolkit_->msgbox.MsgOk(line1, line2); }};
-  if (analysis::ScanSource(*dos_, *files_, settings, tables_, reporter)) {
+  if (analysis::ScanSource(*dos_, *files_, shell::ScanSettingsOf(state_), tables_, reporter)) {
     screen.SetBlink(0);
     if (state_.FirstPopup != shell::False) {
       popup::AboutBox(*popup_);

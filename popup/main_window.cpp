@@ -85,16 +85,14 @@ void AddControls(Popup& popup) {
   for (const int n : {ProcedureChooser, GotoButton, DefButton}) tk.dialogs.DialogEnable(n, procedures);
 }
 
-// The IDE's search for the declaration: FUNCTION, SUB or DEF, as the
-// declaration text names them, and the name from the display field.
+// The IDE's search for the declaration: the declaration's own first word
+// (SUB, FUNCTION, or DEF of a DEF FN) in capitals, and the name from the
+// display field. Words further on, in a comment say, do not count.
 std::string SearchText(std::string_view entry) {
-  const std::string upper = analysis::UpperCase(entry);
-  // From column 40, the display field's last, on.
-  const size_t from = std::min(upper.size(), analysis::DisplayWidth - 1);
-  const std::string_view declaration = std::string_view(upper).substr(from);
-  const std::string_view keyword = declaration.find("FUNCTION ") != std::string_view::npos ? "FUNCTION "
-                                   : declaration.find("SUB ") != std::string_view::npos    ? "SUB "
-                                                                                            : "DEF ";
+  const std::string declaration = analysis::DeclarationText(entry);
+  const std::string_view keyword = analysis::UpperStartsWith(declaration, "FUNCTION ") ? "FUNCTION "
+                                   : analysis::UpperStartsWith(declaration, "SUB ")    ? "SUB "
+                                                                                       : "DEF ";
   return std::string(keyword) + analysis::ProcedureName(entry);
 }
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos/environment.h"
-#include "shell/palette.h"
+#include "platform/pc/cp437.h"
 #include "services/keyboard.h"
 #include "shell/errors.h"
+#include "shell/palette.h"
 
 namespace popup {
 namespace {
@@ -56,7 +56,7 @@ void AddControls(toolkit::Dialogs& d, shell::State& s) {
 // opening of the dialog and the focus.
 void CheckDirectory(Popup& p, std::string& directory, Control field) {
   if (directory.empty()) return;
-  directory = dos::UpperCase(directory);
+  directory = pc::AsciiUpperCase(directory);
   if (directory.back() != '\\') directory += '\\';
   if (p.files.DirExists(directory) != 0) return;
   toolkit::Toolkit& tk = p.tk;

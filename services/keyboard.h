@@ -7,30 +7,15 @@
 #include <functional>
 #include <span>
 
+#include "platform/pc/keys.h"
 #include "services/screen.h"
 
 namespace services {
 
 // Key codes the library produces or tests: scan code high, character low.
-constexpr uint16_t KeyEnter = 0x1C0D;
-constexpr uint16_t KeyEsc = 0x011B;
-constexpr uint16_t KeyTab = 0x0F09;
-constexpr uint16_t KeyShiftTab = 0x0F00;
-constexpr uint16_t KeySpace = 0x3920;
-constexpr uint16_t KeyUp = 0x4800;
-constexpr uint16_t KeyDown = 0x5000;
-constexpr uint16_t KeyLeft = 0x4B00;
-constexpr uint16_t KeyRight = 0x4D00;
-constexpr uint16_t KeyHome = 0x4700;
-constexpr uint16_t KeyEnd = 0x4F00;
-constexpr uint16_t KeyPgUp = 0x4900;
-constexpr uint16_t KeyPgDn = 0x5100;
-constexpr uint16_t KeyIns = 0x5200;
-constexpr uint16_t KeyDel = 0x5300;
-constexpr uint16_t KeyF5 = 0x3F00;
-constexpr uint16_t KeyF10 = 0x4400;
-constexpr uint16_t KeyF12 = 0x8600;  // also what LastKey reports after Alt+Space
-constexpr uint16_t KeyPadEnter = 0xE00D;
+using pc::KeyDel, pc::KeyDown, pc::KeyEnd, pc::KeyEnter, pc::KeyEsc, pc::KeyF10, pc::KeyF12, pc::KeyF5, pc::KeyHome,
+    pc::KeyIns, pc::KeyLeft, pc::KeyPadEnter, pc::KeyPgDn, pc::KeyPgUp, pc::KeyRight, pc::KeyShiftTab, pc::KeySpace,
+    pc::KeyTab, pc::KeyUp;
 
 // The grey cursor keys as some keyboards deliver them (E0h in the low byte)
 // and keypad Enter become the standard codes.

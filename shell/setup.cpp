@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "platform/pc/cp437.h"
+
 namespace shell {
 namespace {
 
@@ -190,8 +192,6 @@ constexpr std::string_view ImageNote = "KVX runs on the Korvex PC.\r\n$";
 constexpr size_t ImageHeaderBytes = 32;  // two paragraphs
 constexpr uint16_t ImageStackBytes = 256;
 
-char UpperCase(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 }  // namespace
 
 std::string SetupFileName() { return std::string(ShortName) + "-CNF.DAT"; }
@@ -313,7 +313,7 @@ SaveResult SetupStore::SaveSetup(std::string_view record, const FatalReporter& f
   dos::Files& files = dos_.files();
   const bool development = dos_.process().developmentMode();
   const std::string executable = development ? ExecutableName() : files_.ProgramPath();
-  const char drive = development ? files_.CurDrive().front() : UpperCase(executable.empty() ? ' ' : executable.front());
+  const char drive = development ? files_.CurDrive().front() : pc::AsciiUpperChar(executable.empty() ? ' ' : executable.front());
   std::optional<Failure> failure;
   if (development) failure = WriteSetupFile(files, record);
   if (!failure) {

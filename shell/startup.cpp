@@ -6,10 +6,10 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/dos/environment.h"
-#include "shell/palette.h"
+#include "platform/pc/cp437.h"
 #include "shell/errors.h"
 #include "shell/hotkey.h"
+#include "shell/palette.h"
 #include "shell/text.h"
 
 namespace shell {
@@ -59,7 +59,7 @@ std::string_view Trim(std::string_view text) {
 // The key the option reader searches for: "hdr:" is "/HDR:", "/p" is "/P".
 std::string SearchKey(std::string_view keyword) {
   const size_t start = keyword.find_first_not_of("/ ");
-  return "/" + dos::UpperCase(start == std::string_view::npos ? "" : keyword.substr(start));
+  return "/" + pc::AsciiUpperCase(start == std::string_view::npos ? "" : keyword.substr(start));
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void HostCursorProc(pc::Video& video, int& flag) {
 
 void HostIdleProc() {}
 
-OptionReader::OptionReader(std::string_view tail) : working_(dos::UpperCase(TrimLeft(tail))) {
+OptionReader::OptionReader(std::string_view tail) : working_(pc::AsciiUpperCase(TrimLeft(tail))) {
   if (working_.empty()) return;
   for (char& ch : working_) {
     if (ch == ' ') ch = '/';
@@ -99,7 +99,7 @@ Flag OptionReader::GetOption(std::string_view keyword, std::string& value) {
 }
 
 Requests WholeLineRequests(std::string_view tail) {
-  const std::string line = dos::UpperCase(Trim(tail));
+  const std::string line = pc::AsciiUpperCase(Trim(tail));
   return {.defaultRequest = line == "/DEFAULT", .presetRequest = line == "/ZNT"};
 }
 

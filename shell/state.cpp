@@ -10,4 +10,14 @@ void State::SetEditorFacts(std::string fileName, Flag modified) {
   EditorMarker = modified != 0 ? "(*)" : "";
 }
 
+analysis::ScanSettings ScanSettingsOf(const State& state) {
+  return {.EditorFileName = state.EditorFileName,
+          .EditorModified = state.EditorModified != False,
+          .IncludeDisplay = state.IncludeDisplay != False,
+          .HeaderDisplay = state.HeaderDisplay != False,
+          .IncludeDirectory = state.IncludeDirectory,
+          .HeaderDirectory = state.HeaderDirectory,
+          .SortOrder = state.SortOrder};
+}
+
 }  // namespace shell

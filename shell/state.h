@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/scanner.h"
 #include "analysis/tables.h"
+#include "platform/pc/keys.h"
 
 namespace shell {
 
@@ -37,12 +39,12 @@ class KeyString {
   std::array<char, 3> bytes_;
 };
 
-inline constexpr KeyString KeyEsc{0x011B};
-inline constexpr KeyString KeyAltS{0x1F00};
-inline constexpr KeyString KeyCtrlPgDn{0x7600};
-inline constexpr KeyString KeyF3{0x3D00};
-inline constexpr KeyString KeyEnter{0x1C0D};
-inline constexpr KeyString KeyHome{0x4700};
+inline constexpr KeyString KeyEsc{pc::KeyEsc};
+inline constexpr KeyString KeyAltS{pc::KeyAltS};
+inline constexpr KeyString KeyCtrlPgDn{pc::KeyCtrlPgDn};
+inline constexpr KeyString KeyF3{pc::KeyF3};
+inline constexpr KeyString KeyEnter{pc::KeyEnter};
+inline constexpr KeyString KeyHome{pc::KeyHome};
 
 struct State {
   // Working settings: set at start-up; the options dialog changes all but SwapPath.
@@ -69,5 +71,9 @@ struct State {
   // saved; the marker follows the flag.
   void SetEditorFacts(std::string fileName, Flag modified);
 };
+
+// What a pop-up's scan reads of the state: the working settings and the
+// facts from the IDE's screen. The settings refer to the state's texts.
+analysis::ScanSettings ScanSettingsOf(const State& state);
 
 }  // namespace shell

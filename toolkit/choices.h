@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc/keys.h"
 #include "services/libinit.h"
 #include "toolkit/settings.h"
 #include "toolkit/windows.h"
@@ -25,9 +26,7 @@ constexpr uint8_t RadioMark = 0x07;  // the bullet
 constexpr uint8_t SelectionColour = 0x0F;
 
 // Keys the editor knows beside those of the keyboard unit.
-constexpr uint16_t KeyBackspace = 0x0E08;
-constexpr uint16_t KeyCtrlLeft = 0x7300;
-constexpr uint16_t KeyCtrlRight = 0x7400;
+using pc::KeyBackspace, pc::KeyCtrlLeft, pc::KeyCtrlRight;
 constexpr uint16_t KeyClearLine = 0x2C19;  // Ctrl with the key that gives Y on a German keyboard
 
 // The items of an items text; a ":" at the very end adds no empty item.

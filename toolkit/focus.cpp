@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pc/cp437.h"
 #include "services/keyboard.h"
 
 namespace toolkit {
@@ -24,20 +25,10 @@ constexpr uint8_t Grey = 0x08;  // dark grey, and the bright bit of a colour
 uint8_t Background(uint8_t attr) { return attr & 0xF0; }
 uint8_t BackgroundColour(uint8_t attr) { return static_cast<uint8_t>(attr >> 4); }
 
-uint8_t Upper(uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
-  switch (ch) {
-    case 0x84: return 0x8E;  // ä
-    case 0x94: return 0x99;  // ö
-    case 0x81: return 0x9A;  // ü
-    default: return ch;
-  }
-}
-
 }  // namespace
 
 uint8_t AltCode(uint8_t letter) {
-  const size_t at = HotLetters.find(static_cast<char>(Upper(letter)));
+  const size_t at = HotLetters.find(pc::UpperChar(static_cast<char>(letter)));
   return at == std::string_view::npos ? 0 : HotScanCodes[at];
 }
 

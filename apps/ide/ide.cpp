@@ -13,6 +13,7 @@
 #include "apps/ide/search.h"
 #include "apps/ide/text_file.h"
 #include "apps/ide/ui.h"
+#include "platform/pc/cp437.h"
 
 namespace ide {
 namespace {
@@ -74,7 +75,7 @@ Document Opened(std::string path, TextBuffer text) {
 }
 
 char OptionChar(char ch) {
-  return IsSearchOption(ch) ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : '\0';
+  return IsSearchOption(ch) ? pc::AsciiUpperChar(ch) : '\0';
 }
 char DigitChar(char ch) { return std::isdigit(static_cast<unsigned char>(ch)) ? ch : '\0'; }
 

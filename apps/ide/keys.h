@@ -3,17 +3,14 @@
 
 #include <cstdint>
 
+#include "platform/pc/keys.h"
+
 namespace ide {
 
-constexpr uint16_t KeyEsc = 0x011B, KeyEnter = 0x1C0D, KeyTab = 0x0F09, KeyBackspace = 0x0E08;
-constexpr uint16_t KeyUp = 0x4800, KeyDown = 0x5000, KeyLeft = 0x4B00, KeyRight = 0x4D00;
-constexpr uint16_t KeyHome = 0x4700, KeyEnd = 0x4F00, KeyPgUp = 0x4900, KeyPgDn = 0x5100;
-constexpr uint16_t KeyIns = 0x5200, KeyDel = 0x5300;
-constexpr uint16_t KeyCtrlLeft = 0x7300, KeyCtrlRight = 0x7400, KeyCtrlHome = 0x7700, KeyCtrlEnd = 0x7500;
-constexpr uint16_t KeyCtrlPgUp = 0x8400, KeyCtrlPgDn = 0x7600;
-constexpr uint16_t KeyF1 = 0x3B00, KeyF2 = 0x3C00, KeyF3 = 0x3D00, KeyF10 = 0x4400;
-constexpr uint16_t KeyAltF = 0x2100, KeyAltE = 0x1200, KeyAltS = 0x1F00, KeyAltW = 0x1100, KeyAltH = 0x2300;
-constexpr uint16_t KeyAltX = 0x2D00;
+using pc::KeyAltE, pc::KeyAltF, pc::KeyAltH, pc::KeyAltS, pc::KeyAltW, pc::KeyAltX, pc::KeyBackspace, pc::KeyCtrlEnd,
+    pc::KeyCtrlHome, pc::KeyCtrlLeft, pc::KeyCtrlPgDn, pc::KeyCtrlPgUp, pc::KeyCtrlRight, pc::KeyDel, pc::KeyDown,
+    pc::KeyEnd, pc::KeyEnter, pc::KeyEsc, pc::KeyF1, pc::KeyF10, pc::KeyF2, pc::KeyF3, pc::KeyHome, pc::KeyIns,
+    pc::KeyLeft, pc::KeyPgDn, pc::KeyPgUp, pc::KeyRight, pc::KeyTab, pc::KeyUp;
 // Ctrl+letter keys go by their characters, which every layout gives alike.
 constexpr uint8_t CtrlC = 0x03, CtrlL = 0x0C, CtrlV = 0x16, CtrlY = 0x19;
 

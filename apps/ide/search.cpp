@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
-#include "platform/dos/paths.h"
+#include "platform/pc/cp437.h"
+
 
 namespace ide {
 namespace {
-
-char Option(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
 
 // The pattern, folded once, tried at places of a line.
 class Matcher {
@@ -17,7 +15,7 @@ class Matcher {
   Matcher(std::string_view pattern, const SearchOptions& options) : wholeWords_(options.wholeWords) {
     for (int ch = 0; ch < 256; ++ch) {
       const char byte = static_cast<char>(ch);
-      fold_[static_cast<size_t>(ch)] = static_cast<uint8_t>(options.ignoreCase ? dos::UpperNameChar(byte) : byte);
+      fold_[static_cast<size_t>(ch)] = static_cast<uint8_t>(options.ignoreCase ? pc::UpperChar(byte) : byte);
     }
     for (char ch : pattern) pattern_ += static_cast<char>(Fold(ch));
   }
@@ -70,12 +68,12 @@ std::optional<Position> FindBackward(const TextBuffer& text, const Matcher& matc
 
 }  // namespace
 
-bool IsSearchOption(char letter) { return std::string_view("UWBG").find(Option(letter)) != std::string_view::npos; }
+bool IsSearchOption(char letter) { return std::string_view("UWBG").find(pc::AsciiUpperChar(letter)) != std::string_view::npos; }
 
 SearchOptions ParseSearchOptions(std::string_view letters) {
   SearchOptions options;
   for (char letter : letters) {
-    switch (Option(letter)) {
+    switch (pc::AsciiUpperChar(letter)) {
       case 'U': options.ignoreCase = true; break;
       case 'W': options.wholeWords = true; break;
       case 'B': options.backward = true; break;

@@ -9,7 +9,7 @@ namespace ide {
 
 bool IsWordChar(char ch) {
   const auto byte = static_cast<uint8_t>(ch);
-  return std::isalnum(byte) != 0 || byte == '_' || (byte >= 0x80 && byte <= 0xA5);
+  return std::isalnum(byte) != 0 || byte == '_' || byte == '.' || (byte >= 0x80 && byte <= 0xA5);
 }
 
 std::string_view LineEndBytes(dos::LineEnd end) {
@@ -27,6 +27,21 @@ TextBuffer::TextBuffer() : lines_(1) {}
 TextBuffer::TextBuffer(std::vector<Line> lines) : lines_(std::move(lines)) {
   if (lines_.empty()) lines_.emplace_back();
   if (lines_.front().end != dos::LineEnd::None) newLineEnd_ = lines_.front().end;
+  for (size_t number = 0; number + 1 < lines_.size(); ++number) {
+    if (lines_[number].end == dos::LineEnd::None) lines_[number].end = newLineEnd_;
+  }
+  KeepEndLine();
+}
+
+void TextBuffer::KeepEndLine() {
+  const Line& last = lines_.back();
+  if (!last.text.empty() || last.end != dos::LineEnd::None) lines_.emplace_back();
+  // An empty line without an end before the end line writes nothing either: it is the end line.
+  if (lines_.size() >= 2 && lines_[lines_.size() - 2] == Line{}) lines_.pop_back();
+  if (lines_.size() >= 3) {
+    Line& earlier = lines_[lines_.size() - 3];
+    if (earlier.end == dos::LineEnd::None) earlier.end = newLineEnd_;
+  }
 }
 
 Position TextBuffer::Clamp(Position at) const {
@@ -86,7 +101,8 @@ void TextBuffer::EraseAt(Position at) {
     Changed();
     return;
   }
-  if (at.line + 1 == lines_.size()) return;
+  // Without an end (the end line, or the line before it) there is nothing to join.
+  if (line.end == dos::LineEnd::None) return;
   // The joined line ends as the second part did.
   Line& next = lines_[at.line + 1];
   line.text += next.text;
@@ -96,23 +112,17 @@ void TextBuffer::EraseAt(Position at) {
 }
 
 Line TextBuffer::TakeLine(size_t number) {
-  number = std::min(number, lines_.size() - 1);
+  if (number + 1 >= lines_.size()) return {};
   Line taken = std::move(lines_[number]);
-  if (lines_.size() == 1) {
-    lines_[0] = Line{};
-  } else {
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(number));
-  }
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(number));
   Changed();
   return taken;
 }
 
 void TextBuffer::InsertLine(size_t number, Line line) {
-  number = std::min(number, lines_.size());
-  // Only the last line may lack an end: one put in before another gets the
-  // typed end, and a last line that gets a line after it gets one too.
-  if (number < lines_.size() && line.end == dos::LineEnd::None) line.end = newLineEnd_;
-  if (number == lines_.size() && lines_.back().end == dos::LineEnd::None) lines_.back().end = newLineEnd_;
+  number = std::min(number, lines_.size() - 1);
+  // Only the line before the end line may lack an end.
+  if (number + 1 < lines_.size() && line.end == dos::LineEnd::None) line.end = newLineEnd_;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(number), std::move(line));
   Changed();
 }

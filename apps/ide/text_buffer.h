@@ -1,6 +1,9 @@
 // The text being edited: a list of lines, each with the line end it had in
 // the file (or gets when typed), and whether it was changed since it was
-// loaded or saved.
+// loaded or saved. The text always ends in the end line, an empty line
+// without an end: the place after the text, which the cursor reaches on
+// every text and which writes nothing. Every line before it has an end but
+// the one directly before it when the file ended without a line break.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +29,9 @@ struct Position {
   auto operator<=>(const Position&) const = default;
 };
 
-// Letters, digits and the underscore, of which names are made; 80h-A5h are
-// the code page's accented letters.
+// The characters of BASIC names, of which words are made: letters, digits,
+// "_" and "." (a dotted name is one word); 80h-A5h are the code page's
+// accented letters.
 bool IsWordChar(char ch);
 
 // The bytes a line end is written as.
@@ -35,9 +39,10 @@ std::string_view LineEndBytes(dos::LineEnd end);
 
 class TextBuffer {
  public:
-  // One empty line, as a new file has.
+  // The end line alone, as a new file has.
   TextBuffer();
-  // Lines as read; only the last may lack an end. An empty list is one empty line.
+  // Lines as read, followed by the end line; a line without an end that
+  // is not the last of them gets the typed end.
   explicit TextBuffer(std::vector<Line> lines);
 
   size_t lineCount() const { return lines_.size(); }
@@ -65,13 +70,20 @@ class TextBuffer {
   // Del: the byte at the place, or at a line's end its line end (joining the next line).
   void EraseAt(Position at);
 
-  // Takes a whole line out; the last one left is emptied rather than removed.
+  // Takes a whole line out; the end line stays, and taking it gives an empty line.
   Line TakeLine(size_t number);
-  // Puts a line in before the given one (at lineCount(): after the last).
+  // Puts a line in before the given one, at the latest before the end line.
   void InsertLine(size_t number, Line line);
 
  private:
-  void Changed() { modified_ = true; }
+  void Changed() {
+    modified_ = true;
+    KeepEndLine();
+  }
+  // After a change near the end: the end line back if text went into it or
+  // it was joined, an empty line without an end before it taken as the end
+  // line, and an end for the line that is no longer the last of the text.
+  void KeepEndLine();
 
   std::vector<Line> lines_;
   dos::LineEnd newLineEnd_ = dos::LineEnd::CrLf;

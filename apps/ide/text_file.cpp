@@ -41,9 +41,9 @@ dos::DosError WriteLines(dos::Files& files, dos::Handle handle, const TextBuffer
   const size_t last = text.lineCount() - 1;
   for (size_t number = 0; number <= last; ++number) {
     const Line& line = text.line(number);
+    // Each line as it ends: the end line, and the last line of a file without a final break, have none.
     chunk += line.text;
-    // Every line but the last has an end; should one lack it, the typed end keeps the lines apart.
-    chunk += LineEndBytes(line.end == dos::LineEnd::None && number < last ? text.newLineEnd() : line.end);
+    chunk += LineEndBytes(line.end);
     if (chunk.size() >= WriteChunk || number == last) {
       if (const dos::DosError error = WriteAll(files, handle, chunk); error != dos::DosError::None) return error;
       chunk.clear();

@@ -1,10 +1,10 @@
 #include "apps/ide/ui.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "apps/ide/keys.h"
 #include "apps/ide/layout.h"
+#include "platform/pc/cp437.h"
 
 namespace ide {
 namespace {
@@ -18,8 +18,6 @@ struct Button {
 constexpr Button Buttons[] = {{"Yes", Answer::Yes}, {"No", Answer::No}, {"Cancel", Answer::Cancel}};
 constexpr std::string_view ButtonGap = "    ";
 
-char Upper(char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); }
-
 }  // namespace
 
 std::string PlainCaption(std::string_view caption) {
@@ -30,7 +28,7 @@ std::string PlainCaption(std::string_view caption) {
 
 char HotLetter(std::string_view caption) {
   const size_t caret = caption.find('^');
-  return caret == std::string_view::npos || caret + 1 == caption.size() ? '\0' : Upper(caption[caret + 1]);
+  return caret == std::string_view::npos || caret + 1 == caption.size() ? '\0' : pc::AsciiUpperChar(caption[caret + 1]);
 }
 
 Ui::Ui(pc::Machine& machine, TextScreen& screen, const Colours& colours)
@@ -157,7 +155,7 @@ std::optional<int> Ui::RunMenu(size_t open) {
       item = 0;
       continue;
     }
-    const char typed = Upper(static_cast<char>(KeyChar(key)));
+    const char typed = pc::AsciiUpperChar(static_cast<char>(KeyChar(key)));
     for (const MenuItem& candidate : items) {
       if (typed != '\0' && HotLetter(candidate.caption) == typed) return candidate.command;
     }
@@ -269,7 +267,7 @@ Answer Ui::AskYesNo(std::string_view title, const std::vector<std::string>& line
       if (key == KeyEnter) return Answer::Yes;
       if (key == KeyEsc) return Answer::Cancel;
       for (const Button& button : Buttons) {
-        if (Upper(static_cast<char>(KeyChar(key))) == button.text.front()) return button.answer;
+        if (pc::AsciiUpperChar(static_cast<char>(KeyChar(key))) == button.text.front()) return button.answer;
       }
     } else if (input.kind == Input::Kind::Press && input.row == row) {
       for (int col = frame.left + 2; const Button& button : Buttons) {

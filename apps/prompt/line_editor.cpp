@@ -9,9 +9,8 @@
 namespace apps {
 namespace {
 
-constexpr uint16_t KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyBackspace = 0x0E08, KeyDel = 0x5300, KeyIns = 0x5200;
-constexpr uint16_t KeyLeft = 0x4B00, KeyRight = 0x4D00, KeyHome = 0x4700, KeyEnd = 0x4F00;
-constexpr uint16_t KeyCtrlLeft = 0x7300, KeyCtrlRight = 0x7400, KeyUp = 0x4800, KeyDown = 0x5000, KeyF3 = 0x3D00;
+using pc::KeyBackspace, pc::KeyCtrlLeft, pc::KeyCtrlRight, pc::KeyDel, pc::KeyDown, pc::KeyEnd, pc::KeyEnter, pc::KeyEsc,
+    pc::KeyF3, pc::KeyHome, pc::KeyIns, pc::KeyLeft, pc::KeyRight, pc::KeyUp;
 
 bool IsWordChar(char ch) { return ch != ' '; }
 

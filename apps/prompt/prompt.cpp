@@ -1,17 +1,17 @@
 #include "apps/prompt/prompt.h"
 
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <utility>
 
 #include "apps/prompt/line_editor.h"
+#include "platform/pc/cp437.h"
+#include "platform/pc/keys.h"
 
 namespace apps {
 namespace {
 
 constexpr std::string_view DosVersion = "5.00";
-constexpr uint16_t KeyEsc = 0x011B;
 // A tiny genuine .COM image: INT 20h ends it at once on a real PC.
 constexpr std::string_view CommandImage = "\xCD\x20" "Korvex command interpreter\r\n\x1A";
 
@@ -32,7 +32,7 @@ CommandLine Split(std::string_view line) {
   line = Trim(line);
   size_t end = 0;
   while (end < line.size() && std::string_view(" \t./\\,;=+[]\"").find(line[end]) == std::string_view::npos) ++end;
-  return {dos::UpperCase(line.substr(0, end)), line.substr(end)};
+  return {pc::AsciiUpperCase(line.substr(0, end)), line.substr(end)};
 }
 
 // A program's name runs on through dots, colons and backslashes: Z:\KVX.EXE /?.
@@ -160,7 +160,7 @@ class Prompt {
     std::string_view pathWord;
     pause_ = false;
     for (std::string_view word : Words(tail)) {
-      const std::string upper = dos::UpperCase(word);
+      const std::string upper = pc::AsciiUpperCase(word);
       if (upper == "/W") {
         request.wide = true;
       } else if (upper == "/P") {
@@ -262,7 +262,7 @@ class Prompt {
     if (name.empty()) return Out("Required parameter missing");
     dos::Files& files = dos_.files();
     const dos::Result<dos::Handle> handle = files.Open(name, dos::Access::Read);
-    if (!handle) return Fail(handle.error(), "File not found - " + dos::UpperCase(name));
+    if (!handle) return Fail(handle.error(), "File not found - " + pc::AsciiUpperCase(name));
     char last = '\n';
     for (dos::Result<std::string_view> bytes = files.ReadBuffered(*handle); bytes && !bytes->empty();
          bytes = files.ReadBuffered(*handle)) {
@@ -316,7 +316,7 @@ class Prompt {
     const size_t equals = tail.find('=');
     if (equals == std::string_view::npos) {
       const std::optional<std::string> value = environment.Get(tail);
-      Out(value ? dos::UpperCase(tail) + "=" + *value : "Environment variable " + std::string(tail) + " not defined");
+      Out(value ? pc::AsciiUpperCase(tail) + "=" + *value : "Environment variable " + std::string(tail) + " not defined");
       return;
     }
     if (equals == 0) {
@@ -361,7 +361,7 @@ class Prompt {
       char text[64];
       std::snprintf(text, sizeof text, "key %04X  shift %02X", key, shifts);
       Out(text);
-      if (key == KeyEsc) return;
+      if (key == pc::KeyEsc) return;
     }
   }
 
@@ -465,7 +465,7 @@ std::string ExpandPrompt(std::string_view format, const dos::Drives& drives) {
       text += format[i];
       continue;
     }
-    switch (std::toupper(static_cast<unsigned char>(format[++i]))) {
+    switch (pc::AsciiUpperChar(format[++i])) {
       case 'P': text += drives.CurrentPath(); break;
       case 'G': text += '>'; break;
       case 'L': text += '<'; break;

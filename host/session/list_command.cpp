@@ -6,6 +6,7 @@
 
 #include "analysis/details.h"
 #include "analysis/tables.h"
+#include "host/session/arguments.h"
 #include "platform/pc/cp437.h"
 
 namespace host {
@@ -120,49 +121,28 @@ Prepared PrepareDrives(const ListOptions& options, ScanJob& job) {
   return prepared;
 }
 
-struct Reader {
-  std::span<const std::string_view> args;
-  size_t at = 0;
-  std::string error;
-
-  bool Value(std::string_view option, std::string& value) {
-    if (at + 1 >= args.size()) {
-      error = std::string(option) + " needs a value";
-      return false;
-    }
-    value = args[++at];
-    return true;
+bool ReadOption(ArgumentReader& reader, ListOptions& options) {
+  const std::string_view arg = reader.current();
+  if (arg == "--help" || arg == "-h") return options.help = true;
+  if (arg == "--includes") return options.scan.includes = true;
+  if (arg == "--headers") return options.scan.headers = true;
+  if (arg == "--logic") return options.scan.logic = true;
+  if (arg == "--details") return options.details = true;
+  if (arg == "--json") return options.json = true;
+  if (arg == "--cd") return reader.Value(options.cd);
+  if (arg == "--include-dir") return reader.Value(options.scan.includeDir);
+  if (arg == "--header-dir") return reader.Value(options.scan.headerDir);
+  if (arg == "--drive") {
+    std::string_view value;
+    if (!reader.Value(value)) return false;
+    const std::string error = AddDriveMount(options.drives, value);
+    return error.empty() || reader.Fail(error);
   }
-
-  bool Option(ListOptions& options) {
-    const std::string_view arg = args[at];
-    if (arg == "--help" || arg == "-h") return options.help = true;
-    if (arg == "--includes") return options.scan.includes = true;
-    if (arg == "--headers") return options.scan.headers = true;
-    if (arg == "--logic") return options.scan.logic = true;
-    if (arg == "--details") return options.details = true;
-    if (arg == "--json") return options.json = true;
-    if (arg == "--cd") return Value(arg, options.cd);
-    if (arg == "--include-dir") return Value(arg, options.scan.includeDir);
-    if (arg == "--header-dir") return Value(arg, options.scan.headerDir);
-    if (arg == "--drive") {
-      std::string value;
-      if (!Value(arg, value)) return false;
-      error = AddDriveMount(options.drives, value);
-      return error.empty();
-    }
-    if (arg.starts_with("-")) {
-      error = "unknown option \"" + std::string(arg) + "\"";
-      return false;
-    }
-    if (!options.file.empty()) {
-      error = "one FILE only, not also \"" + std::string(arg) + "\"";
-      return false;
-    }
-    options.file = arg;
-    return true;
-  }
-};
+  if (arg.starts_with("-")) return reader.Fail("unknown option \"" + std::string(arg) + "\"");
+  if (!options.file.empty()) return reader.Fail("one FILE only, not also \"" + std::string(arg) + "\"");
+  options.file = arg;
+  return true;
+}
 
 }  // namespace
 
@@ -188,13 +168,8 @@ const char* const kListUsage =
 
 ParsedList ParseListOptions(std::span<const std::string_view> args) {
   ParsedList parsed;
-  Reader reader{args, 0, {}};
-  for (; reader.at < args.size(); ++reader.at) {
-    if (!reader.Option(parsed.options)) {
-      parsed.error = reader.error;
-      return parsed;
-    }
-  }
+  parsed.error = ArgumentReader(args).ReadAll([&](ArgumentReader& reader) { return ReadOption(reader, parsed.options); });
+  if (!parsed.error.empty()) return parsed;
   if (!parsed.options.help && parsed.options.file.empty()) parsed.error = "list needs a FILE";
   return parsed;
 }

@@ -3,13 +3,15 @@
 #include <charconv>
 #include <filesystem>
 
+#include "host/session/arguments.h"
+#include "platform/pc/cp437.h"
+
 namespace host {
 namespace {
 
 char DriveLetter(std::string_view text) {
   if (text.size() != 1) return 0;
-  const char letter = text[0];
-  if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
+  const char letter = pc::AsciiUpperChar(text[0]);
   return letter >= 'A' && letter <= 'Z' ? letter : 0;
 }
 
@@ -18,83 +20,65 @@ bool ParseInt(std::string_view text, int& value) {
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
-struct Reader {
-  std::span<const std::string_view> args;
-  size_t at = 0;
-  std::string error;
+bool ReadDrive(ArgumentReader& reader, SessionOptions& options, std::string_view value) {
+  if (DriveLetter(value.substr(0, value.find('='))) == 'Z') {
+    return reader.Fail("drive Z: is the system drive; give its directory with --home");
+  }
+  const std::string error = AddDriveMount(options.drives, value);
+  return error.empty() || reader.Fail(error);
+}
 
-  bool Value(std::string_view option, std::string_view& value) {
-    if (at + 1 >= args.size()) {
-      error = std::string(option) + " needs a value";
-      return false;
-    }
-    value = args[++at];
+bool ReadEnvironment(ArgumentReader& reader, SessionOptions& options, std::string_view value) {
+  const size_t equals = value.find('=');
+  if (equals == std::string_view::npos || equals == 0) {
+    return reader.Fail("--env needs NAME=VALUE, not \"" + std::string(value) + "\"");
+  }
+  options.environment.emplace_back(std::string(value.substr(0, equals)), std::string(value.substr(equals + 1)));
+  return true;
+}
+
+bool ReadOption(ArgumentReader& reader, SessionOptions& options) {
+  const std::string_view arg = reader.current();
+  std::string_view value;
+  pc::MachineConfig& machine = options.machine;
+  if (arg == "--help" || arg == "-h") return options.help = true;
+  if (arg == "--version") return options.version = true;
+  if (arg == "--headless") return options.headless = true;
+  if (arg == "--no-mouse") {
+    machine.mouse = false;
     return true;
   }
-
-  bool Fail(std::string message) {
-    error = std::move(message);
-    return false;
+  if (!arg.starts_with("-")) return reader.Fail("unexpected argument \"" + std::string(arg) + "\"");
+  const bool takesValue = arg == "--script" || arg == "--drive" || arg == "--home" || arg == "--env" ||
+                          arg == "--rows" || arg == "--adapter" || arg == "--ems" || arg == "--keyboard" ||
+                          arg == "-c";
+  if (!takesValue) return reader.Fail("unknown option \"" + std::string(arg) + "\"");
+  if (!reader.Value(value)) return false;
+  if (arg == "--script") options.script = std::string(value);
+  if (arg == "--drive") return ReadDrive(reader, options, value);
+  if (arg == "--home") options.home = std::string(value);
+  if (arg == "--env") return ReadEnvironment(reader, options, value);
+  if (arg == "-c") options.commands.emplace_back(value);
+  if (arg == "--rows" && (!ParseInt(value, machine.rows) ||
+                          (machine.rows != 25 && machine.rows != 28 && machine.rows != 43 && machine.rows != 50))) {
+    return reader.Fail("--rows must be 25, 28, 43 or 50, not \"" + std::string(value) + "\"");
   }
-
-  bool Drive(SessionOptions& options, std::string_view value) {
-    if (DriveLetter(value.substr(0, value.find('='))) == 'Z') {
-      return Fail("drive Z: is the system drive; give its directory with --home");
-    }
-    error = AddDriveMount(options.drives, value);
-    return error.empty();
+  if (arg == "--adapter") {
+    const std::optional<pc::Adapter> adapter = pc::AdapterFromName(value);
+    if (!adapter) return reader.Fail("--adapter must be vga, ega, cga or mda, not \"" + std::string(value) + "\"");
+    machine.adapter = *adapter;
   }
-
-  bool Environment(SessionOptions& options, std::string_view value) {
-    const size_t equals = value.find('=');
-    if (equals == std::string_view::npos || equals == 0) {
-      return Fail("--env needs NAME=VALUE, not \"" + std::string(value) + "\"");
-    }
-    options.environment.emplace_back(std::string(value.substr(0, equals)), std::string(value.substr(equals + 1)));
-    return true;
+  if (arg == "--ems" && (!ParseInt(value, machine.emsKb) || machine.emsKb < 0 || machine.emsKb > 32768)) {
+    return reader.Fail("--ems must be a number of kilobytes from 0 to 32768, not \"" + std::string(value) + "\"");
   }
-
-  bool Option(SessionOptions& options) {
-    const std::string_view arg = args[at];
-    std::string_view value;
-    pc::MachineConfig& machine = options.machine;
-    if (arg == "--help" || arg == "-h") return options.help = true;
-    if (arg == "--version") return options.version = true;
-    if (arg == "--headless") return options.headless = true;
-    if (arg == "--no-mouse") {
-      machine.mouse = false;
-      return true;
+  if (arg == "--keyboard") {
+    if (value != "us" && value != "de") {
+      return reader.Fail("--keyboard must be us or de, not \"" + std::string(value) + "\"");
     }
-    if (!arg.starts_with("-")) return Fail("unexpected argument \"" + std::string(arg) + "\"");
-    const bool takesValue = arg == "--script" || arg == "--drive" || arg == "--home" || arg == "--env" ||
-                            arg == "--rows" || arg == "--adapter" || arg == "--ems" || arg == "--keyboard" ||
-                            arg == "-c";
-    if (!takesValue) return Fail("unknown option \"" + std::string(arg) + "\"");
-    if (!Value(arg, value)) return false;
-    if (arg == "--script") options.script = std::string(value);
-    if (arg == "--drive") return Drive(options, value);
-    if (arg == "--home") options.home = std::string(value);
-    if (arg == "--env") return Environment(options, value);
-    if (arg == "-c") options.commands.emplace_back(value);
-    if (arg == "--rows" && (!ParseInt(value, machine.rows) ||
-                            (machine.rows != 25 && machine.rows != 28 && machine.rows != 43 && machine.rows != 50))) {
-      return Fail("--rows must be 25, 28, 43 or 50, not \"" + std::string(value) + "\"");
-    }
-    if (arg == "--adapter") {
-      const std::optional<pc::Adapter> adapter = pc::AdapterFromName(value);
-      if (!adapter) return Fail("--adapter must be vga, ega, cga or mda, not \"" + std::string(value) + "\"");
-      machine.adapter = *adapter;
-    }
-    if (arg == "--ems" && (!ParseInt(value, machine.emsKb) || machine.emsKb < 0 || machine.emsKb > 32768)) {
-      return Fail("--ems must be a number of kilobytes from 0 to 32768, not \"" + std::string(value) + "\"");
-    }
-    if (arg == "--keyboard") {
-      if (value != "us" && value != "de") return Fail("--keyboard must be us or de, not \"" + std::string(value) + "\"");
-      machine.layout = value == "de" ? pc::Layout::De : pc::Layout::Us;
-    }
-    return true;
+    machine.layout = value == "de" ? pc::Layout::De : pc::Layout::Us;
   }
-};
+  return true;
+}
 
 const char* AdapterName(pc::Adapter adapter) {
   switch (adapter) {
@@ -143,13 +127,8 @@ const char* const kUsage =
 
 ParsedOptions ParseOptions(std::span<const std::string_view> args) {
   ParsedOptions parsed;
-  Reader reader{args, 0, {}};
-  for (; reader.at < args.size(); ++reader.at) {
-    if (!reader.Option(parsed.options)) {
-      parsed.error = reader.error;
-      return parsed;
-    }
-  }
+  parsed.error = ArgumentReader(args).ReadAll([&](ArgumentReader& reader) { return ReadOption(reader, parsed.options); });
+  if (!parsed.error.empty()) return parsed;
   SessionOptions& options = parsed.options;
   if (options.help || options.version) return parsed;
   if (options.headless != !options.script.empty()) {

@@ -1,6 +1,5 @@
 #include "host/session/scan_job.h"
 
-#include "analysis/text.h"
 #include "platform/dos/host_files.h"
 #include "platform/pc/cp437.h"
 
@@ -72,7 +71,7 @@ std::optional<std::string> ScanJob::DosNameOn(char letter, const std::filesystem
   for (const std::filesystem::path& part : inside) {
     const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
     if (!dosName) return std::nullopt;
-    name += "\\" + analysis::UpperCase(*dosName);
+    name += "\\" + pc::UpperCase(*dosName);
   }
   return name;
 }

@@ -11,7 +11,6 @@
 #include "analysis/details.h"
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "analysis/text.h"
 #include "host/session/scan_job.h"
 #include "host/session/session.h"
 #include "host/session/source_files.h"
@@ -19,6 +18,7 @@
 #include "host/session/whole_file.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text.h"
+#include "platform/pc/cp437.h"
 
 namespace host {
 namespace {
@@ -98,7 +98,7 @@ class Tagger {
           for (const fs::path& part : file.lexically_relative(directory)) {
             const std::optional<std::string> name = dos::host::DosNameOf(part.string());
             if (!name) return Fail(Shown(file), "not a name DOS can hold");
-            dosName += analysis::UpperCase(*name) + '\\';
+            dosName += pc::UpperCase(*name) + '\\';
           }
           dosName.pop_back();
           TagProgram(dosName, file);

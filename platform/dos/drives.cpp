@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/pc/cp437.h"
+
 namespace dos {
 namespace {
 
@@ -62,7 +64,7 @@ Result<std::string> Drives::CurrentDirectory(uint8_t drive) const {
   const Drive* mounted = Find(LetterOf(drive));
   if (mounted == nullptr) return DosError::InvalidDrive;
   std::string text;
-  for (const std::string& name : mounted->directory) text += (text.empty() ? "" : "\\") + UpperName(name);
+  for (const std::string& name : mounted->directory) text += (text.empty() ? "" : "\\") + pc::UpperCase(name);
   return text;
 }
 

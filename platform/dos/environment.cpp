@@ -2,18 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/pc/cp437.h"
+
 namespace dos {
 
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& ch : upper) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return upper;
-}
-
 void Environment::Set(std::string_view name, std::string_view value) {
-  const std::string key = UpperCase(name);
+  const std::string key = pc::AsciiUpperCase(name);
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.name == key; });
   if (value.empty()) {
     if (it != entries_.end()) entries_.erase(it);
@@ -25,7 +19,7 @@ void Environment::Set(std::string_view name, std::string_view value) {
 }
 
 std::optional<std::string> Environment::Get(std::string_view name) const {
-  const std::string key = UpperCase(name);
+  const std::string key = pc::AsciiUpperCase(name);
   for (const Entry& e : entries_) {
     if (e.name == key) return e.value;
   }

@@ -23,6 +23,4 @@ class Environment {
   std::vector<Entry> entries_;
 };
 
-std::string UpperCase(std::string_view text);
-
 }  // namespace dos

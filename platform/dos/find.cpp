@@ -1,5 +1,7 @@
 #include "platform/dos/find.h"
 
+#include "platform/pc/cp437.h"
+
 namespace dos {
 namespace {
 
@@ -21,7 +23,7 @@ bool MatchesPart(std::string_view name, std::string_view pattern) {
       if (pattern[i] != '?') return false;
       continue;
     }
-    if (pattern[i] != '?' && UpperNameChar(pattern[i]) != UpperNameChar(name[i])) return false;
+    if (pattern[i] != '?' && pc::UpperChar(pattern[i]) != pc::UpperChar(name[i])) return false;
   }
   return name.size() <= pattern.size();
 }
@@ -49,7 +51,7 @@ bool Take(const Drives& drives, DiskTransferArea& area, size_t index) {
   if (dosName == "." || dosName == "..") attributes = static_cast<uint8_t>(attributes & ~attr::Hidden);
   if (!AttributesMatch(attributes, search.mask)) return false;
   area.found = {attributes, ToDosStamp(location.entry.modified),
-                static_cast<uint32_t>(std::min<uint64_t>(location.entry.size, UINT32_MAX)), UpperName(dosName)};
+                static_cast<uint32_t>(std::min<uint64_t>(location.entry.size, UINT32_MAX)), pc::UpperCase(dosName)};
   return true;
 }
 

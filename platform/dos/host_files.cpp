@@ -87,7 +87,7 @@ std::vector<Listed> ListDirectory(const std::filesystem::path& directory) {
   for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
     std::string hostName = it->path().filename().string();
     if (std::optional<std::string> dosName = DosNameOf(hostName)) {
-      keyed.push_back({UpperName(*dosName), {std::move(*dosName), std::move(hostName)}});
+      keyed.push_back({pc::UpperCase(*dosName), {std::move(*dosName), std::move(hostName)}});
     }
   }
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/dos/paths.h"
+#include "platform/pc/cp437.h"
 
 namespace dos::host {
 namespace {
@@ -111,7 +112,7 @@ void NameIndex::Directory::Index() {
 
 std::optional<Listed> NameIndex::Directory::Find(std::string_view dosName) const {
   if (slots.empty()) return std::nullopt;
-  const uint32_t hash = Hash(UpperName(dosName));
+  const uint32_t hash = Hash(pc::UpperCase(dosName));
   const uint32_t mask = static_cast<uint32_t>(slots.size() - 1);
   for (uint32_t slot = hash & mask; slots[slot] != 0; slot = (slot + 1) & mask) {
     const Name& name = names[slots[slot] - 1];
@@ -172,7 +173,7 @@ std::optional<NameIndex::Directory> NameIndex::Read(const std::filesystem::path&
         name.converted = true;
         name.dos = static_cast<uint32_t>(directory.converted.size());
         name.dosLength = static_cast<uint16_t>(dosName->size());
-        name.hash = Hash(UpperName(*dosName));
+        name.hash = Hash(pc::UpperCase(*dosName));
         directory.converted += *dosName;
       }
       directory.names.push_back(name);

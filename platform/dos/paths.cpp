@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/pc/cp437.h"
+
 namespace dos {
 
 std::string DosPath::Text() const {
   std::string text{drive, ':'};
-  for (const std::string& name : names) text += "\\" + UpperName(name);
+  for (const std::string& name : names) text += "\\" + pc::UpperCase(name);
   return names.empty() ? text + "\\" : text;
 }
 
@@ -15,29 +17,9 @@ char DriveLetter(char ch) {
   return ch >= 'A' && ch <= 'Z' ? ch : 0;
 }
 
-char UpperNameChar(char ch) {
-  if (ch >= 'a' && ch <= 'z') return static_cast<char>(ch - 'a' + 'A');
-  switch (static_cast<uint8_t>(ch)) {
-    case 0x84: return static_cast<char>(0x8E);  // ä
-    case 0x94: return static_cast<char>(0x99);  // ö
-    case 0x81: return static_cast<char>(0x9A);  // ü
-    case 0x82: return static_cast<char>(0x90);  // é
-    case 0xA4: return static_cast<char>(0xA5);  // ñ
-    case 0x86: return static_cast<char>(0x8F);  // å
-    case 0x87: return static_cast<char>(0x80);  // ç
-    default: return ch;
-  }
-}
-
-std::string UpperName(std::string_view name) {
-  std::string upper(name);
-  std::transform(upper.begin(), upper.end(), upper.begin(), UpperNameChar);
-  return upper;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return UpperNameChar(x) == UpperNameChar(y); });
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return pc::UpperChar(x) == pc::UpperChar(y); });
 }
 
 bool ValidName(std::string_view name) {

@@ -35,10 +35,6 @@ Result<DosPath> Canonicalise(std::string_view path, char currentDrive, const Cur
 // 'A'-'Z' for a drive letter in either case, else 0.
 char DriveLetter(char ch);
 
-// Upper case as DOS folds names: ASCII letters and the code page 437
-// letters ä ö ü é ñ å ç.
-char UpperNameChar(char ch);
-std::string UpperName(std::string_view name);
 bool SameName(std::string_view a, std::string_view b);
 
 // A name DOS can hold (wildcards included): no control characters, none of

@@ -137,4 +137,16 @@ std::string ScreenTextToUtf8(std::string_view cp437) {
   return out;
 }
 
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& ch : upper) ch = UpperChar(ch);
+  return upper;
+}
+
+std::string AsciiUpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& ch : upper) ch = AsciiUpperChar(ch);
+  return upper;
+}
+
 }  // namespace pc

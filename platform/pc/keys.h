@@ -1,5 +1,6 @@
 // Key words of the PC BIOS keyboard, by key and modifiers, for the US layout
-// and a German layout; shared by both front-ends.
+// and a German layout; shared by both front-ends. The words programs name
+// are defined here, once.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,19 @@
 namespace pc {
 
 enum class Layout { Us, De };
+
+// Key words, scan code high and character low, as the US layout gives them.
+constexpr uint16_t KeyEnter = 0x1C0D, KeyEsc = 0x011B, KeyTab = 0x0F09, KeyShiftTab = 0x0F00;
+constexpr uint16_t KeyBackspace = 0x0E08, KeySpace = 0x3920, KeyIns = 0x5200, KeyDel = 0x5300;
+constexpr uint16_t KeyUp = 0x4800, KeyDown = 0x5000, KeyLeft = 0x4B00, KeyRight = 0x4D00;
+constexpr uint16_t KeyHome = 0x4700, KeyEnd = 0x4F00, KeyPgUp = 0x4900, KeyPgDn = 0x5100;
+constexpr uint16_t KeyCtrlLeft = 0x7300, KeyCtrlRight = 0x7400, KeyCtrlHome = 0x7700, KeyCtrlEnd = 0x7500;
+constexpr uint16_t KeyCtrlPgUp = 0x8400, KeyCtrlPgDn = 0x7600;
+constexpr uint16_t KeyF1 = 0x3B00, KeyF2 = 0x3C00, KeyF3 = 0x3D00, KeyF5 = 0x3F00, KeyF10 = 0x4400;
+constexpr uint16_t KeyF12 = 0x8600;  // also what the library's LastKey reports after Alt+Space
+constexpr uint16_t KeyAltE = 0x1200, KeyAltF = 0x2100, KeyAltH = 0x2300, KeyAltS = 0x1F00, KeyAltW = 0x1100;
+constexpr uint16_t KeyAltX = 0x2D00;
+constexpr uint16_t KeyPadEnter = 0xE00D;  // Enter on the keypad, as enhanced keyboards give it
 
 // What the keyboard interrupt receives: the BIOS key word and the shift
 // state (bits 0-3 of 0040:0017) while the key is pressed.

@@ -70,8 +70,8 @@ TEST(Canonicalise, KeepsTheLetterCaseOfNames) {
 }
 
 TEST(DosNames, FoldCaseLikeDos) {
-  EXPECT_EQ(UpperName("app.bas"), "APP.BAS");
-  EXPECT_EQ(UpperName("\x84\x94\x81\x82\xA4\x86\x87\xE1"), "\x8E\x99\x9A\x90\xA5\x8F\x80\xE1");  // ß stays
+  EXPECT_TRUE(SameName("\x84\x94\x81\x82\xA4\x86\x87.bas", "\x8E\x99\x9A\x90\xA5\x8F\x80.BAS"));  // ä ö ü é ñ å ç
+  EXPECT_FALSE(SameName("\xE1", "S"));  // ß is no s
   EXPECT_TRUE(SameName("Stock.Inc", "STOCK.INC"));
   EXPECT_FALSE(SameName("STOCK.INC", "STOCK.IN"));
   EXPECT_TRUE(ValidName(".bashrc"));

@@ -125,6 +125,7 @@ const LineCase kLines[] = {
     {"SUB Tick STATIC", "Tick ()", "SUB Tick STATIC "},
     {"FUNCTION Total (a)", "Total (...)", "FUNCTION Total (a) "},
     {"FUNCTION = x", "", ""},
+    {"FUNCTION   = 0", "", ""},
     {"Function = Total", "", ""},
     {"DEF FNMax(a, b)", "FNMax (...)", "DEF FNMax(a, b) "},
     {"DEF FNPi = 3.14", "FNPi ()", "DEF FNPi = 3.14 "},
@@ -216,15 +217,17 @@ TEST(ListScan, IncludeLinesThatAreListedAndThoseThatAreNot) {
 
 TEST(ListScan, DisplayFlagsFilterIncludeAndHeaderFiles) {
   ListDrive drive;
-  const std::string text = "$INCLUDE \"A.INC\"\r\n$INCLUDE \"B.H\"\r\n$INCLUDE \"C.UH\"\r\n$INCLUDE \"D.BI\"\r\n";
+  // E.INC has blanks before its closing quote: an .INC file still.
+  const std::string text = "$INCLUDE \"A.INC\"\r\n$INCLUDE \"B.H\"\r\n$INCLUDE \"C.UH\"\r\n$INCLUDE \"D.BI\"\r\n"
+                           "$INCLUDE \"E.INC  \"\r\n";
   struct Case {
     std::vector<std::string> options;
     std::vector<std::string> names;  // after the main program, in order
   };
   const Case cases[] = {
-      {{"--includes"}, {"A.INC", "D.BI"}},
+      {{"--includes"}, {"A.INC", "D.BI", "E.INC"}},
       {{"--headers"}, {"B.H", "C.UH", "D.BI"}},
-      {{"--includes", "--headers"}, {"A.INC", "B.H", "C.UH", "D.BI"}},
+      {{"--includes", "--headers"}, {"A.INC", "B.H", "C.UH", "D.BI", "E.INC"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.size() == 2 ? "both" : c.options[0]);
@@ -272,6 +275,15 @@ TEST(ListScan, IncludeFilesAreLocatedAsWrittenThenInTheDirectories) {
   EXPECT_EQ(found[Padded("C:\\INC\\INDIR.INC", 22)], std::pair(dated, 0));
   EXPECT_EQ(listed.result["includes"][0]["entry"], "Mainprogram C:APP.BAS");
   EXPECT_EQ(listed.result["mainFileName"], "C:\\WORK\\APP.BAS");
+
+  // With the headers shown and the include files not, a header that only
+  // the header directory holds is found there.
+  const Listed headers = drive.Json("C:\\WORK\\APP.BAS", {"--cd", "C:\\WORK", "--headers", "--include-dir", "C:\\INC",
+                                                          "--header-dir", "C:\\HDR"});
+  ASSERT_EQ(headers.code, 0) << headers.err;
+  ASSERT_EQ(headers.result["includeCount"], 2);
+  EXPECT_EQ(headers.result["includes"][1]["entry"], Padded("LIB.H", 22) + dated);
+  EXPECT_EQ(headers.result["includes"][1]["state"], 1);
 }
 
 TEST(ListScan, AMainProgramNeedsBasInCapitals) {

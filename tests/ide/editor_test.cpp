@@ -53,9 +53,9 @@ TEST(EditKey, UpAndDownAimForTheColumnAcrossTabsAndShortLines) {
   Keys(document, {KeyLeft});  // nowhere to go
   EXPECT_EQ(document.cursor, (Position{0, 0}));
   Keys(document, {KeyRight, KeyRight, KeyCtrlPgDn});
-  EXPECT_EQ(document.cursor, (Position{2, 12}));
+  EXPECT_EQ(document.cursor, (Position{3, 0})) << "the end line, after the last line";
   Keys(document, {KeyRight, KeyHome, KeyLeft});  // the end stays; Left from a line's start goes up
-  EXPECT_EQ(document.cursor, (Position{1, 2}));
+  EXPECT_EQ(document.cursor, (Position{2, 12}));
   Keys(document, {KeyCtrlPgUp});
   EXPECT_EQ(document.cursor, (Position{0, 0}));
 }
@@ -66,6 +66,11 @@ TEST(EditKey, WordsAndPages) {
   const View view{10, 78};
   Keys(document, {KeyCtrlRight, KeyCtrlRight}, view);
   EXPECT_EQ(document.cursor, (Position{0, 10}));
+  Keys(document, {KeyCtrlLeft}, view);
+  EXPECT_EQ(document.cursor, (Position{0, 5}));
+  document.text.Insert({0, 9}, ".ini");  // CALL Draw.ini(x, y): a dotted name is one word, as for Find
+  Keys(document, {KeyCtrlRight}, view);
+  EXPECT_EQ(document.cursor, (Position{0, 14}));
   Keys(document, {KeyCtrlLeft}, view);
   EXPECT_EQ(document.cursor, (Position{0, 5}));
   Keys(document, {KeyPgDn, KeyPgDn}, view);
@@ -80,10 +85,10 @@ TEST(EditKey, TypingEnterBackspaceDelAndTab) {
   Document document = Open({{"  IF x THEN y", LineEnd::Lf}});
   Keys(document, {KeyEnd, KeyLeft, KeyLeft, KeyLeft, KeyLeft, KeyEnter});
   // Enter keeps the indentation and the file's line end.
-  EXPECT_EQ(document.text.lines(), (std::vector<Line>{{"  IF x TH", LineEnd::Lf}, {"  EN y", LineEnd::Lf}}));
+  EXPECT_EQ(document.text.lines(), (std::vector<Line>{{"  IF x TH", LineEnd::Lf}, {"  EN y", LineEnd::Lf}, {}}));
   EXPECT_EQ(document.cursor, (Position{1, 2}));
   Keys(document, {KeyBackspace, KeyBackspace, KeyBackspace, 0x1E61, KeyTab});  // the third joins the lines
-  EXPECT_EQ(document.text.lines(), (std::vector<Line>{{"  IF x THa\tEN y", LineEnd::Lf}}));
+  EXPECT_EQ(document.text.lines(), (std::vector<Line>{{"  IF x THa\tEN y", LineEnd::Lf}, {}}));
   Keys(document, {KeyDel, KeyDel, KeyDel});
   EXPECT_EQ(document.text.line(0).text, "  IF x THa\ty");
   Keys(document, {KeyHome, 0x1E41}, {}, false);  // overwriting
@@ -94,7 +99,7 @@ TEST(EditKey, TypingEnterBackspaceDelAndTab) {
 TEST(EditKey, KeysByTheirCharacterAloneAsStuffedKeysMayCome) {
   Document document = Open({{"ab", LineEnd::CrLf}});
   Keys(document, {KeyEnd, 0x000D, 0x0078, 0x0008});  // Enter, "x", Backspace
-  EXPECT_EQ(document.text.lines(), (std::vector<Line>{{"ab", LineEnd::CrLf}, {"", LineEnd::CrLf}}));
+  EXPECT_EQ(document.text.lines(), (std::vector<Line>{{"ab", LineEnd::CrLf}, {"", LineEnd::CrLf}, {}}));
   EXPECT_FALSE(EditKey(document, KeyF2, {}, true));
   EXPECT_FALSE(EditKey(document, 0x0001, {}, true));  // a control character types nothing
 }

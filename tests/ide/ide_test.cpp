@@ -160,11 +160,42 @@ TEST(Ide, GotoKeysFedAllAtOnceFindTheDeclarationAndShowIt) {
   t.user.Then([&keys](pc::Machine&) { keys = GotoKeys("SUB Nowhere"); }).Wait(4);
   t.user.Then([&t](pc::Machine&) {
     EXPECT_TRUE(t.ScreenShows("Match not found"));
-    EXPECT_NE(t.Row(t.rows() - 1).find(" 3005:1 "), std::string::npos);  // where Ctrl+PgDn and Home left it
+    EXPECT_NE(t.Row(t.rows() - 1).find(" 3006:1 "), std::string::npos);  // the end line, where Ctrl+PgDn and Home left it
   });
   t.user.Key(KeyEsc).Key(KeyAltX);
   t.Run(" DRAW.BAS");
   EXPECT_TRUE(t.user.done());
+}
+
+// Ctrl+PgDn and Home reach the end line, after the last line of text, so the
+// backward search finds a declaration on any line, the last one too, whether
+// or not the file ends in a line break.
+TEST(Ide, GotoFindsTheDeclarationOnEveryLine) {
+  const std::vector<std::string> others{"' warns", "CALL Warn", "END"};
+  for (size_t at = 0; at <= others.size(); ++at) {
+    for (const bool finalBreak : {true, false}) {
+      std::vector<std::string> lines = others;
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), "SUB Warn ()");
+      std::string source;
+      for (const std::string& line : lines) source += line + "\r\n";
+      if (!finalBreak) source.resize(source.size() - 2);
+      SCOPED_TRACE(testing::Message() << "line " << at + 1 << (finalBreak ? ", final break" : ", no final break"));
+      TestIde t;
+      t.drive.Write("warn.bas", source);
+      std::deque<uint16_t> keys;
+      Feed(t.machine, keys);
+      t.user.Then([&keys](pc::Machine&) { keys = GotoKeys("SUB Warn"); }).Wait(4);
+      t.user.Then([&t, at](pc::Machine&) {
+        EXPECT_NE(t.Row(t.rows() - 1).find(" " + std::to_string(at + 1) + ":1 ="), std::string::npos)
+            << t.Row(t.rows() - 1);
+        EXPECT_FALSE(t.ScreenShows("Match not found"));
+      });
+      t.user.Key(KeyAltX);
+      t.Run(" WARN.BAS");
+      EXPECT_TRUE(t.user.done());
+      EXPECT_EQ(t.drive.Read("warn.bas"), source);
+    }
+  }
 }
 
 TEST(Ide, EscWithNothingOpenChangesNothingAndClosingABoxGivesTheScreenBack) {

@@ -53,7 +53,7 @@ TEST(Find, OptionLettersAndWhereTheSearchStarts) {
       {"draw", "", {0, 0}, Position{3, 19}},
       {"draw", "U", {0, 0}, Position{0, 2}},
       {"draw", "UW", {0, 3}, Position{1, 12}},
-      {"draw", "UWG", {5, 0}, Position{0, 2}},  // G: the whole file, from its start
+      {"draw", "UWG", {5, 0}, Position{1, 12}},  // G: the whole file, from its start; DRAW.BAS is one word
       {"draw", "UWBG", {0, 0}, Position{7, 8}},  // or from its end
       {"SUB Draw", "", {7, 5}, std::nullopt},   // forward only to the end without G
       {"SUB Nowhere", "UWB", end, std::nullopt},
@@ -64,6 +64,37 @@ TEST(Find, OptionLettersAndWhereTheSearchStarts) {
     SCOPED_TRACE(testing::Message() << c.pattern << " /" << c.letters << " from " << c.from.line << ":"
                                     << c.from.index);
     EXPECT_EQ(Find(text, c.pattern, ParseSearchOptions(c.letters), c.from), c.match);
+  }
+}
+
+// Whole words are BASIC names: letters (the code page's too), digits, "_"
+// and "."; a type suffix is no word character, so what follows it decides.
+TEST(Find, WholeWordsAreBasicNames) {
+  struct Case {
+    const char* line;
+    const char* pattern;
+    std::optional<size_t> match;
+  };
+  const Case cases[] = {
+      {"sub main.ini.config", "SUB main.ini.config", 0},
+      {"sub main.ini.config.put", "SUB main.ini.config", std::nullopt},
+      {"SUB main.ini.config (x)", "SUB main.ini", std::nullopt},
+      {"' the SUB CheckForMatch.", "SUB CheckForMatch", std::nullopt},
+      {"SUB Drawn", "SUB Draw", std::nullopt},  // one word character, then the line's end
+      {"SUB Draw_", "SUB Draw", std::nullopt},
+      {"SUB Draw\x82", "SUB Draw", std::nullopt},  // é
+      {"CALL x.SUB Draw", "SUB Draw", std::nullopt},
+      {"SUB Draw: PRINT", "SUB Draw", 0},
+      {"FUNCTION Total% (a)", "FUNCTION Total%", 0},
+      {"FUNCTION Total%(a)", "FUNCTION Total", 0},
+      {"FUNCTION Total%x", "FUNCTION Total%", std::nullopt},
+      {"DEF FNMax.2(a)", "DEF FNMax", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TextBuffer text(std::vector<Line>{{c.line, dos::LineEnd::None}});
+    const std::optional<Position> found = Find(text, c.pattern, ParseSearchOptions("uw"), {});
+    EXPECT_EQ(found, c.match ? std::optional(Position{0, *c.match}) : std::nullopt);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "tests/dos/fixture.h"
 
@@ -38,7 +39,7 @@ TEST(TextFile, ReadsEachLinesEndAndSavesThemBack) {
   dos::Result<TextBuffer> text = ReadTextFile(t.dos.files(), "C:\\APP.BAS");
   ASSERT_TRUE(text);
   EXPECT_EQ(text->lines(), (std::vector<Line>{{"CR LF", LineEnd::CrLf}, {"LF", LineEnd::Lf}, {"CR", LineEnd::Cr},
-                                              {"last", LineEnd::None}}));
+                                              {"last", LineEnd::None}, {}}));
   EXPECT_FALSE(text->modified());
   text->Break({3, 4});  // a new line gets the first line's end
   text->Insert({4, 0}, "new");
@@ -53,7 +54,7 @@ TEST(TextFile, EmptyFilesCtrlZAndMissingFiles) {
   t.c.Write("empty.bas", "");
   t.c.Write("old.bas", "PRINT\r\n\x1A");
   EXPECT_EQ(ReadTextFile(t.dos.files(), "EMPTY.BAS")->lines(), (std::vector<Line>{{"", LineEnd::None}}));
-  EXPECT_EQ(ReadTextFile(t.dos.files(), "OLD.BAS")->lines(), (std::vector<Line>{{"PRINT", LineEnd::CrLf}}));
+  EXPECT_EQ(ReadTextFile(t.dos.files(), "OLD.BAS")->lines(), (std::vector<Line>{{"PRINT", LineEnd::CrLf}, {}}));
   EXPECT_EQ(ReadTextFile(t.dos.files(), "NONE.BAS").error(), DosError::FileNotFound);
   EXPECT_EQ(ReadTextFile(t.dos.files(), "NODIR\\A.BAS").error(), DosError::PathNotFound);
   // A new file's first save creates it.
@@ -61,6 +62,37 @@ TEST(TextFile, EmptyFilesCtrlZAndMissingFiles) {
   text.Insert({}, "PRINT 1");
   ASSERT_EQ(WriteTextFile(t.dos.files(), "C:\\NEW.BAS", text), DosError::None);
   EXPECT_EQ(t.c.Read("NEW.BAS"), "PRINT 1");
+}
+
+// The end line writes nothing: a file is saved with the final line break it
+// had, or without it; edits at the end give the breaks the text shows.
+TEST(TextFile, EditsAtTheEndWriteTheBreaksTheTextShows) {
+  struct Case {
+    const char* what;
+    std::function<void(TextBuffer&)> edit;
+    const char* withBreak;     // saved from "A\r\nB\r\n"
+    const char* withoutBreak;  // saved from "A\r\nB"
+  };
+  const Case cases[] = {
+      {"unchanged", [](TextBuffer&) {}, "A\r\nB\r\n", "A\r\nB"},
+      {"typed into the end line", [](TextBuffer& t) { t.Insert({2, 0}, "C"); }, "A\r\nB\r\nC", "A\r\nB\r\nC"},
+      {"Enter on the end line", [](TextBuffer& t) { t.Break({2, 0}); }, "A\r\nB\r\n\r\n", "A\r\nB\r\n\r\n"},
+      {"Enter at the end of the last line", [](TextBuffer& t) { t.Break({1, 1}); }, "A\r\nB\r\n\r\n",
+       "A\r\nB\r\n"},
+      {"Backspace on the end line", [](TextBuffer& t) { t.EraseBefore({2, 0}); }, "A\r\nB", "A\r\nB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool finalBreak : {true, false}) {
+      dos::TestDos t;
+      t.c.Write("app.bas", finalBreak ? "A\r\nB\r\n" : "A\r\nB");
+      TextBuffer text = *ReadTextFile(t.dos.files(), "APP.BAS");
+      ASSERT_EQ(text.lineCount(), 3u);
+      c.edit(text);
+      ASSERT_EQ(WriteTextFile(t.dos.files(), "C:\\APP.BAS", text), DosError::None);
+      EXPECT_EQ(t.c.Read("app.bas"), finalBreak ? c.withBreak : c.withoutBreak);
+    }
+  }
 }
 
 TEST(TextFile, ASaveKeepsTheFilesHiddenBitAndLeavesOtherFilesAlone) {

@@ -41,6 +41,27 @@ TEST(Keys, NamesGiveBiosWordsAndHeldModifiers) {
   }
 }
 
+// The named key words are the words the keyboard gives for their keys.
+TEST(Keys, NamedWordsAreTheKeyboardsWords) {
+  const std::pair<uint16_t, const char*> words[] = {
+      {KeyEnter, "Enter"}, {KeyEsc, "Esc"}, {KeyTab, "Tab"}, {KeyShiftTab, "Shift+Tab"},
+      {KeyBackspace, "Backspace"}, {KeySpace, "Space"}, {KeyIns, "Ins"}, {KeyDel, "Del"},
+      {KeyUp, "Up"}, {KeyDown, "Down"}, {KeyLeft, "Left"}, {KeyRight, "Right"},
+      {KeyHome, "Home"}, {KeyEnd, "End"}, {KeyPgUp, "PgUp"}, {KeyPgDn, "PgDn"},
+      {KeyCtrlLeft, "Ctrl+Left"}, {KeyCtrlRight, "Ctrl+Right"}, {KeyCtrlHome, "Ctrl+Home"}, {KeyCtrlEnd, "Ctrl+End"},
+      {KeyCtrlPgUp, "Ctrl+PgUp"}, {KeyCtrlPgDn, "Ctrl+PgDn"}, {KeyF1, "F1"}, {KeyF2, "F2"},
+      {KeyF3, "F3"}, {KeyF5, "F5"}, {KeyF10, "F10"}, {KeyF12, "F12"},
+      {KeyAltE, "Alt+E"}, {KeyAltF, "Alt+F"}, {KeyAltH, "Alt+H"}, {KeyAltS, "Alt+S"},
+      {KeyAltW, "Alt+W"}, {KeyAltX, "Alt+X"},
+  };
+  for (const auto& [word, name] : words) {
+    SCOPED_TRACE(name);
+    const std::optional<KeyEvent> key = KeyFromName(name, Layout::Us);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->word, word);
+  }
+}
+
 TEST(Keys, CombinationsTheBiosLacksAndUnknownNamesGiveNoKey) {
   for (const char* name : {"Ctrl+1", "Alt+é", "Hyper+A", "0x", "0x12345", "", "F13", "Alt+"}) {
     SCOPED_TRACE(name);

@@ -1,7 +1,8 @@
-// A pop-up over the IDE, for tests: a fresh PC with a user at it, the
-// toolkit, drive C: holding a small project, and the program's state and
-// tables as the wake-up hands them to the windows: the IDE's screen drawn
-// for the file in its editor, the facts read from it, and its scan.
+// The pop-up windows over the IDE, for tests: a fresh PC with a user at it,
+// the started toolkit, drive C: with a project, and the program's state and
+// tables as the wake-up hands them to the windows. Two projects: IdePopup
+// draws the IDE's screen itself for any file of C:\APP; PopupPc has PB draw
+// its screen for C:\MAIN.BAS.
 #pragma once
 
 #include <array>
@@ -13,33 +14,26 @@
 
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
+#include "apps/ide/ide.h"
 #include "apps/ide/layout.h"
 #include "apps/ide/screen.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/bda.h"
+#include "platform/pc/keys.h"
 #include "popup/popup.h"
 #include "services/files.h"
 #include "services/keyboard.h"
+#include "shell/palette.h"
 #include "shell/state.h"
 #include "tests/dos/fixture.h"
-#include "tests/popup/test_popup.h"
 #include "tests/toolkit/test_toolkit.h"
+#include "toolkit/focus.h"
 
 namespace popup {
 
-// The project: a main program in C:\APP naming an include file beside it, a
-// header in the header directory, an include file in the include directory
-// and one found nowhere. Its procedures sort as Draw, FNMax, Plain, Total;
-// the line of the SUB Draw also names FUNCTION.
-inline constexpr std::string_view MainFile = "C:\\APP\\APP.BAS";
-inline constexpr std::string_view IncludeFile = "C:\\APP\\UTIL.INC";
-inline constexpr std::string_view EmptyFile = "C:\\APP\\EMPTY.BAS";
-inline constexpr std::string_view HeaderDirectory = "C:\\HDR\\";
-inline constexpr std::string_view IncludeDirectory = "C:\\INC\\";
-
-// The main window opens centred on 25 rows.
-constexpr int Top = 3, Left = 11;
-constexpr int Pause = 20;  // ticks after a single click, so that it is no double click
+// The keys a user types: a character as its key on the US layout, Alt plus a letter.
+inline uint16_t Ch(char ch) { return pc::KeyForChar(static_cast<unsigned char>(ch), {}, pc::Layout::Us)->word; }
+inline uint16_t Alt(char letter) { return static_cast<uint16_t>(toolkit::AltCode(static_cast<uint8_t>(letter)) << 8); }
 
 // Keystrokes for the IDE spelled out byte by byte: a key word as a zero
 // byte, the character code and the scan code.
@@ -60,10 +54,76 @@ inline std::string LoadKeys(std::string_view file) {
 inline const std::vector<pc::SoundEvent> ErrorSignal = {{pc::SoundEvent::Kind::Tone, 750, 14},
                                                         {pc::SoundEvent::Kind::Tone, 600, 14}};
 
-struct IdePopup : toolkit::TestToolkit {
-  explicit IdePopup(pc::MachineConfig config = {}) : TestToolkit(config), dos(machine) {
+// What both projects share: the drive, the windows' world and the checks.
+struct PopupFixture : toolkit::TestToolkit {
+  explicit PopupFixture(pc::MachineConfig config = {}) : TestToolkit(config), dos(machine) {
     dos.drives().Mount('C', drive.path());
     dos.drives().SetCurrentDrive('C');
+    tk.menus.MenuResultVar(menuResults);
+  }
+
+  // The scan a pop-up starts with, over the working settings.
+  bool Scan() { return analysis::ScanSource(dos, files, shell::ScanSettingsOf(state), tables, {}); }
+
+  void Type(std::string_view text) {
+    for (const char ch : text) user.Key(Ch(ch));
+  }
+  void Keys(const std::vector<uint16_t>& keys) {
+    for (const uint16_t key : keys) user.Key(key, key == services::KeyShiftTab ? pc::shift::LeftShift : 0);
+  }
+  std::string Row(int row) { return toolkit::Chars(lib.screen, row, 1, 80); }
+  bool RowShows(int row, std::string_view text) { return Row(row).find(text) != std::string::npos; }
+  // What the screen shows when the user comes to this step.
+  void Capture(std::vector<std::string>& rows) {
+    user.Then([this, &rows](pc::Machine&) {
+      rows.clear();
+      for (int row = 1; row <= lib.screen.ScreenRows(); ++row) rows.push_back(toolkit::Chars(lib.screen, row, 1, 80));
+    });
+  }
+  void CaptureAttrs(int row, int col, int count, std::vector<uint8_t>& attrs) {
+    user.Then([=, this, &attrs](pc::Machine&) { attrs = toolkit::Attrs(lib.screen, row, col, count); });
+  }
+
+  // Nothing of the windows is left: the IDE's screen cell for cell, no
+  // zones, windows, dialogs or menus, nothing held in the string space,
+  // and every step of the user taken.
+  void ExpectAllBack() {
+    EXPECT_EQ(toolkit::Snapshot(lib.screen), before);
+    EXPECT_EQ(lib.strings.used(), stringsUsed);
+    EXPECT_EQ(lib.mouse.ZoneCount(), 0);
+    EXPECT_EQ(tk.windows.WindowCount(), 0);
+    EXPECT_EQ(tk.dialogs.Depth(), 0);
+    EXPECT_EQ(tk.menus.OpenLevels(), 0);
+    EXPECT_TRUE(user.done()) << "steps left over";
+  }
+
+  dos::TempDir drive;
+  dos::Dos dos;
+  services::Files files{dos, lib.strings};
+  shell::State state;
+  analysis::Tables tables;
+  std::array<int16_t, toolkit::MaxMenuLevels> menuResults{};
+  Popup popup{tk, state, tables, files, menuResults};
+  std::string before;  // the screen the windows opened over
+  size_t stringsUsed = 0;
+};
+
+// The project: a main program in C:\APP naming an include file beside it, a
+// header in the header directory, an include file in the include directory
+// and one found nowhere. Its procedures sort as Draw, FNMax, Plain, Total;
+// the line of the SUB Draw also names FUNCTION.
+inline constexpr std::string_view MainFile = "C:\\APP\\APP.BAS";
+inline constexpr std::string_view IncludeFile = "C:\\APP\\UTIL.INC";
+inline constexpr std::string_view EmptyFile = "C:\\APP\\EMPTY.BAS";
+inline constexpr std::string_view HeaderDirectory = "C:\\HDR\\";
+inline constexpr std::string_view IncludeDirectory = "C:\\INC\\";
+
+// The main window opens centred on 25 rows.
+constexpr int Top = 3, Left = 11;
+constexpr int Pause = 20;  // ticks after a single click, so that it is no double click
+
+struct IdePopup : PopupFixture {
+  explicit IdePopup(pc::MachineConfig config = {}) : PopupFixture(config) {
     drive.Write("APP/APP.BAS",
                 "$INCLUDE \"UTIL.INC\"\r\n"
                 "$INCLUDE \"LIB.H\"\r\n"
@@ -75,8 +135,8 @@ struct IdePopup : toolkit::TestToolkit {
                 "FUNCTION Total (n)\r\n"
                 "  Total = n\r\n"
                 "END FUNCTION\r\n"
-                "DEF FNMax(a, b) = -(a > b) * a - (a <= b) * b\r\n"
-                "SUB Plain\r\n"
+                "DEF FNMax(a, b) = -(a > b) * a - (a <= b) * b  ' as SUB Draw wants\r\n"
+                "sub Plain\r\n"
                 "END SUB\r\n");
     drive.Write("APP/UTIL.INC", "SUB Util\r\nEND SUB\r\n");
     drive.Write("APP/EMPTY.BAS", "PRINT \"nothing declared\"\r\n");
@@ -85,7 +145,6 @@ struct IdePopup : toolkit::TestToolkit {
     dos.drives().ChangeDirectory("C:\\APP");
     state.HeaderDirectory = HeaderDirectory;
     state.IncludeDirectory = IncludeDirectory;
-    tk.menus.MenuResultVar(menuResults);
   }
 
   // The IDE with file (its full DOS path) in the editor, changed since it was
@@ -94,8 +153,9 @@ struct IdePopup : toolkit::TestToolkit {
     DrawIde(file, modified);
     state.SetEditorFacts(std::string(file), modified ? shell::True : shell::False);
     tk.windows.SetDragLimits(2, lib.screen.ScreenRows() - 1);
-    if (!analysis::ScanSource(dos, files, ScanSettingsOf(state), tables, {})) return false;
+    if (!Scan()) return false;
     before = toolkit::Snapshot(lib.screen);
+    stringsUsed = lib.strings.used();
     return true;
   }
 
@@ -120,31 +180,6 @@ struct IdePopup : toolkit::TestToolkit {
     screen.Put(layout.statusRow(), 1, ide::StatusLine(), colours.status);
   }
 
-  void Keys(const std::vector<uint16_t>& keys) {
-    for (const uint16_t key : keys) user.Key(key, key == services::KeyShiftTab ? pc::shift::LeftShift : 0);
-  }
-  // What the screen shows when the user comes to this step.
-  void Capture(std::vector<std::string>& rows) {
-    user.Then([this, &rows](pc::Machine&) {
-      rows.clear();
-      for (int row = 1; row <= lib.screen.ScreenRows(); ++row) rows.push_back(toolkit::Chars(lib.screen, row, 1, 80));
-    });
-  }
-  void CaptureAttrs(int row, int col, int count, std::vector<uint8_t>& attrs) {
-    user.Then([=, this, &attrs](pc::Machine&) { attrs = toolkit::Attrs(lib.screen, row, col, count); });
-  }
-
-  // Nothing of the windows is left: the IDE's screen cell for cell, no
-  // zones, windows or dialogs, and every step of the user taken.
-  void ExpectAllBack() {
-    EXPECT_EQ(toolkit::Snapshot(lib.screen), before);
-    EXPECT_EQ(lib.mouse.ZoneCount(), 0);
-    EXPECT_EQ(tk.windows.WindowCount(), 0);
-    EXPECT_EQ(tk.dialogs.Depth(), 0);
-    EXPECT_EQ(tk.menus.OpenLevels(), 0);
-    EXPECT_TRUE(user.done()) << "steps left over";
-  }
-
   // "C:\APP\APP.BAS" as the file on the test's drive.
   static std::string HostPath(std::string_view file) {
     std::string path(file.substr(3));
@@ -153,15 +188,60 @@ struct IdePopup : toolkit::TestToolkit {
     }
     return path;
   }
+};
 
-  dos::TempDir drive;
-  dos::Dos dos;
-  services::Files files{dos, lib.strings};
-  shell::State state;
-  analysis::Tables tables;
-  std::array<int16_t, toolkit::MaxMenuLevels> menuResults{};
-  Popup popup{tk, state, tables, files, menuResults};
-  std::string before;
+// MAIN.BAS includes LIB.INC, which lies beside it, and TOOLS.INC, which only
+// the directory WORK holds; it declares, in this order: a DEF FN, a SUB
+// without parameters, a SUB whose parameter line is 60 characters long and a
+// FUNCTION whose parameter line is 82.
+inline constexpr std::string_view MainProgram =
+    "$INCLUDE \"LIB.INC\"\r\n"
+    "$INCLUDE \"TOOLS.INC\"\r\n"
+    "DEF FNMax(a, b) = -(a > b) * a\r\n"
+    "SUB Init\r\n"
+    "END SUB\r\n"
+    "SUB Plot (xx AS INTEGER, y AS INTEGER, colour AS INTEGER) STATIC\r\n"
+    "END SUB\r\n"
+    "FUNCTION Lookup (table() AS STRING, first AS INTEGER, last AS INTEGER, key AS INTEGER) PUBLIC\r\n"
+    "END FUNCTION\r\n";
+
+// The procedure numbers of the scan, which keeps the file's order.
+constexpr int16_t MaxEntry = 1, InitEntry = 2, PlotEntry = 3, LookupEntry = 4;
+
+// PB edits MAIN.BAS and draws its screen, which is taken when PB waits for
+// its first key; PB is then left, which gives back the screen it found, and
+// the screen it drew is put back as the pop-up finds it.
+struct PopupPc : PopupFixture {
+  PopupPc() {
+    drive.Write("MAIN.BAS", std::string(MainProgram));
+    drive.Write("LIB.INC", "SUB Helper\r\nEND SUB\r\n");
+    drive.Directory("INC");
+    drive.Directory("H");
+    drive.Write("WORK/TOOLS.INC", "SUB Tool\r\nEND SUB\r\n");
+    user.Then([this](pc::Machine&) { before = toolkit::Snapshot(lib.screen); }).Key(pc::KeyAltX);
+    dos.Run(apps::IdeEntry().create(), "", "MAIN.BAS");
+    lib.LibInit({});
+    tk.windows.WindowInit();
+    shell::ApplyPalette(tk, state.PaletteNumber);
+    PutCells(before);
+    state.IncludeDirectory = "C:\\INC\\";
+    state.IncludeDisplay = 1;
+    state.SortOrder = analysis::Logic;
+    state.SetEditorFacts("C:\\MAIN.BAS", shell::False);
+    Scan();
+    stringsUsed = lib.strings.used();
+  }
+
+  // Every cell of the screen, as Snapshot took them.
+  void PutCells(std::string_view cells) {
+    const services::VideoStateInfo screen = lib.screen.VideoState();
+    size_t i = 0;
+    for (int row = 1; row <= screen.rows; ++row) {
+      for (int col = 1; col <= screen.columns; ++col, i += 2) {
+        lib.screen.PutCell(row, col, static_cast<uint8_t>(cells[i]), static_cast<uint8_t>(cells[i + 1]));
+      }
+    }
+  }
 };
 
 }  // namespace popup

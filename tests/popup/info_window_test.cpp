@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "services/keyboard.h"
-#include "tests/popup/popup_pc.h"
+#include "tests/popup/ide_popup.h"
 
 namespace popup {
 namespace {

@@ -113,9 +113,10 @@ TEST(MainWindow, GotoSearchesForTheDeclarationByItsKeywordAndName) {
   };
   const int firstLine = Top + 3;  // without the include chooser
   const Case cases[] = {
-      {"Enter on a SUB whose line also names FUNCTION", [](IdePopup& pc) { pc.Keys({KeyEnter}); }, "FUNCTION Draw"},
-      {"Enter on a DEF FN", [](IdePopup& pc) { pc.Keys({KeyDown, KeyEnter}); }, "DEF FNMax"},
-      {"Enter on a SUB", [](IdePopup& pc) { pc.Keys({KeyDown, KeyDown, KeyEnter}); }, "SUB Plain"},
+      // The keyword is the declaration's first word, whatever its case and whatever its comment names.
+      {"Enter on a SUB whose comment names a FUNCTION", [](IdePopup& pc) { pc.Keys({KeyEnter}); }, "SUB Draw"},
+      {"Enter on a DEF FN whose comment names a SUB", [](IdePopup& pc) { pc.Keys({KeyDown, KeyEnter}); }, "DEF FNMax"},
+      {"Enter on a sub in small letters", [](IdePopup& pc) { pc.Keys({KeyDown, KeyDown, KeyEnter}); }, "SUB Plain"},
       {"Enter on a FUNCTION", [](IdePopup& pc) { pc.Keys({KeyDown, KeyDown, KeyDown, KeyEnter}); }, "FUNCTION Total"},
       {"Tab out of the list, then Enter on Goto", [](IdePopup& pc) { pc.Keys({KeyDown, KeyTab, KeyEnter}); },
        "DEF FNMax"},
@@ -415,7 +416,7 @@ TEST(MainWindow, ReopensWhereItWasDraggedWithItsSelectionsAfresh) {
   ASSERT_EQ(shown.size(), 25u);
   EXPECT_EQ(shown[Top + 3 - 1].substr(Left + 5, 3), "[\xF0]");
   EXPECT_EQ(shown[Top + 3 + 2 - 1].substr(Left + 5 + 2 - 1, 24), "Include-files of APP.BAS");
-  EXPECT_EQ(pc.state.IdeKeystrokes, GotoKeys("FUNCTION Draw")) << "the first procedure again";
+  EXPECT_EQ(pc.state.IdeKeystrokes, GotoKeys("SUB Draw")) << "the first procedure again";
   pc.ExpectAllBack();
 }
 

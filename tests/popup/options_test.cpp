@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/pc/speaker.h"
-#include "shell/palette.h"
 #include "services/keyboard.h"
-#include "tests/popup/popup_pc.h"
+#include "shell/palette.h"
+#include "tests/popup/ide_popup.h"
 
 namespace popup {
 namespace {
@@ -272,7 +272,7 @@ TEST(OptionsDialog, ThatCannotOpenChangesNothing) {
   const Edited opening = EditedOf(pc.state);
   pc.lib.strings.SetBudget(pc.lib.strings.used());
   OptionsDialog(pc.popup);
-  EXPECT_EQ(toolkit::Snapshot(pc.lib.screen), pc.ide);
+  EXPECT_EQ(toolkit::Snapshot(pc.lib.screen), pc.before);
   EXPECT_EQ(EditedOf(pc.state), (Edited{1, opening.headerDisplay, opening.includeDirectory, opening.headerDirectory,
                                         opening.sortOrder, opening.paletteNumber}))
       << "only the display flag reduced to its lowest bit";

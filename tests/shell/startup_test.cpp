@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/palette.h"
 #include "services/keyboard.h"
 #include "shell/hotkey.h"
+#include "shell/palette.h"
 #include "tests/services/test_user.h"
 #include "tests/shell/fixture.h"
 
@@ -386,6 +386,28 @@ TEST(Startup, AQuestionMarkAnywhereShowsTheSyntaxAndNothingElse) {
     EXPECT_EQ(t.Run(tail), Ending{dos::ExitStatus{}});
     EXPECT_EQ(t.Printed(), help);
     EXPECT_EQ(t.Sounds(), Sound{});
+  }
+}
+
+// Shown, the cursor is the two lines at the bottom of the character cell:
+// 6-7 on a colour screen, 11-12 in mode 7; hidden, start line bit 5.
+TEST(Startup, TheCursorProcedureShowsTheUnderlineOfTheMode) {
+  struct Case {
+    pc::Adapter adapter;
+    int flag;
+    uint16_t shape;  // start line high, end line low
+  };
+  const Case cases[] = {{pc::Adapter::Vga, 1, 0x0607}, {pc::Adapter::Mda, 1, 0x0B0C}, {pc::Adapter::Mda, -1, 0x0B0C},
+                        {pc::Adapter::Vga, 0, 0x2000}, {pc::Adapter::Mda, 0, 0x2000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << (c.adapter == pc::Adapter::Mda ? 7 : 3) << ", flag " << c.flag);
+    pc::MachineConfig config;
+    config.adapter = c.adapter;
+    pc::Machine machine(config);
+    ASSERT_EQ(machine.video().CurrentMode(), c.adapter == pc::Adapter::Mda ? 7 : 3);
+    int flag = c.flag;
+    HostCursorProc(machine.video(), flag);
+    EXPECT_EQ(machine.bda().Word(pc::bda::CursorShape), c.shape);
   }
 }
 

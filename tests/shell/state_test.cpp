@@ -60,5 +60,29 @@ TEST(State, EditorMarkerFollowsTheModifiedFlag) {
   EXPECT_EQ(state.EditorMarker, "");
 }
 
+// Any non-zero flag is true: the start-up switches include display on with 1.
+TEST(State, TheScanReadsTheSettingsAndTheEditorFacts) {
+  State state;
+  state.HeaderDirectory = "C:\\H\\";
+  state.IncludeDirectory = "C:\\INC\\";
+  state.IncludeDisplay = 1;
+  state.SortOrder = analysis::Logic;
+  state.SetEditorFacts("C:\\APP.BAS", True);
+  const analysis::ScanSettings settings = ScanSettingsOf(state);
+  EXPECT_EQ(settings.EditorFileName, "C:\\APP.BAS");
+  EXPECT_TRUE(settings.EditorModified);
+  EXPECT_TRUE(settings.IncludeDisplay);
+  EXPECT_FALSE(settings.HeaderDisplay);
+  EXPECT_EQ(settings.IncludeDirectory, "C:\\INC\\");
+  EXPECT_EQ(settings.HeaderDirectory, "C:\\H\\");
+  EXPECT_EQ(settings.SortOrder, analysis::Logic);
+  state.HeaderDisplay = True;
+  state.IncludeDisplay = False;
+  state.SetEditorFacts("C:\\APP.BAS", False);
+  EXPECT_TRUE(ScanSettingsOf(state).HeaderDisplay);
+  EXPECT_FALSE(ScanSettingsOf(state).IncludeDisplay);
+  EXPECT_FALSE(ScanSettingsOf(state).EditorModified);
+}
+
 }  // namespace
 }  // namespace shell

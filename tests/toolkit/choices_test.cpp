@@ -397,6 +397,7 @@ TEST(EditLine, KeyTable) {
       {"Del on blanks with nothing after", "AB        ", 5, Ins, {KeyDel, KeyEnter}, "AB        ", 5},
       {"Del on a blank before a word", "AB   C    ", 2, Ins, {KeyDel, KeyEnter}, "AB  C     ", 2},
       {"Del before a word on a multiple of 8, back to p", "AB      CD", 2, Ins, {KeyDel, KeyEnter}, "ABCD      ", 2},
+      {"on a multiple of 4 only, one blank", "AB  CD    ", 2, Ins, {KeyDel, KeyEnter}, "AB CD     ", 2},
       {"back to the multiple of 8 before", far, 3, Ins, {KeyDel, KeyEnter}, "ABC     DE        ", 3},
       {"from the start", "        AB", 0, Ins, {KeyDel, KeyEnter}, "AB        ", 0},
       {"Backspace at 0 changes nothing", "ABC       ", 0, Ins, {KeyBackspace, KeyEnter}, "ABC       ", 0},
