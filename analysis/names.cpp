@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "analysis/text.h"
+#include "platform/pc/cp437.h"
 
 namespace analysis {
 namespace {
@@ -70,7 +71,7 @@ bool SameName(std::string_view used, std::string_view declared) {
   const std::string_view declaredBase = Base(LeadingName(declared), declaredSuffix);
   if (usedBase.empty() || usedBase.size() != declaredBase.size()) return false;
   if (!usedSuffix.empty() && !declaredSuffix.empty() && usedSuffix != declaredSuffix) return false;
-  return UpperStartsWith(usedBase, UpperCase(declaredBase));
+  return UpperStartsWith(usedBase, pc::UpperCase(declaredBase));
 }
 
 }  // namespace analysis

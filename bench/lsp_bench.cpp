@@ -12,32 +12,13 @@
 
 #include "host/lsp/connection.h"
 #include "host/lsp/uri.h"
+#include "bench/popup_session.h"
 #include "tests/dos/fixture.h"
 
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-// A program of the given lines: a SUB or FUNCTION every `every` lines,
-// with bodies of ordinary statements.
-std::string Program(int lines, int every, int seed) {
-  static const char* const Body[] = {
-      "  x = x + 1", "  PRINT \"Total:\"; total; TAB(20); count%", "  IF a > b THEN a = b ELSE b = a",
-      "  ' keep the running count", "  CALL ShowItem(item$, count%)", "  text$ = LEFT$(text$, 20) + SPACE$(4)",
-  };
-  std::string text = "$INCLUDE \"STOCK.INC\"\r\n";
-  int written = 1;
-  for (int number = 0; written < lines; ++number) {
-    const bool function = number % 3 == 0;
-    text += std::string(function ? "FUNCTION" : "SUB") + " Draw" + std::to_string(seed) + "x" + std::to_string(number) +
-            " (item AS STRING, count AS INTEGER) STATIC\r\n";
-    for (int body = 0; body < every - 2 && written + body + 2 < lines; ++body) text += std::string(Body[(number + body) % 6]) + "\r\n";
-    text += function ? "END FUNCTION\r\n" : "END SUB\r\n";
-    written += every;
-  }
-  return text;
-}
 
 std::string Message(const json& message) { return lsp::Frame(message.dump()); }
 
@@ -52,9 +33,10 @@ struct Server {
 
 void BM_TypeThenDocumentSymbol(benchmark::State& state) {
   dos::TempDir dir;
+  if (!bench::RunBasicSource({dir.path().string(), "10000", "100", "0"})) return state.SkipWithError("no program made");
   Server server(dir.path());
-  const std::string uri = lsp::UriOfPath(dir.path() / "BIG.BAS");
-  const std::string text = Program(10000, 100, 0);
+  const std::string uri = lsp::UriOfPath(dir.path() / "MAIN.BAS");
+  const std::string text = dir.Read("MAIN.BAS");
   server.connection.Feed(Message({{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
                                   {"params", {{"textDocument", {{"uri", uri}, {"languageId", "basic"}, {"version", 1}, {"text", text}}}}}}));
   const json at = {{"line", 5000}, {"character", 4}};
@@ -84,13 +66,14 @@ double HeapBytes() {
   return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-// 1,000 files of 10 procedures each below ten folders; every body line is
-// written `scale` times, so the text grows and the procedures stay.
+// 1,000 programs of 10 procedures each, each name declared once, below ten
+// folders; with scale, every program has that many times its lines, so the
+// text grows and the procedures stay.
 uintmax_t WriteWorkspace(const dos::TempDir& dir, int scale) {
+  if (!bench::RunBasicSource({"--workspace", dir.path().string(), "1000", std::to_string(400 * scale), "10"})) return 0;
   uintmax_t bytes = 0;
-  for (int file = 0; file < 1000; ++file) {
-    const std::string name = "SRC" + std::to_string(file / 100) + "/P" + std::to_string(file) + ".BAS";
-    bytes += fs::file_size(dir.Write(name, Program(400 * scale, 40 * scale, file)));
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.is_regular_file()) bytes += entry.file_size();
   }
   return bytes;
 }
@@ -103,7 +86,8 @@ std::string SymbolQuery(const char* query) {
 void BM_WorkspaceIndex(benchmark::State& state) {
   dos::TempDir dir;
   const uintmax_t bytes = WriteWorkspace(dir, static_cast<int>(state.range(0)));
-  const std::string query = SymbolQuery("draw12x");
+  if (bytes == 0) return state.SkipWithError("no workspace made");
+  const std::string query = SymbolQuery("proc123");
   double kept = 0;
   for (auto _ : state) {
     const double before = HeapBytes();
@@ -118,15 +102,15 @@ BENCHMARK(BM_WorkspaceIndex)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_WorkspaceSymbol(benchmark::State& state) {
   dos::TempDir dir;
-  WriteWorkspace(dir, 1);
+  if (WriteWorkspace(dir, 1) == 0) return state.SkipWithError("no workspace made");
   Server server(dir.path());
-  const std::string query = SymbolQuery(state.range(0) != 0 ? "draw" : "draw12x");
+  const std::string query = SymbolQuery(state.range(0) != 0 ? "proc" : "proc123");
   server.connection.Feed(query);  // the first one indexes
   server.answered = 0;
   for (auto _ : state) server.connection.Feed(query);
   state.counters["answer_bytes"] = static_cast<double>(server.answered) / static_cast<double>(state.iterations());
 }
-// A query a few names hold, and one every name holds.
+// A query eleven names hold (Proc123, Proc1230 to Proc1239), and one every name holds.
 BENCHMARK(BM_WorkspaceSymbol)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "analysis/details.h"
 #include "analysis/names.h"
 #include "analysis/tables.h"
-#include "analysis/text.h"
+#include "platform/pc/cp437.h"
 #include "host/lsp/uri.h"
 #include "host/session/session.h"
 
@@ -435,7 +435,7 @@ Server::Answer Server::DocumentLink(const Json& params) {
 Server::Answer Server::WorkspaceSymbol(const Json& params) {
   const std::string* query = StringMember(params, "query");
   if (!query) return Failure{InvalidParams, "no query"};
-  const std::string wanted = analysis::UpperCase(ToCp437(*query));
+  const std::string wanted = pc::UpperCase(ToCp437(*query));
   // Every procedure of the workspace may match: the answer is written as
   // text, in a third of the time a tree takes.
   std::string symbols = "[";

@@ -5,9 +5,9 @@
 
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "analysis/text.h"
 #include "host/session/source_files.h"
 #include "platform/dos/text.h"
+#include "platform/pc/cp437.h"
 
 namespace lsp {
 namespace {
@@ -41,7 +41,7 @@ std::vector<IndexedProcedure> Indexed(const analysis::Outline& outline) {
   procedures.reserve(outline.procedures.size());
   for (const analysis::OutlineProcedure& procedure : outline.procedures) {
     procedures.push_back(
-        {procedure.name, analysis::UpperCase(procedure.name), procedure.kind, procedure.start, procedure.end});
+        {procedure.name, pc::UpperCase(procedure.name), procedure.kind, procedure.start, procedure.end});
   }
   return procedures;
 }
@@ -167,7 +167,7 @@ std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::str
     drives.SetCurrentDrive('C');
     drives.ChangeDirectory("C:\\");
   }
-  const std::string upper = analysis::UpperCase(name);
+  const std::string upper = pc::UpperCase(name);
   const analysis::ScanSettings settings{
       .IncludeDisplay = true,
       .HeaderDisplay = analysis::IsHeaderName(upper),
