@@ -127,13 +127,9 @@ void Server::Receive(std::string_view body) {
 void Server::Malformed(std::string_view why) { Log(LogError, "a message could not be read: " + std::string(why)); }
 
 void Server::Request(const Json& id, std::string_view method, const Json& params) {
-  Answer answer = Failure{InvalidRequest, "the server was shut down"};
-  if (shutdown_) {
-  } else if (!initialized_ && method != "initialize") {
-    answer = Failure{ServerNotInitialized, "initialize comes first"};
-  } else {
-    answer = Dispatch(method, params);
-  }
+  Answer answer = shutdown_                                  ? Failure{InvalidRequest, "the server was shut down"}
+                  : !initialized_ && method != "initialize" ? Failure{ServerNotInitialized, "initialize comes first"}
+                                                            : Dispatch(method, params);
   Json response = {{"jsonrpc", "2.0"}, {"id", id}};
   if (const Failure* failure = std::get_if<Failure>(&answer)) {
     response["error"] = {{"code", failure->code}, {"message", failure->message}};
