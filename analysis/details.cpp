@@ -40,8 +40,7 @@ std::string_view Kind(std::string_view text) {
 
 }  // namespace
 
-ProcedureFacts ReadProcedure(std::string_view entry) {
-  const std::string declaration = DeclarationText(entry);
+ProcedureFacts ReadDeclaration(std::string_view declaration) {
   // A comment, then REM, end the part looked at. REM is matched as three
   // capitals anywhere, so a name such as PREMIUM is cut too.
   const std::string_view text = Before(Before(declaration, "'"), "REM");
@@ -67,7 +66,7 @@ ProcedureFacts ReadProcedure(std::string_view entry) {
 }
 
 DetailLines ProcedureDetails(std::string_view entry) {
-  const ProcedureFacts facts = ReadProcedure(entry);
+  const ProcedureFacts facts = ReadDeclaration(DeclarationText(entry));
   DetailLines lines;
   lines.parameters = "Parameters: " + facts.parameters;
   if (lines.parameters.size() > ParameterLineWidth) {

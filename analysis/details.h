@@ -31,7 +31,8 @@ struct ProcedureFacts {
   bool accessWritten = false;  // the declaration itself says PUBLIC or PRIVATE
 };
 
-ProcedureFacts ReadProcedure(std::string_view entry);
+// From a declaration text, as a procedure entry holds it from column 41.
+ProcedureFacts ReadDeclaration(std::string_view declaration);
 DetailLines ProcedureDetails(std::string_view entry);
 
 }  // namespace analysis

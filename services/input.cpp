@@ -79,8 +79,8 @@ int Input::Dispatch(int zones) {
 }
 
 // A held button on a plain zone: its key at once, again after about five
-// ticks, then once a tick. Let go during a wait, it gives nothing more. A
-// new press is a click of its own, however soon after the last.
+// ticks, then once a tick. Let go during a wait, it gives nothing more; a
+// new press, however soon, is a click of its own.
 bool Input::Repeat(uint16_t key, bool newPress) {
   if (newPress || TicksSince(lastDelivery_) > RepeatMemory) {
     lastKey_.reset();
@@ -88,12 +88,11 @@ bool Input::Repeat(uint16_t key, bool newPress) {
   }
   if (lastKey_ != key) return true;
   ++repeats_;
-  if (mouse_.MouseLeft() != 0) {
-    const uint32_t start = Ticks();
-    const uint32_t wait = repeats_ == 1 ? FirstRepeat : LaterRepeat;
-    while (TicksSince(start) <= wait) screen_.machine().Poll();
+  const uint32_t start = Ticks();
+  const uint32_t wait = repeats_ == 1 ? FirstRepeat : LaterRepeat;
+  while (mouse_.MouseLeft() != 0) {
+    if (TicksSince(start) > wait) return true;
   }
-  if (mouse_.MouseLeft() != 0) return true;
   repeats_ = 0;
   lastKey_.reset();
   lastDelivery_ = (lastDelivery_ + pc::Timer::TicksPerDay - ReleasedSetBack) % pc::Timer::TicksPerDay;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <ostream>
 
 #include "analysis/details.h"
 #include "analysis/tables.h"
@@ -37,52 +36,56 @@ std::string Json(std::string_view text) {
   return json + '"';
 }
 
-void PrintJson(const ListOptions& options, const ScanResult& listing, std::ostream& out) {
+void PrintJson(const ListOptions& options, const ScanResult& listing, std::string& out) {
   const analysis::Tables& tables = listing.tables;
-  out << "{\n  \"file\": " << Json(listing.file) << ",\n  \"mainProgram\": " << (listing.mainProgram ? "true" : "false")
-      << ",\n  \"procedureCount\": " << tables.procedureCount() << ",\n  \"procedures\": [";
+  out += "{\n  \"file\": " + Json(listing.file) + ",\n  \"mainProgram\": " + (listing.mainProgram ? "true" : "false") +
+         ",\n  \"procedureCount\": " + std::to_string(tables.procedureCount()) + ",\n  \"procedures\": [";
   for (int number = 1; number <= tables.procedureCount(); ++number) {
     const std::string_view entry = tables.procedure(number);
-    out << (number == 1 ? "\n" : ",\n") << "    {\"display\": " << Json(entry.substr(0, analysis::DisplayWidth))
-        << ", \"declaration\": " << Json(analysis::DeclarationText(entry));
+    out += (number == 1 ? "\n" : ",\n");
+    out += "    {\"display\": " + Json(entry.substr(0, analysis::DisplayWidth)) +
+           ", \"declaration\": " + Json(analysis::DeclarationText(entry));
     if (options.details) {
       const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
-      out << ", \"details\": {\"parameters\": " << Json(lines.parameters) << ", \"overflow\": " << Json(lines.overflow)
-          << ", \"type\": " << Json(lines.type) << ", \"variables\": " << Json(lines.variables)
-          << ", \"access\": " << Json(lines.access) << "}";
+      out += ", \"details\": {\"parameters\": " + Json(lines.parameters) + ", \"overflow\": " + Json(lines.overflow) +
+             ", \"type\": " + Json(lines.type) + ", \"variables\": " + Json(lines.variables) +
+             ", \"access\": " + Json(lines.access) + "}";
     }
-    out << "}";
+    out += "}";
   }
-  out << (tables.procedureCount() > 0 ? "\n  ]" : "]") << ",\n  \"includeCount\": " << tables.includeCount()
-      << ",\n  \"includes\": [";
+  out += (tables.procedureCount() > 0 ? "\n  ]" : "]");
+  out += ",\n  \"includeCount\": " + std::to_string(tables.includeCount()) + ",\n  \"includes\": [";
   for (int number = 1; number <= tables.includeCount(); ++number) {
-    out << (number == 1 ? "\n" : ",\n") << "    {\"entry\": " << Json(tables.include(number))
-        << ", \"state\": " << tables.includeState(number) << "}";
+    out += (number == 1 ? "\n" : ",\n");
+    out += "    {\"entry\": " + Json(tables.include(number)) +
+           ", \"state\": " + std::to_string(tables.includeState(number)) + "}";
   }
-  out << (tables.includeCount() > 0 ? "\n  ]" : "]") << ",\n  \"mainFileName\": " << Json(tables.mainFileName())
-      << "\n}\n";
+  out += (tables.includeCount() > 0 ? "\n  ]" : "]");
+  out += ",\n  \"mainFileName\": " + Json(tables.mainFileName()) + "\n}\n";
 }
 
 // The lists as the pop-up shows them: the procedure list (and the
 // information window's lines), then the include chooser when it is shown.
-void PrintPlain(const ListOptions& options, const ScanResult& listing, std::ostream& out) {
+void PrintPlain(const ListOptions& options, const ScanResult& listing, std::string& out) {
   const analysis::Tables& tables = listing.tables;
-  out << Utf8(listing.file) << "\nFunctions:\n";
+  out += Utf8(listing.file) + "\nFunctions:\n";
   for (int number = 1; number <= std::max(tables.procedureCount(), 1); ++number) {
     const std::string_view entry = tables.procedure(number);
-    out << "  " << Utf8(TrimRight(entry.substr(0, analysis::DisplayWidth))) << "\n";
+    out += "  " + Utf8(TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n";
     if (!options.details || tables.procedureCount() == 0) continue;
     const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
-    out << "    " << Utf8(lines.parameters) << "\n";
-    if (!lines.overflow.empty()) out << "               " << Utf8(lines.overflow) << "\n";
+    out += "    " + Utf8(lines.parameters) + "\n";
+    if (!lines.overflow.empty()) out += "               " + Utf8(lines.overflow) + "\n";
     for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
-      out << "    " << TrimRight(*line) << "\n";
+      out += "    ";
+      out += TrimRight(*line);
+      out += "\n";
     }
   }
   if (!options.scan.includes && !options.scan.headers) return;
-  out << "Include-files:\n";
+  out += "Include-files:\n";
   for (int number = 1; number <= tables.includeCount(); ++number) {
-    out << "  " << Utf8(TrimRight(tables.include(number))) << "\n";
+    out += "  " + Utf8(TrimRight(tables.include(number))) + "\n";
   }
 }
 
@@ -179,17 +182,20 @@ bool IsDosPath(std::string_view file) {
   return drive || file.find('\\') != std::string_view::npos;
 }
 
-int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
+int RunList(const ListOptions& options, std::string& out, std::string& err) {
   ScanJob job(options.scan);
   const Prepared prepared = PrepareDrives(options, job);
   if (!prepared.error.empty()) {
-    err << "korvex list: " << prepared.error << "\n";
+    err += "korvex list: " + prepared.error + "\n";
     return prepared.exitCode;
   }
   const analysis::ScanReporter reporter{
       .errorBeep = {},
-      .msgOk = [&err](std::string_view line1,
-                      std::string_view line2) { err << "korvex list: " << Utf8(line1) << ": " << line2 << "\n"; },
+      .msgOk = [&err](std::string_view line1, std::string_view line2) {
+        err += "korvex list: " + Utf8(line1) + ": ";
+        err += line2;
+        err += "\n";
+      },
   };
   ScanResult listing;
   if (!job.Scan(prepared.file, listing, reporter)) return ExitCannotOpen;
@@ -201,14 +207,14 @@ int RunList(const ListOptions& options, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int ListMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int ListMain(std::span<const std::string_view> args, std::string& out, std::string& err) {
   const ParsedList parsed = ParseListOptions(args);
   if (!parsed.error.empty()) {
-    err << "korvex list: " << parsed.error << "\nTry 'korvex list --help'.\n";
+    err += "korvex list: " + parsed.error + "\nTry 'korvex list --help'.\n";
     return ExitUsage;
   }
   if (parsed.options.help) {
-    out << kListUsage;
+    out += kListUsage;
     return 0;
   }
   return RunList(parsed.options, out, err);

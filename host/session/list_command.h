@@ -3,7 +3,6 @@
 // include lists as the pop-up shows them, or as one JSON object.
 #pragma once
 
-#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,10 +37,10 @@ bool IsDosPath(std::string_view file);
 
 // Scans and prints to out; errors go to err. Answers the exit code: 0, 1
 // when the file cannot be opened, 2 when the drives or --cd are wrong.
-int RunList(const ListOptions& options, std::ostream& out, std::ostream& err);
+int RunList(const ListOptions& options, std::string& out, std::string& err);
 
 // The whole command: parsing, --help, usage errors (exit 2) and RunList.
-int ListMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+int ListMain(std::span<const std::string_view> args, std::string& out, std::string& err);
 
 extern const char* const kListUsage;
 

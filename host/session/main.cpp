@@ -1,10 +1,15 @@
 // korvex: a PC at the DOS prompt, in this terminal or run from a script;
 // korvex list: the source scanner as a command; korvex tags: a tags file;
 // korvex lsp: the language server.
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
+#include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <string_view>
 #include <vector>
 
@@ -20,33 +25,87 @@ namespace {
 
 constexpr int ExitUsage = 2;
 
-int Usage(const std::string& error) {
-  std::cerr << "korvex: " << error << "\nTry 'korvex --help'.\n";
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t done = write(fd, bytes.data(), bytes.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(done));
+  }
+  return true;
+}
+
+// A stream buffer over a file descriptor.
+class FdBuffer : public std::streambuf {
+ public:
+  explicit FdBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+  FdBuffer(const FdBuffer&) = delete;
+  FdBuffer& operator=(const FdBuffer&) = delete;
+  ~FdBuffer() override { sync(); }
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (sync() != 0) return traits_type::eof();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(ch);
+      pbump(1);
+    }
+    return traits_type::not_eof(ch);
+  }
+  int sync() override {
+    const bool written = WriteAll(fd_, {pbase(), static_cast<size_t>(pptr() - pbase())});
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return written ? 0 : -1;
+  }
+
+ private:
+  int fd_;
+  std::array<char, 4096> buffer_{};
+};
+
+// Standard output and error as streams, made only for the commands that
+// write through streams: korvex list writes its bytes itself and is spared
+// the start-up of iostreams and their locale. Error is unbuffered and
+// flushes output first, as the standard streams do.
+struct StandardStreams {
+  StandardStreams() {
+    err.tie(&out);
+    err.setf(std::ios::unitbuf);
+  }
+  FdBuffer outBuffer{STDOUT_FILENO};
+  FdBuffer errBuffer{STDERR_FILENO};
+  std::ostream out{&outBuffer};
+  std::ostream err{&errBuffer};
+};
+
+int Usage(std::ostream& err, const std::string& error) {
+  err << "korvex: " << error << "\nTry 'korvex --help'.\n";
   return ExitUsage;
 }
 
-int RunHeadless(const host::SessionOptions& options) {
+int RunHeadless(const host::SessionOptions& options, StandardStreams& streams) {
+  std::ostream& err = streams.err;
   std::ifstream file(options.script, std::ios::binary);
-  if (!file) return Usage("cannot read the script \"" + options.script + "\"");
+  if (!file) return Usage(err, "cannot read the script \"" + options.script + "\"");
   std::stringstream text;
   text << file.rdbuf();
   const int columns = 80;
   host::Script script = host::ParseScript(text.str(), options.machine.layout, options.machine.rows, columns);
   if (script.error) {
-    std::cerr << "korvex: script line " << script.error->line << ": " << script.error->message << "\n";
+    err << "korvex: script line " << script.error->line << ": " << script.error->message << "\n";
     return ExitUsage;
   }
-  host::ScriptFrontEnd frontEnd(std::move(script.commands), std::cout, std::cerr);
+  host::ScriptFrontEnd frontEnd(std::move(script.commands), streams.out, err);
   host::Session session(options, pc::ClockKind::Virtual);
   const bool programsEnded = session.Run(frontEnd);
   return programsEnded ? frontEnd.Finish(session.machine()) : frontEnd.exitCode();
 }
 
-int RunInTerminal(const host::SessionOptions& options) {
+int RunInTerminal(const host::SessionOptions& options, std::ostream& err) {
   std::string error;
   std::unique_ptr<host::Terminal> terminal = host::Terminal::Open(error);
   if (!terminal) {
-    std::cerr << "korvex: " << error << "\n";
+    err << "korvex: " << error << "\n";
     return 1;
   }
   host::TerminalFrontEnd frontEnd(*terminal, options.machine.layout);
@@ -55,28 +114,41 @@ int RunInTerminal(const host::SessionOptions& options) {
   return 0;
 }
 
+int Run(std::span<const std::string_view> args, StandardStreams& streams) {
+  std::ostream& out = streams.out;
+  std::ostream& err = streams.err;
+  if (!args.empty() && args.front() == "tags") return host::TagsMain(args.subspan(1), out, err);
+  if (!args.empty() && args.front() == "lsp") return lsp::LspMain(args.subspan(1), out, err);
+  const host::ParsedOptions parsed = host::ParseOptions(args);
+  if (!parsed.error.empty()) return Usage(err, parsed.error);
+  const host::SessionOptions& options = parsed.options;
+  if (options.help) {
+    out << host::kUsage;
+    return 0;
+  }
+  if (options.version) {
+    out << "korvex " << host::kVersion << "\n";
+    return 0;
+  }
+  if (const std::string error = host::CheckDirectories(options); !error.empty()) return Usage(err, error);
+  host::SessionOptions session = options;
+  session.home = host::HomeDirectory(options, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (session.home->empty()) return Usage(err, "no home directory for the system drive Z:; give it with --home DIR");
+  if (const std::string error = host::PrepareHome(*session.home); !error.empty()) return Usage(err, error);
+  return options.headless ? RunHeadless(session, streams) : RunInTerminal(session, err);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (!args.empty() && args.front() == "list") return host::ListMain(std::span(args).subspan(1), std::cout, std::cerr);
-  if (!args.empty() && args.front() == "tags") return host::TagsMain(std::span(args).subspan(1), std::cout, std::cerr);
-  if (!args.empty() && args.front() == "lsp") return lsp::LspMain(std::span(args).subspan(1), std::cout, std::cerr);
-  const host::ParsedOptions parsed = host::ParseOptions(args);
-  if (!parsed.error.empty()) return Usage(parsed.error);
-  const host::SessionOptions& options = parsed.options;
-  if (options.help) {
-    std::cout << host::kUsage;
-    return 0;
+  if (!args.empty() && args.front() == "list") {
+    std::string out, err;
+    const int code = host::ListMain(std::span(args).subspan(1), out, err);
+    WriteAll(STDOUT_FILENO, out);
+    WriteAll(STDERR_FILENO, err);
+    return code;
   }
-  if (options.version) {
-    std::cout << "korvex " << host::kVersion << "\n";
-    return 0;
-  }
-  if (const std::string error = host::CheckDirectories(options); !error.empty()) return Usage(error);
-  host::SessionOptions session = options;
-  session.home = host::HomeDirectory(options, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  if (session.home->empty()) return Usage("no home directory for the system drive Z:; give it with --home DIR");
-  if (const std::string error = host::PrepareHome(*session.home); !error.empty()) return Usage(error);
-  return options.headless ? RunHeadless(session) : RunInTerminal(session);
+  StandardStreams streams;
+  return Run(args, streams);
 }

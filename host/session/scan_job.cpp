@@ -1,5 +1,7 @@
 #include "host/session/scan_job.h"
 
+#include <algorithm>
+
 #include "platform/dos/host_files.h"
 #include "platform/pc/cp437.h"
 
@@ -14,6 +16,9 @@ std::string WithBackslash(std::string directory) {
 }  // namespace
 
 std::string DosText(std::string_view typed) {
+  if (std::all_of(typed.begin(), typed.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; })) {
+    return std::string(typed);
+  }
   std::string text;
   for (const char32_t ch : pc::DecodeUtf8(typed)) {
     const std::optional<uint8_t> code = pc::UnicodeToCp437(ch);

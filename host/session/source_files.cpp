@@ -1,7 +1,12 @@
 #include "host/session/source_files.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,26 +30,30 @@ bool IsBasicSourceName(std::string_view name) {
 
 void WalkSources(const std::filesystem::path& directory, const std::function<void(const std::filesystem::path&)>& found,
                  const std::function<void(const std::filesystem::path&, std::string_view why)>& failed) {
-  std::error_code error;
-  std::vector<std::filesystem::path> files;
-  std::vector<std::filesystem::path> directories;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    const std::filesystem::directory_entry& entry = *it;
-    std::error_code kindError;
-    if (entry.is_directory(kindError) && !entry.is_symlink(kindError)) {
-      directories.push_back(entry.path());
-    } else if (IsBasicSourceName(entry.path().filename().string()) && !entry.is_directory(kindError)) {
-      files.push_back(entry.path());
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return failed(directory, std::strerror(errno));
+  std::vector<std::string> files;
+  std::vector<std::string> directories;
+  for (const dirent* entry; (entry = ::readdir(listing)) != nullptr;) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    unsigned char type = entry->d_type;
+    struct stat status {};
+    if (type == DT_UNKNOWN && ::lstat((directory / name).c_str(), &status) == 0) {
+      type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
+    }
+    if (type == DT_DIR) {
+      directories.emplace_back(name);
+    } else if (IsBasicSourceName(name) &&
+               !(type == DT_LNK && ::stat((directory / name).c_str(), &status) == 0 && S_ISDIR(status.st_mode))) {
+      files.emplace_back(name);
     }
   }
-  if (error) {
-    failed(directory, error.message());
-    return;
-  }
+  ::closedir(listing);
   std::sort(files.begin(), files.end());
   std::sort(directories.begin(), directories.end());
-  for (const std::filesystem::path& file : files) found(file);
-  for (const std::filesystem::path& below : directories) WalkSources(below, found, failed);
+  for (const std::string& file : files) found(directory / file);
+  for (const std::string& below : directories) WalkSources(directory / below, found, failed);
 }
 
 }  // namespace host

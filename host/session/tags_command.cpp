@@ -2,23 +2,21 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 
-#include "analysis/details.h"
 #include "analysis/scanner.h"
-#include "analysis/tables.h"
+#include "host/session/arguments.h"
 #include "host/session/scan_job.h"
 #include "host/session/session.h"
 #include "host/session/source_files.h"
+#include "host/session/source_tags.h"
 #include "host/session/tags_file.h"
 #include "host/session/whole_file.h"
 #include "platform/dos/host_files.h"
-#include "platform/dos/text.h"
-#include "platform/pc/cp437.h"
 
 namespace host {
 namespace {
@@ -27,17 +25,6 @@ namespace fs = std::filesystem;
 
 constexpr int ExitCannotRead = 1;
 constexpr int ExitUsage = 2;
-
-std::string ReasonOf(dos::DosError error) {
-  switch (error) {
-    case dos::DosError::FileNotFound: return "file not found";
-    case dos::DosError::PathNotFound: return "path not found";
-    case dos::DosError::AccessDenied: return "access denied";
-    case dos::DosError::TooManyOpenFiles: return "too many open files";
-    case dos::DosError::NotReady: return "drive not ready";
-    default: return "DOS error " + std::to_string(static_cast<int>(error));
-  }
-}
 
 // The file in its directory with the links on the way resolved; the file
 // keeps its own name, a link too.
@@ -55,15 +42,18 @@ std::string_view FolderOf(std::string_view dosName) {
   return dosName.substr(0, slash == 2 ? 3 : slash);
 }
 
-struct FileId {
-  dev_t device = 0;
-  ino_t inode = 0;
-  auto operator<=>(const FileId&) const = default;
-};
+Source SourceAt(const fs::path& file, const fs::path& root, char drive, bool program) {
+  Source source;
+  source.file = file;
+  source.root = root;
+  source.drive = drive;
+  source.program = program;
+  return source;
+}
 
-// Collects the tags of the files given; a file reached twice is read once,
-// and once more only to follow the includes of a main program first
-// reached as another program's include file.
+// Collects the tags of the paths given. A file reached twice is tagged
+// once; a main program first reached as another's include file has its own
+// includes followed when it is reached as a program.
 class Tagger {
  public:
   Tagger(ScanJob& job, analysis::Dialect dialect, fs::path base, fs::path here, std::ostream& err)
@@ -73,116 +63,72 @@ class Tagger {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error || !fs::exists(status)) return Fail(path, error ? error.message() : "no such file or directory");
-    if (fs::is_directory(status)) return TagDirectory(path, fs::canonical(path, error));
-    const fs::path file = InItsDirectory(path);
-    const std::optional<std::string> dosName = job_.DosName(file);
-    if (!dosName) return Fail(path, "not a name DOS can hold");
-    TagProgram(*dosName, file);
+    const bool directory = fs::is_directory(status);
+    const fs::path file = directory ? fs::canonical(path, error) : InItsDirectory(path);
+    // The drive that holds it, mounted when none does; for a directory, that
+    // of a file in it.
+    const std::optional<std::string> capitals = job_.DosName(directory ? file / "A" : file);
+    const std::optional<fs::path> root = capitals ? job_.dos().drives().HostRoot((*capitals)[0]) : std::nullopt;
+    if (!root) return Fail(path, "not a name DOS can hold");
+
+    std::vector<Source> sources;
+    const auto add = [&](const fs::path& found) { sources.push_back(SourceAt(found, *root, (*capitals)[0], true)); };
+    if (directory) {
+      WalkSources(file, add, [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
+    } else {
+      add(file);
+    }
+    ReadSources(sources, dialect_);
+    for (Source& source : sources) Take(source);
   }
 
-  TagSet& tags() { return set_; }
+  const std::vector<TaggedFile>& tags() const { return tagged_; }
   bool failed() const { return failed_; }
 
  private:
   enum class Reached : uint8_t { Tagged, Followed };  // Followed: its include files too
 
-  void TagDirectory(const std::string& path, const fs::path& directory) {
-    // The DOS name of a file in it, less the file's name: "C:\SRC\".
-    std::optional<std::string> dosDirectory = job_.DosName(directory / "A");
-    if (!dosDirectory) return Fail(path, "not a name DOS can hold");
-    dosDirectory->pop_back();
-    WalkSources(
-        directory,
-        [&](const fs::path& file) {
-          std::string dosName = *dosDirectory;
-          for (const fs::path& part : file.lexically_relative(directory)) {
-            const std::optional<std::string> name = dos::host::DosNameOf(part.string());
-            if (!name) return Fail(Shown(file), "not a name DOS can hold");
-            dosName += pc::UpperCase(*name) + '\\';
-          }
-          dosName.pop_back();
-          TagProgram(dosName, file);
-        },
-        [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
+  // Keeps what reading a source found and, for a main program, follows its includes.
+  void Take(Source& source) {
+    if (!source.error.empty()) return Fail(Shown(source.file), "cannot be read (" + source.error + ")");
+    const auto [reached, first] = reached_.try_emplace(source.id, Reached::Tagged);
+    if (first) Keep(source);
+    if (!source.mainProgram || reached->second == Reached::Followed) return;
+    reached->second = Reached::Followed;
+    if (!source.includes.empty()) FollowIncludes(source.includes, source.dosName);
   }
 
-  // A file and, for a main program, the include files its lines name, found
-  // as the scan finds them from the program's own folder.
-  void TagProgram(const std::string& dosName, const fs::path& file) {
-    const analysis::ScanSettings settings = job_.Settings(dosName);
-    std::vector<std::string> includes;
-    if (!Read(dosName, file, analysis::IsMainProgram(settings) ? &includes : nullptr) || includes.empty()) return;
+  void Keep(Source& source) {
+    std::string name = Named(source.file);
+    if (name.find_first_of("\t\n") != std::string::npos) return Fail(Shown(source.file), "a tags file cannot name it");
+    tagged_.push_back({std::move(name), std::move(source.tags)});
+  }
+
+  // The include files are found as the scan finds them, with the program's
+  // own folder current, as the IDE would have run there; each is read once.
+  void FollowIncludes(const std::vector<std::string>& includes, std::string_view dosName) {
+    const std::string_view folder = FolderOf(dosName);
     dos::Drives& drives = job_.dos().drives();
-    drives.SetCurrentDrive(dosName[0]);
-    drives.ChangeDirectory(FolderOf(dosName));
+    if (folder != currentFolder_) {
+      drives.SetCurrentDrive(folder[0]);
+      drives.ChangeDirectory(folder);
+      currentFolder_ = folder;
+    }
+    const analysis::ScanSettings settings = job_.Settings({});
     for (const std::string& name : includes) {
+      // The same name from the same folder is the same file.
+      if (!lookedUp_.emplace(currentFolder_, name).second) continue;
       const analysis::IncludeLocation found = analysis::LocateInclude(job_.files(), settings, name);
       if (found.state == analysis::IncludeNotFound) continue;
       const dos::Result<dos::Location> location = drives.Locate(found.path);
-      if (location) Read(location->path.Text(), location->host, nullptr);
+      const std::optional<fs::path> root = location ? drives.HostRoot(location->path.drive) : std::nullopt;
+      if (!root) continue;
+      struct stat status {};
+      if (::stat(location->host.c_str(), &status) == 0 && reached_.contains({status.st_dev, status.st_ino})) continue;
+      Source include = SourceAt(location->host, *root, location->path.drive, false);
+      ReadSource(include, dialect_, buffer_);
+      Take(include);
     }
-  }
-
-  // Tags the file unless it was tagged before, and collects its include
-  // names when asked to; false when there is nothing more to do with it.
-  bool Read(const std::string& dosName, const fs::path& file, std::vector<std::string>* includes) {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0) {
-      Fail(Shown(file), std::strerror(errno));
-      return false;
-    }
-    const auto [reached, first] = reached_.try_emplace({status.st_dev, status.st_ino}, Reached::Tagged);
-    const bool tag = first;
-    if (!tag && (includes == nullptr || reached->second == Reached::Followed)) return false;
-    if (includes != nullptr) reached->second = Reached::Followed;
-
-    std::string name = Named(file);
-    if (name.find_first_of("\t\n") != std::string::npos) {
-      Fail(Shown(file), "a tags file cannot name it");
-      return false;
-    }
-    dos::Files& files = job_.dos().files();
-    const dos::Result<dos::Handle> handle = files.Open(dosName, dos::Access::Read);
-    if (!handle) {
-      Fail(Shown(file), "cannot be read (" + ReasonOf(handle.error()) + ")");
-      return false;
-    }
-    const size_t tagsBefore = set_.tags.size();
-    const auto index = static_cast<uint32_t>(set_.files.size());
-    dos::TextReader text(files, *handle);
-    analysis::SourceReader source(text, dialect_);
-    for (analysis::SourceItem item; source.Next(item);) {
-      if (item.kind == analysis::ItemKind::Include) {
-        if (includes != nullptr) includes->emplace_back(item.name);
-      } else if (tag && !item.name.empty()) {
-        Add(item, index);
-      }
-    }
-    const dos::DosError error = source.error();
-    files.Close(*handle);
-    if (error != dos::DosError::None) {
-      set_.tags.resize(tagsBefore);
-      Fail(Shown(file), "cannot be read (" + ReasonOf(error) + ")");
-      return false;
-    }
-    if (tag) set_.files.push_back(std::move(name));
-    return true;
-  }
-
-  void Add(const analysis::SourceItem& item, uint32_t file) {
-    const analysis::ProcedureFacts facts =
-        analysis::ReadProcedure(analysis::ProcedureEntry(item.name, item.bracketed, item.text));
-    Tag& tag = set_.tags.emplace_back();
-    tag.name = item.name;
-    tag.file = file;
-    tag.line = item.line;
-    tag.text = item.physical;
-    if (item.nameColumn != std::string_view::npos) tag.nameEnd = item.nameColumn + item.name.size();
-    tag.kind = item.kind == analysis::ItemKind::Sub        ? TagKind::Sub
-               : item.kind == analysis::ItemKind::Function ? TagKind::Function
-                                                           : TagKind::DefFn;
-    tag.signature = facts.parameters;
-    if (facts.accessWritten) tag.access = facts.access == "PUBLIC " ? TagAccess::Public : TagAccess::Private;
   }
 
   // As the tags file names it, relative to the tags file's folder; and as
@@ -190,8 +136,14 @@ class Tagger {
   std::string Named(const fs::path& file) const { return RelativeTo(base_, file); }
   std::string Shown(const fs::path& file) const { return RelativeTo(here_, file); }
   static std::string RelativeTo(const fs::path& folder, const fs::path& file) {
+    // Most files lie below the folder: their names go on after it.
+    const std::string& name = file.native();
+    const std::string& base = folder.native();
+    if (name.starts_with(base) && name.size() > base.size() + 1 && (base.ends_with('/') || name[base.size()] == '/')) {
+      return name.substr(base.size() + (base.ends_with('/') ? 0 : 1));
+    }
     const fs::path relative = file.lexically_relative(folder);
-    return relative.empty() ? file.string() : relative.string();
+    return relative.empty() ? name : relative.string();
   }
 
   void Fail(const std::string& what, std::string_view why) {
@@ -204,62 +156,40 @@ class Tagger {
   const fs::path base_;
   const fs::path here_;
   std::ostream& err_;
-  TagSet set_;
+  std::vector<TaggedFile> tagged_;
   std::map<FileId, Reached> reached_;
+  std::set<std::pair<std::string, std::string>> lookedUp_;  // folder and include name
+  std::string currentFolder_;
+  std::string buffer_;
   bool failed_ = false;
 };
 
-struct Reader {
-  std::span<const std::string_view> args;
-  size_t at = 0;
-  std::string error;
-
-  bool Value(std::string_view option, std::string& value) {
-    if (at + 1 >= args.size()) {
-      error = std::string(option) + " needs a value";
-      return false;
-    }
-    value = args[++at];
+bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
+  const std::string_view arg = reader.current();
+  if (arg == "--help" || arg == "-h") return options.help = true;
+  if (arg == "-e" || arg == "--emacs") return options.emacs = true;
+  if (arg == "-R" || arg == "--recurse") return true;  // what a directory always gets
+  if (arg == "-o" || arg == "--output") {
+    return reader.Value(options.output) && (!options.output.empty() || reader.Fail(std::string(arg) + " needs a file name"));
+  }
+  if (arg == "--include-dir") return reader.Value(options.includeDir);
+  if (arg == "--header-dir") return reader.Value(options.headerDir);
+  std::string_view value;
+  if (arg == "--drive") {
+    if (!reader.Value(value)) return false;
+    const std::string error = AddDriveMount(options.drives, value);
+    return error.empty() || reader.Fail(error);
+  }
+  if (arg == "--dialect") {
+    if (!reader.Value(value)) return false;
+    if (value != "pb" && value != "qb") return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
+    options.dialect = value == "qb" ? analysis::Dialect::Qb : analysis::Dialect::Pb;
     return true;
   }
-
-  bool Option(TagsOptions& options) {
-    const std::string_view arg = args[at];
-    if (arg == "--help" || arg == "-h") return options.help = true;
-    if (arg == "-e" || arg == "--emacs") return options.emacs = true;
-    if (arg == "-R" || arg == "--recurse") return true;  // what a directory always gets
-    if (arg == "-o" || arg == "--output") return Value(arg, options.output) && NotEmpty(arg, options.output);
-    if (arg == "--include-dir") return Value(arg, options.includeDir);
-    if (arg == "--header-dir") return Value(arg, options.headerDir);
-    if (arg == "--drive") {
-      std::string value;
-      if (!Value(arg, value)) return false;
-      error = AddDriveMount(options.drives, value);
-      return error.empty();
-    }
-    if (arg == "--dialect") {
-      std::string value;
-      if (!Value(arg, value)) return false;
-      if (value == "pb" || value == "qb") {
-        options.dialect = value == "qb" ? analysis::Dialect::Qb : analysis::Dialect::Pb;
-        return true;
-      }
-      error = "--dialect is pb or qb, not \"" + value + "\"";
-      return false;
-    }
-    if (arg.starts_with("-")) {
-      error = "unknown option \"" + std::string(arg) + "\"";
-      return false;
-    }
-    options.paths.emplace_back(arg);
-    return true;
-  }
-
-  bool NotEmpty(std::string_view option, const std::string& value) {
-    if (value.empty()) error = std::string(option) + " needs a file name";
-    return error.empty();
-  }
-};
+  if (arg.starts_with("-")) return reader.Fail("unknown option \"" + std::string(arg) + "\"");
+  options.paths.emplace_back(arg);
+  return true;
+}
 
 }  // namespace
 
@@ -284,13 +214,8 @@ const char* const kTagsUsage =
 
 ParsedTags ParseTagsOptions(std::span<const std::string_view> args) {
   ParsedTags parsed;
-  Reader reader{args, 0, {}};
-  for (; reader.at < args.size(); ++reader.at) {
-    if (!reader.Option(parsed.options)) {
-      parsed.error = reader.error;
-      return parsed;
-    }
-  }
+  parsed.error = ArgumentReader(args).ReadAll([&](ArgumentReader& reader) { return ReadOption(reader, parsed.options); });
+  if (!parsed.error.empty()) return parsed;
   if (!parsed.options.help && parsed.options.paths.empty()) parsed.error = "tags needs a PATH";
   return parsed;
 }
@@ -311,11 +236,10 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
 
   Tagger tagger(job, options.dialect, base, folder, err);
   for (const std::string& path : options.paths) tagger.TagPath(path);
-  TagSet& set = tagger.tags();
+  const std::vector<TaggedFile>& tagged = tagger.tags();
   const auto write = [&](std::ostream& stream) {
-    if (options.emacs) return WriteEmacsTags(set, stream);
-    SortTags(set);
-    WriteTags(set, kVersion, stream);
+    if (options.emacs) return WriteEmacsTags(tagged, stream);
+    WriteTags(tagged, kVersion, stream);
   };
   if (toStandardOutput) {
     write(out);

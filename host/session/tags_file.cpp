@@ -1,8 +1,12 @@
 #include "host/session/tags_file.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <numeric>
 #include <ostream>
+
+#include "host/session/workers.h"
 
 namespace host {
 namespace {
@@ -17,6 +21,25 @@ constexpr std::string_view HeaderLines =
     "!_TAG_KIND_DESCRIPTION!BASIC\ts,sub\t/SUB procedures/\n"
     "!_TAG_PROGRAM_NAME\tkorvex tags\t/BASIC procedures by the source scanner's rules/\n";
 
+void AppendNumber(std::string& out, int number) {
+  std::array<char, 12> digits;
+  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
+  out.append(digits.data(), end);
+}
+
+// Appends text with the bytes escape has a text for replaced by it.
+template <typename Escape>
+void AppendEscaped(std::string& out, std::string_view text, Escape escape) {
+  size_t start = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const std::string_view replacement = escape(text[at]);
+    if (replacement.empty()) continue;
+    out.append(text.substr(start, at - start)).append(replacement);
+    start = at + 1;
+  }
+  out.append(text.substr(start));
+}
+
 std::string_view AccessField(TagAccess access) {
   switch (access) {
     case TagAccess::Public: return "\taccess:public";
@@ -28,72 +51,112 @@ std::string_view AccessField(TagAccess access) {
 
 }  // namespace
 
-std::string LineAddress(std::string_view line, int number) {
-  if (line.find('\0') != std::string_view::npos) return std::to_string(number);
-  std::string address = "/^";
-  address.reserve(line.size() + 8);
-  for (const char ch : line) {
-    if (ch == '/' || ch == '\\' || ch == '$') address += '\\';
-    address += ch;
+void AppendLineAddress(std::string& out, std::string_view line, int number) {
+  if (line.find('\0') != std::string_view::npos) {
+    AppendNumber(out, number);
+    return;
   }
-  return address + "$/";
+  out += "/^";
+  AppendEscaped(out, line, [](char ch) -> std::string_view {
+    switch (ch) {
+      case '/': return "\\/";
+      case '\\': return "\\\\";
+      case '$': return "\\$";
+      default: return {};
+    }
+  });
+  out += "$/";
 }
 
-std::string FieldValue(std::string_view value) {
-  std::string escaped;
-  escaped.reserve(value.size());
-  for (const char ch : value) {
+void AppendFieldValue(std::string& out, std::string_view value) {
+  AppendEscaped(out, value, [](char ch) -> std::string_view {
     switch (ch) {
-      case '\\': escaped += "\\\\"; break;
-      case '\t': escaped += "\\t"; break;
-      case '\r': escaped += "\\r"; break;
-      case '\n': escaped += "\\n"; break;
-      default: escaped += ch;
+      case '\\': return "\\\\";
+      case '\t': return "\\t";
+      case '\r': return "\\r";
+      case '\n': return "\\n";
+      default: return {};
+    }
+  });
+}
+
+void WriteTags(std::span<const TaggedFile> files, std::string_view version, std::ostream& out) {
+  // Where each file's name comes in their order, so that tags of one name
+  // are ordered without comparing file names again and again.
+  std::vector<uint32_t> byName(files.size());
+  std::iota(byName.begin(), byName.end(), 0);
+  std::sort(byName.begin(), byName.end(), [files](uint32_t a, uint32_t b) { return files[a].name < files[b].name; });
+  std::vector<uint32_t> rank(files.size());
+  for (uint32_t at = 0; at < byName.size(); ++at) rank[byName[at]] = at;
+
+  // Sorted on keys that decide most comparisons without touching the
+  // names: their first eight bytes as a number, in the order of the bytes,
+  // and their length, which orders names of up to eight bytes with the same
+  // first bytes (the shorter begins the longer).
+  struct Key {
+    uint64_t prefix;
+    uint32_t length;
+    uint32_t rank;  // of the file's name
+    uint32_t file;
+    int line;
+    const Tag* tag;
+  };
+  constexpr size_t PrefixBytes = sizeof(uint64_t);
+  std::vector<Key> order;
+  for (uint32_t file = 0; file < files.size(); ++file) {
+    for (const Tag& tag : files[file].tags) {
+      uint64_t prefix = 0;
+      for (size_t at = 0; at < PrefixBytes; ++at) {
+        prefix = prefix << 8 | (at < tag.name.size() ? static_cast<uint8_t>(tag.name[at]) : 0);
+      }
+      order.push_back({prefix, static_cast<uint32_t>(tag.name.size()), rank[file], file, tag.line, &tag});
     }
   }
-  return escaped;
-}
-
-void SortTags(TagSet& set) {
   // std::string compares bytes as unsigned, as vim's and readtags' searches do.
-  std::sort(set.tags.begin(), set.tags.end(), [&set](const Tag& a, const Tag& b) {
-    if (const int names = a.name.compare(b.name); names != 0) return names < 0;
-    if (a.file != b.file) return set.files[a.file] < set.files[b.file];
-    return a.line < b.line;
+  std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.length <= PrefixBytes || b.length <= PrefixBytes) {
+      if (a.length != b.length) return a.length < b.length;
+    } else if (const int names = a.tag->name.compare(b.tag->name); names != 0) {
+      return names < 0;
+    }
+    return a.rank != b.rank ? a.rank < b.rank : a.line < b.line;
   });
-}
 
-void WriteTags(const TagSet& set, std::string_view version, std::ostream& out) {
+  // Formatted in runs of tags, each on whichever core is free, then written in order.
+  constexpr size_t RunLength = 1024;
+  std::vector<std::string> runs((order.size() + RunLength - 1) / RunLength);
+  ForEachIndex(runs.size(), [&](size_t run, unsigned) {
+    std::string& text = runs[run];
+    for (size_t at = run * RunLength; at < std::min(order.size(), (run + 1) * RunLength); ++at) {
+      const Tag& tag = *order[at].tag;
+      text.append(tag.name).append(1, '\t').append(files[order[at].file].name).append(1, '\t');
+      AppendLineAddress(text, tag.text, tag.line);
+      text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
+      AppendNumber(text, tag.line);
+      text.append("\tsignature:");
+      AppendFieldValue(text, tag.signature);
+      text.append(AccessField(tag.access)).append(1, '\n');
+    }
+  });
   out << HeaderLines << "!_TAG_PROGRAM_VERSION\t" << version << "\t//\n";
-  for (const Tag& tag : set.tags) {
-    out << tag.name << '\t' << set.files[tag.file] << '\t' << LineAddress(tag.text, tag.line) << ";\"\t"
-        << static_cast<char>(tag.kind) << "\tline:" << tag.line << "\tsignature:" << FieldValue(tag.signature)
-        << AccessField(tag.access) << '\n';
-  }
+  for (const std::string& text : runs) out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
-void WriteEmacsTags(const TagSet& set, std::ostream& out) {
-  std::vector<size_t> order(set.tags.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&set](size_t a, size_t b) {
-    const Tag& left = set.tags[a];
-    const Tag& right = set.tags[b];
-    return left.file != right.file ? left.file < right.file : left.line < right.line;
-  });
+void WriteEmacsTags(std::span<const TaggedFile> files, std::ostream& out) {
   std::string section;
-  auto next = order.begin();
-  for (uint32_t file = 0; file < set.files.size(); ++file) {
+  for (const TaggedFile& file : files) {
     section.clear();
-    for (; next != order.end() && set.tags[*next].file == file; ++next) {
-      const Tag& tag = set.tags[*next];
+    for (const Tag& tag : file.tags) {
       // The text Emacs looks for, up to the end of the name; it ends where
       // the line holds the byte that ends it in the format.
       std::string_view text = std::string_view(tag.text).substr(0, tag.nameEnd);
       text = text.substr(0, text.find('\x7f'));
       section.append(text).append(1, '\x7f').append(tag.name).append(1, '\x01');
-      section.append(std::to_string(tag.line)).append(",\n");
+      AppendNumber(section, tag.line);
+      section.append(",\n");
     }
-    out << "\x0c\n" << set.files[file] << ',' << section.size() << '\n' << section;
+    out << "\x0c\n" << file.name << ',' << section.size() << '\n' << section;
   }
 }
 

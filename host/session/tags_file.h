@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,6 @@ enum class TagAccess : uint8_t { Unsaid, Public, Private };
 
 struct Tag {
   std::string name;
-  uint32_t file = 0;  // an index into TagSet::files
   int line = 0;       // from 1
   std::string text;   // the physical line the declaration starts on
   // Where the name ends in text; npos when it lies on a continuation line.
@@ -30,29 +30,25 @@ struct Tag {
   TagAccess access = TagAccess::Unsaid;
 };
 
-struct TagSet {
-  std::vector<std::string> files;  // as the tags file names them, in the order they were read
-  std::vector<Tag> tags;
+struct TaggedFile {
+  std::string name;       // as the tags file names it
+  std::vector<Tag> tags;  // in the order of their lines
 };
 
-// The address of a line: a search for the whole line, with "/", "\" and "$"
-// escaped, between "^" and "$"; the line number for a line that a search
-// cannot spell (one holding a NUL).
-std::string LineAddress(std::string_view line, int number);
+// Appends the address of a line: a search for the whole line, with "/", "\"
+// and "$" escaped, between "^" and "$"; the line number for a line that a
+// search cannot spell (one holding a NUL).
+void AppendLineAddress(std::string& out, std::string_view line, int number);
 
-// A field value: "\" and the control characters as escapes.
-std::string FieldValue(std::string_view value);
+// Appends a field value, with "\", tabs and line ends as escapes.
+void AppendFieldValue(std::string& out, std::string_view value);
 
-// Sorts the tags as the tags file lists them: by name in byte order, a name
-// before any longer one it begins, then by file name and line.
-void SortTags(TagSet& set);
+// The header lines, then the tags by name in byte order, a name before any
+// longer one it begins, then by file name and line.
+void WriteTags(std::span<const TaggedFile> files, std::string_view version, std::ostream& out);
 
-// The header lines and the tags, which must be sorted.
-void WriteTags(const TagSet& set, std::string_view version, std::ostream& out);
-
-// Emacs' format: a section for each file, its tags in the order of their
-// lines, each with the line's text up to the end of the name and the name
-// itself.
-void WriteEmacsTags(const TagSet& set, std::ostream& out);
+// Emacs' format: a section for each file, each tag with the line's text up
+// to the end of the name, the name itself and the line number.
+void WriteEmacsTags(std::span<const TaggedFile> files, std::ostream& out);
 
 }  // namespace host

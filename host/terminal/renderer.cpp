@@ -49,13 +49,71 @@ Frame CaptureFrame(pc::Machine& machine) {
   return frame;
 }
 
-void Renderer::MoveTo(std::string& out, int row, int col) {
+namespace {
+
+// "\x1b[" n final, n left out when it is 1.
+std::string Sequence(int n, char final) {
+  std::string text = "\x1b[";
+  if (n != 1) AppendNumber(text, n);
+  return text + final;
+}
+
+std::string Absolute(int row, int col) {
+  std::string text = "\x1b[";
+  if (row > 0 || col > 0) {
+    if (row > 0) AppendNumber(text, row + 1);
+    if (col > 0) {
+      text += ';';
+      AppendNumber(text, col + 1);
+    }
+  }
+  return text + 'H';
+}
+
+void KeepShorter(std::string& best, std::string candidate) {
+  if (candidate.size() < best.size()) best = std::move(candidate);
+}
+
+}  // namespace
+
+bool Renderer::SamePen(const TerminalCell& cell) const {
+  return pen_.fg == cell.fg && pen_.bg == cell.bg && pen_.blink == cell.blink && pen_.underline == cell.underline;
+}
+
+// The shortest of an absolute position and the moves from where the cursor
+// is: line feeds or up or down by n (each keeps the column), then from the
+// cursor's column or a carriage return's, backspaces, left or right by n,
+// or the cells on the way sent again, when they are few and need no change
+// of pen. The terminal shows frame's cells before the target already.
+void Renderer::MoveTo(std::string& out, const Frame& frame, int row, int col) {
   if (row == row_ && col == col_) return;
-  out += "\x1b[";
-  AppendNumber(out, row + 1);
-  out += ';';
-  AppendNumber(out, col + 1);
-  out += 'H';
+  std::string best = Absolute(row, col);
+  if (row_ >= 0) {
+    std::string vertical;
+    if (row > row_) {
+      vertical = row - row_ < 4 ? std::string(static_cast<size_t>(row - row_), '\n') : Sequence(row - row_, 'B');
+    } else if (row < row_) {
+      vertical = Sequence(row_ - row, 'A');
+    }
+    for (const int from : {col_, 0}) {
+      if (from < 0) continue;
+      std::string move = vertical + (from == col_ ? "" : "\r");
+      if (col < from) {
+        move += from - col < 4 ? std::string(static_cast<size_t>(from - col), '\b') : Sequence(from - col, 'D');
+      } else if (col > from) {
+        std::string resent;
+        for (int at = from; at < col && move.size() + resent.size() < best.size(); ++at) {
+          const TerminalCell& cell = frame.cells[static_cast<size_t>(row * frame.columns + at)];
+          if (!SamePen(cell)) break;
+          resent += pc::Cp437ToUtf8(cell.ch);
+          if (at + 1 == col) KeepShorter(best, move + resent);
+        }
+        move += Sequence(col - from, 'C');
+      }
+      KeepShorter(best, std::move(move));
+    }
+  }
+  out += best;
   row_ = row;
   col_ = col;
 }
@@ -88,16 +146,17 @@ std::string Renderer::Render(const Frame& frame) {
       const size_t index = static_cast<size_t>(row * frame.columns + col);
       const TerminalCell& cell = frame.cells[index];
       if (!full && cell == last_.cells[index]) continue;
-      MoveTo(out, row, col);
+      MoveTo(out, frame, row, col);
       SetPen(out, cell);
       out += pc::Cp437ToUtf8(cell.ch);
-      // Autowrap is off: the cursor stays in the last column.
+      // Autowrap is off: the cursor stays in the last column, though not
+      // every terminal agrees on where; a carriage return tells.
       col_ = col + 1 < frame.columns ? col + 1 : -1;
     }
   }
   if (frame.cursorVisible) {
     const bool moved = frame.cursorRow != last_.cursorRow || frame.cursorCol != last_.cursorCol;
-    if (!out.empty() || moved || !cursorShown_) MoveTo(out, frame.cursorRow, frame.cursorCol);
+    if (!out.empty() || moved || !cursorShown_) MoveTo(out, frame, frame.cursorRow, frame.cursorCol);
     if (!cursorShown_) out += "\x1b[?25h";
   } else if (cursorShown_ || full) {
     out += "\x1b[?25l";

@@ -46,7 +46,8 @@ class Renderer {
   struct Pen {
     int fg = -1, bg = -1, blink = -1, underline = -1;
   };
-  void MoveTo(std::string& out, int row, int col);
+  void MoveTo(std::string& out, const Frame& frame, int row, int col);
+  bool SamePen(const TerminalCell& cell) const;
   void SetPen(std::string& out, const TerminalCell& cell);
 
   Frame last_;

@@ -7,23 +7,37 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "host/terminal/private_modes.h"
 
 namespace host {
 namespace {
 
-// Alternate screen, cursor hidden until placed, no autowrap, button-event
-// mouse reports in SGR form, Esc prefix for Alt.
-constexpr std::string_view kEnter = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1002h\x1b[?1006h\x1b[?1036h";
-constexpr std::string_view kLeave = "\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?7h\x1b[0m\x1b[?25h\x1b[?1049l";
+// A fixed copy of bytes that a signal handler writes.
+struct Bytes {
+  char data[256] = {};
+  size_t size = 0;
+  void Set(std::string_view bytes) {
+    size = 0;
+    const size_t count = std::min(bytes.size(), sizeof data);
+    std::memcpy(data, bytes.data(), count);
+    size = count;
+  }
+  std::string_view view() const { return {data, size}; }
+};
 
-// What the signal handlers need, set once while the terminal is ours.
+// What the signal handlers need, set once while the terminal is ours: the
+// modes are left alone until the terminal has said how it has them.
 struct SavedTerminal {
   termios original{};
   bool active = false;
   int wakePipe[2] = {-1, -1};
+  Bytes enter, leave;
 };
 SavedTerminal saved;
 volatile sig_atomic_t resized = 0;
@@ -43,11 +57,11 @@ void WriteAll(int fd, std::string_view bytes) {
 void Restore() {
   if (!saved.active) return;
   saved.active = false;
-  WriteAll(STDOUT_FILENO, kLeave);
+  WriteAll(STDOUT_FILENO, saved.leave.view());
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved.original);
 }
 
-void TakeOver() {
+void MakeRaw() {
   termios raw = saved.original;
   raw.c_iflag &= static_cast<tcflag_t>(~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
   raw.c_oflag &= static_cast<tcflag_t>(~OPOST);
@@ -56,8 +70,32 @@ void TakeOver() {
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-  WriteAll(STDOUT_FILENO, kEnter);
   saved.active = true;
+}
+
+void TakeOver() {
+  MakeRaw();
+  WriteAll(STDOUT_FILENO, saved.enter.view());
+}
+
+// Asks the terminal how it has the modes and waits for the answer, at most
+// AnswerWait; what else arrives meanwhile is input.
+void AskModes(PrivateModes& modes, std::string& input) {
+  WriteAll(STDOUT_FILENO, PrivateModes::Query());
+  const auto deadline = std::chrono::steady_clock::now() + Terminal::AnswerWait;
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || (fd.revents & POLLIN) == 0) return;
+    char buffer[512];
+    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+    if (count <= 0) return;
+    input.append(buffer, static_cast<size_t>(count));
+    if (modes.TakeAnswers(input)) return;
+  }
 }
 
 void OnFatalSignal(int signal) {
@@ -130,7 +168,13 @@ std::unique_ptr<Terminal> Terminal::Open(std::string& error) {
   const char* term = std::getenv("TERM");
   terminal->termName_ = term != nullptr && *term != '\0' ? term : "xterm";
   InstallHandlers();
-  TakeOver();
+  saved.leave.Set("");
+  MakeRaw();
+  PrivateModes modes;
+  AskModes(modes, terminal->pending_);
+  saved.leave.Set(modes.Leave());
+  saved.enter.Set(PrivateModes::Enter());
+  WriteAll(STDOUT_FILENO, saved.enter.view());
   return terminal;
 }
 
@@ -152,6 +196,10 @@ TerminalSize Terminal::Size() const {
 }
 
 bool Terminal::Read(std::string& into, std::chrono::milliseconds timeout) {
+  if (!pending_.empty()) {
+    into += std::exchange(pending_, {});
+    return true;
+  }
   pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {saved.wakePipe[0], POLLIN, 0}};
   const int ready = ::poll(fds, 2, static_cast<int>(timeout.count()));
   if (ready <= 0) return true;

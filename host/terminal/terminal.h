@@ -1,5 +1,6 @@
 // The controlling terminal: raw mode, the alternate screen, mouse reporting,
-// and its restoration on every way out, signals included.
+// and its restoration on every way out, signals included, with each mode
+// put back as the terminal had it.
 #pragma once
 
 #include <chrono>
@@ -15,6 +16,9 @@ struct TerminalSize {
 
 class Terminal {
  public:
+  // How long the start waits for the terminal to say how it has its modes.
+  static constexpr std::chrono::milliseconds AnswerWait{200};
+
   // Takes over the terminal on standard input and output; empty with a
   // message when they are not a terminal.
   static std::unique_ptr<Terminal> Open(std::string& error);
@@ -41,6 +45,7 @@ class Terminal {
 
  private:
   std::string termName_;
+  std::string pending_;  // input that came with the modes' answers
 };
 
 }  // namespace host

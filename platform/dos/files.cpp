@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,11 +32,11 @@ struct OpenFile {
 
   // Reads ahead from the position; false on a host error.
   bool Fill() {
-    buffer.resize(Files::BufferSize);
+    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(Files::BufferSize);
     bufferStart = position;
     bufferLength = 0;
     ssize_t got = 0;
-    do got = pread(fd, buffer.data(), buffer.size(), position);
+    do got = pread(fd, buffer.get(), Files::BufferSize, position);
     while (got < 0 && errno == EINTR);
     if (got < 0) return false;
     bufferLength = static_cast<size_t>(got);
@@ -48,7 +49,7 @@ struct OpenFile {
   const char drive = 0;
   const std::filesystem::path real;
   uint32_t position = 0;
-  std::vector<char> buffer;
+  std::unique_ptr<char[]> buffer;
   uint32_t bufferStart = 0;
   size_t bufferLength = 0;
   bool written = false;
@@ -222,7 +223,7 @@ Result<size_t> Files::Read(Handle handle, std::span<char> bytes) {
     }
     const size_t offset = file->position - file->bufferStart;
     const size_t count = std::min(file->bufferLength - offset, bytes.size() - done);
-    std::memcpy(bytes.data() + done, file->buffer.data() + offset, count);
+    std::memcpy(bytes.data() + done, file->buffer.get() + offset, count);
     done += count;
     file->position += static_cast<uint32_t>(count);
   }
@@ -237,7 +238,7 @@ Result<std::string_view> Files::ReadBuffered(Handle handle) {
   if (!Reads(file->access)) return DosError::AccessDenied;
   if (!file->Buffered() && !file->Fill()) return FromErrno(errno);
   const size_t offset = file->position - file->bufferStart;
-  const std::string_view bytes(file->buffer.data() + offset, file->bufferLength - offset);
+  const std::string_view bytes(file->buffer.get() + offset, file->bufferLength - offset);
   file->position += static_cast<uint32_t>(bytes.size());
   return bytes;
 }

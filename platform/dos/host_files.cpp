@@ -54,14 +54,15 @@ namespace host {
 
 std::optional<std::string> DosNameOf(std::string_view hostName) {
   std::string name;
-  for (char32_t ch : pc::DecodeUtf8(hostName)) {
-    if (ch < 0x80) {
-      name += static_cast<char>(ch);
-      continue;
+  if (std::all_of(hostName.begin(), hostName.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; })) {
+    name = hostName;
+  } else {
+    for (char32_t ch : pc::DecodeUtf8(hostName)) {
+      const std::optional<uint8_t> code = pc::UnicodeToCp437(ch);
+      // ASCII stands for itself; other characters only as the code page's upper half.
+      if (ch >= 0x80 && (!code || *code < 0x80)) return std::nullopt;
+      name += static_cast<char>(ch < 0x80 ? static_cast<uint8_t>(ch) : *code);
     }
-    const std::optional<uint8_t> code = pc::UnicodeToCp437(ch);
-    if (!code || *code < 0x80) return std::nullopt;
-    name += static_cast<char>(*code);
   }
   if (!ValidName(name) || HasWildcards(name)) return std::nullopt;
   return name;

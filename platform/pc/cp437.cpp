@@ -48,28 +48,36 @@ struct Utf8Table {
   std::array<uint8_t, 256> length{};
 };
 
-Utf8Table BuildUtf8Table() {
+constexpr Utf8Table BuildUtf8Table() {
   Utf8Table table;
-  for (int i = 0; i < 256; ++i) {
-    std::string text = EncodeUtf8(kGlyphs[static_cast<size_t>(i)]);
-    std::copy(text.begin(), text.end(), table.bytes[static_cast<size_t>(i)].begin());
-    table.length[static_cast<size_t>(i)] = static_cast<uint8_t>(text.size());
+  for (size_t i = 0; i < 256; ++i) {
+    const char32_t ch = kGlyphs[i];
+    std::array<char, 4>& out = table.bytes[i];
+    if (ch < 0x80) {
+      out[0] = static_cast<char>(ch);
+      table.length[i] = 1;
+    } else if (ch < 0x800) {
+      out[0] = static_cast<char>(0xC0 | (ch >> 6));
+      out[1] = static_cast<char>(0x80 | (ch & 0x3F));
+      table.length[i] = 2;
+    } else {  // the glyphs all lie in the basic plane
+      out[0] = static_cast<char>(0xE0 | (ch >> 12));
+      out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+      out[2] = static_cast<char>(0x80 | (ch & 0x3F));
+      table.length[i] = 3;
+    }
   }
   return table;
 }
 
-const Utf8Table& Utf8() {
-  static const Utf8Table table = BuildUtf8Table();
-  return table;
-}
+constexpr Utf8Table Utf8 = BuildUtf8Table();
 
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
 
 std::string_view Cp437ToUtf8(uint8_t code) {
-  const Utf8Table& table = Utf8();
-  return {table.bytes[code].data(), table.length[code]};
+  return {Utf8.bytes[code].data(), Utf8.length[code]};
 }
 
 std::optional<uint8_t> UnicodeToCp437(char32_t ch) {

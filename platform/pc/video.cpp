@@ -9,6 +9,9 @@ constexpr uint8_t ColourMode = 3;
 constexpr uint8_t MonoMode = 7;
 constexpr int Columns = 80;
 constexpr uint8_t BlinkBit = 0x20;  // in the mode control byte
+// What a text mode set leaves in every cell.
+constexpr uint8_t BlankCharacter = ' ';
+constexpr uint8_t BlankAttribute = 0x07;
 
 uint8_t CharHeightFor(Adapter adapter, int rows) {
   if (adapter == Adapter::Ega) return rows == 25 ? 14 : 8;
@@ -82,8 +85,7 @@ bool AdapterHasRows(Adapter adapter, int rows) {
 }
 
 Video::Video(Bda& bda, Speaker& speaker, Adapter adapter, int rows)
-    : bda_(bda), speaker_(speaker), adapter_(adapter), rows_(AdapterHasRows(adapter, rows) ? rows : 25),
-      colour_(SegmentBytes), mono_(SegmentBytes) {}
+    : bda_(bda), speaker_(speaker), adapter_(adapter), rows_(AdapterHasRows(adapter, rows) ? rows : 25) {}
 
 void Video::PowerOn() {
   // Bits 4-5: 00 EGA or VGA, 10 colour 80x25, 11 monochrome. Bit 0: a floppy drive.
@@ -92,16 +94,28 @@ void Video::PowerOn() {
   SetMode(adapter_ == Adapter::Mda ? MonoMode : ColourMode);
 }
 
-std::vector<uint8_t>& Video::SegmentMemory(uint16_t segment) { return segment == MonoSegment ? mono_ : colour_; }
+Video::Segment& Video::SegmentMemory(uint16_t segment) { return segment == MonoSegment ? mono_ : colour_; }
 
-const std::vector<uint8_t>& Video::SegmentMemory(uint16_t segment) const {
+const Video::Segment& Video::SegmentMemory(uint16_t segment) const {
   return segment == MonoSegment ? mono_ : colour_;
 }
 
-uint8_t Video::Read(uint16_t segment, uint16_t offset) const { return SegmentMemory(segment)[offset % SegmentBytes]; }
+uint8_t Video::Read(uint16_t segment, uint16_t offset) const {
+  const Segment& memory = SegmentMemory(segment);
+  if (memory.bytes.empty()) return !memory.blank ? 0 : offset % 2 == 0 ? BlankCharacter : BlankAttribute;
+  return memory.bytes[offset % SegmentBytes];
+}
 
 void Video::Write(uint16_t segment, uint16_t offset, uint8_t value) {
-  SegmentMemory(segment)[offset % SegmentBytes] = value;
+  Segment& memory = SegmentMemory(segment);
+  if (memory.bytes.empty()) {
+    memory.bytes.resize(SegmentBytes);
+    for (size_t i = 0; memory.blank && i < SegmentBytes; i += 2) {
+      memory.bytes[i] = BlankCharacter;
+      memory.bytes[i + 1] = BlankAttribute;
+    }
+  }
+  memory.bytes[offset % SegmentBytes] = value;
   ++generation_;
 }
 
@@ -149,11 +163,9 @@ bool Video::SetMode(uint8_t mode) {
   bda_.SetByte(bda::RowsMinusOne, egaOrBetter ? static_cast<uint8_t>(rows_ - 1) : 0);
   bda_.SetWord(bda::CharHeight, egaOrBetter ? CharHeightFor(adapter_, rows_) : 0);
   bda_.SetByte(bda::EgaInfo, egaOrBetter && mode == MonoMode ? 0x02 : 0x00);
-  std::vector<uint8_t>& memory = SegmentMemory(TextSegment());
-  for (size_t i = 0; i < memory.size(); i += 2) {
-    memory[i] = ' ';
-    memory[i + 1] = 0x07;
-  }
+  Segment& memory = SegmentMemory(TextSegment());
+  memory.bytes.clear();
+  memory.blank = true;
   displayStart_ = 0;
   ++generation_;
   return true;

@@ -97,8 +97,14 @@ class Video {
   uint16_t ShownCell(const DisplayState& display, int row, int col) const;
 
  private:
-  std::vector<uint8_t>& SegmentMemory(uint16_t segment);
-  const std::vector<uint8_t>& SegmentMemory(uint16_t segment) const;
+  // A segment's memory is made at its first write; until then it reads as
+  // blank cells after a text mode set cleared it, else as zeros.
+  struct Segment {
+    std::vector<uint8_t> bytes;
+    bool blank = false;
+  };
+  Segment& SegmentMemory(uint16_t segment);
+  const Segment& SegmentMemory(uint16_t segment) const;
   bool SetGraphicsMode(uint8_t mode);
   uint16_t TextSegment() const;
   uint16_t PageStart(uint8_t page) const;
@@ -110,8 +116,8 @@ class Video {
   Speaker& speaker_;
   Adapter adapter_;
   int rows_;  // the rows the adapter's font gives in text mode
-  std::vector<uint8_t> colour_;
-  std::vector<uint8_t> mono_;
+  Segment colour_;
+  Segment mono_;
   uint16_t displayStart_ = 0;
   uint64_t generation_ = 0;
 };

@@ -84,7 +84,7 @@ TEST(ProcedureDetails, ReadsOnlyTheDeclarationPartOfTheEntry) {
   EXPECT_EQ(lines.access, "Accessible: PRIVATE ");
 }
 
-TEST(ReadProcedure, AccessWrittenOnlyWhereTheDeclarationSaysIt) {
+TEST(ReadDeclaration, AccessWrittenOnlyWhereTheDeclarationSaysIt) {
   struct Case {
     const char* declaration;
     bool written;
@@ -93,7 +93,7 @@ TEST(ReadProcedure, AccessWrittenOnlyWhereTheDeclarationSaysIt) {
                         Case{"SUB Draw (x) ", false}, Case{"SUB Draw (Private AS INTEGER) ", false},
                         Case{"SUB Draw ' PRIVATE ", false}, Case{"DEF FNArea (r) PUBLIC ", false}}) {
     SCOPED_TRACE(c.declaration);
-    EXPECT_EQ(ReadProcedure(ProcedureEntry("Name", true, c.declaration)).accessWritten, c.written);
+    EXPECT_EQ(ReadDeclaration(c.declaration).accessWritten, c.written);
   }
 }
 

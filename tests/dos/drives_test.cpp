@@ -27,6 +27,7 @@ TEST(Drives, LocatesHostEntriesWhateverTheirLetterCase) {
   t.c.Write("Work/src/app.bas");
   t.c.Write("Work/src/APP.bas");
   t.c.Write("Work/Notes.txt");
+  t.c.Write("Work/Gr\xc3\xb6\xc3\x9f" "e.txt");  // Größe.txt, longer in UTF-8 than in code page 437
   TempDir elsewhere;
   elsewhere.Write("secret.txt", "x");
   std::filesystem::create_directory_symlink(elsewhere.path(), t.c.path() / "Work/escape");
@@ -44,6 +45,7 @@ TEST(Drives, LocatesHostEntriesWhateverTheirLetterCase) {
       {"C:\\WORK\\SRC\\APP.BAS", "file Work/src/APP.bas"},  // of two, the first in byte order
       {"C:\\Work\\src\\app.bas", "file Work/src/app.bas"},  // an exact name first
       {"  c:\\work\\notes.TXT ", "file Work/Notes.txt"},
+      {"C:\\WORK\\GR\x99\xe1" "E.TXT", "file Work/Gr\xc3\xb6\xc3\x9f" "e.txt"},
       {"C:\\WORK\\SRC\\..\\..\\..\\..\\WORK\\NOTES.TXT", "file Work/Notes.txt"},
       {"C:\\WORK\\NOTES.LNK", "file Work/notes.lnk"},     // a symlink that stays inside
       {"C:\\WORK\\NEW.TXT", "missing C:\\WORK\\NEW.TXT"},

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "tests/dos/fixture.h"
 
@@ -26,11 +25,8 @@ struct Listed {
 
 Listed List(std::vector<std::string> args) {
   const std::vector<std::string_view> views(args.begin(), args.end());
-  std::ostringstream out, err;
   Listed listed;
-  listed.code = ListMain(views, out, err);
-  listed.out = out.str();
-  listed.err = err.str();
+  listed.code = ListMain(views, listed.out, listed.err);
   if (listed.code == 0 && std::find(args.begin(), args.end(), "--json") != args.end()) {
     listed.result = json::parse(listed.out);
   }

@@ -46,7 +46,71 @@ TEST(Renderer, FirstFrameIsFullLaterFramesSendOnlyChanges) {
   frame.cells[2] = {'B', 7, 0, false, false};
   frame.cells[7] = {'C', 12, 1, false, false};
   // Adjacent cells need no cursor move, and only the changed colours are set.
-  EXPECT_EQ(renderer.Render(frame), "\x1b[1;2HAB\x1b[2;4H\x1b[91;44mC");
+  EXPECT_EQ(renderer.Render(frame), "\x1b[;2HAB\n\x1b[91;44mC");
+}
+
+// The cursor takes the shortest way from one changed cell to the next: an
+// absolute position, line feeds or up or down, a carriage return,
+// backspaces, right by n, or the cells between sent again.
+TEST(Renderer, CursorMovesAreTheShortest) {
+  struct Cell {
+    int row, col;
+    TerminalCell cell;
+  };
+  struct Case {
+    const char* why;
+    int fromRow, fromCol, toRow, toCol;  // two changed cells
+    std::vector<Cell> around;            // unchanged cells other than blanks
+    std::string sent;
+    int cursorRow = -1, cursorCol = 0;  // and the cursor shown there after them
+  };
+  const TerminalCell red{'r', 4, 0, false, false};
+  const TerminalCell frame{0xCD, 7, 0, false, false};  // ═, three bytes
+  const Case cases[] = {
+      {"home", 0, 0, 0, 1, {}, "\x1b[Hxx"},
+      {"two blanks sent again", 0, 0, 0, 3, {}, "\x1b[Hx  x"},
+      {"right by nine", 0, 0, 0, 10, {}, "\x1b[Hx\x1b[9Cx"},
+      {"a cell of another pen on the way", 2, 2, 2, 6, {{2, 4, red}}, "\x1b[3;3Hx\x1b[3Cx"},
+      {"cells too long to send again", 2, 2, 2, 5, {{2, 3, frame}, {2, 4, frame}}, "\x1b[3;3Hx\x1b[2Cx"},
+      {"a line feed and a backspace", 1, 5, 2, 5, {}, "\x1b[2;6Hx\n\bx"},
+      {"line feeds and a carriage return", 1, 5, 3, 0, {}, "\x1b[2;6Hx\n\n\rx"},
+      {"down and right are longer than absolute", 0, 0, 4, 15, {}, "\x1b[Hx\x1b[5;16Hx"},
+      {"up and backspaces to the cursor", 3, 5, 3, 10, {}, "\x1b[4;6Hx    x\x1b[A\b\b\x1b[?25h", 2, 9},
+      {"up is longer than absolute", 3, 5, 3, 10, {}, "\x1b[4;6Hx    x\x1b[;3H\x1b[?25h", 0, 2},
+      {"from the last column", 0, 19, 1, 0, {}, "\x1b[;20Hx\n\rx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Frame shown = Blank(5, 20);
+    for (const Cell& cell : c.around) shown.cells[static_cast<size_t>(cell.row * 20 + cell.col)] = cell.cell;
+    Renderer renderer;
+    renderer.Render(shown);
+    for (const auto& [row, col] : {std::pair{c.fromRow, c.fromCol}, {c.toRow, c.toCol}}) {
+      shown.cells[static_cast<size_t>(row * 20 + col)].ch = 'x';
+    }
+    shown.cursorVisible = c.cursorRow >= 0;
+    shown.cursorRow = c.cursorRow;
+    shown.cursorCol = c.cursorCol;
+    EXPECT_EQ(renderer.Render(shown), c.sent);
+  }
+}
+
+// Attribute bit 7 blinks while blinking is on, and brightens the background
+// once it is off.
+TEST(Renderer, BitSevenIsSentAsBlinkWhileBlinkingIsOn) {
+  pc::Machine machine({});
+  Renderer renderer;
+  renderer.Render(CaptureFrame(machine));
+  pc::Video& video = machine.video();
+  for (const auto& [offset, value] : {std::pair{0, 'a'}, {1, 0x9E}, {2, 'b'}, {3, 0x1E}}) {
+    video.Write(pc::ColourSegment, static_cast<uint16_t>(offset), static_cast<uint8_t>(value));
+  }
+  // The cursor shows at the top left corner.
+  EXPECT_EQ(renderer.Render(CaptureFrame(machine)), "\x1b[93;44;5ma\x1b[25mb\r");
+  video.SetBlink(false);
+  EXPECT_EQ(renderer.Render(CaptureFrame(machine)), "\x1b[104ma\b");
+  video.SetBlink(true);
+  EXPECT_EQ(renderer.Render(CaptureFrame(machine)), "\x1b[44;5ma\b");
 }
 
 TEST(Renderer, CursorIsPlacedAndShownOrHidden) {
@@ -56,7 +120,7 @@ TEST(Renderer, CursorIsPlacedAndShownOrHidden) {
   frame.cursorVisible = true;
   frame.cursorRow = 1;
   frame.cursorCol = 2;
-  EXPECT_EQ(renderer.Render(frame), "\x1b[2;3H\x1b[?25h");
+  EXPECT_EQ(renderer.Render(frame), "\r  \x1b[?25h");  // the blanks before it sent again
   frame.cursorVisible = false;
   EXPECT_EQ(renderer.Render(frame), "\x1b[?25l");
 }
@@ -67,7 +131,7 @@ TEST(Renderer, CodePage437IsSentAsUtf8) {
   renderer.Render(frame);
   frame.cells[0].ch = 0xC9;  // ╔
   frame.cells[1].ch = 0x01;  // ☺
-  EXPECT_EQ(renderer.Render(frame), "\x1b[1;1H\xe2\x95\x94\xe2\x98\xba");
+  EXPECT_EQ(renderer.Render(frame), "\r\xe2\x95\x94\xe2\x98\xba");
 }
 
 TEST(Renderer, MousePointerIsDrawnByTheDriversMasks) {

@@ -7,7 +7,7 @@
 namespace host {
 namespace {
 
-TEST(LineAddress, EscapesWhatVimsSearchWouldRead) {
+TEST(AppendLineAddress, EscapesWhatVimsSearchWouldRead) {
   struct Case {
     std::string_view line;
     const char* address;
@@ -23,21 +23,23 @@ TEST(LineAddress, EscapesWhatVimsSearchWouldRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(LineAddress(c.line, 7), c.address);
+    std::string address = "x";
+    AppendLineAddress(address, c.line, 7);
+    EXPECT_EQ(address, std::string("x") + c.address);
   }
 }
 
-TEST(FieldValue, EscapesBackslashesAndLineBytes) {
-  EXPECT_EQ(FieldValue("(a \\ b, c$)"), "(a \\\\ b, c$)");
-  EXPECT_EQ(FieldValue("\t\r\n\x84"), "\\t\\r\\n\x84");
+TEST(AppendFieldValue, EscapesBackslashesAndLineBytes) {
+  std::string value;
+  AppendFieldValue(value, "(a \\ b, c$) \t\r\n\x84");
+  EXPECT_EQ(value, "(a \\\\ b, c$) \\t\\r\\n\x84");
 }
 
-Tag Declared(std::string name, uint32_t file, int line, TagKind kind = TagKind::Sub) {
+Tag Declared(std::string name, int line, TagKind kind = TagKind::Sub) {
   Tag tag;
   tag.text = "SUB " + name + " (x)";
   tag.nameEnd = 4 + name.size();
   tag.name = std::move(name);
-  tag.file = file;
   tag.line = line;
   tag.kind = kind;
   tag.signature = "(x)";
@@ -45,19 +47,18 @@ Tag Declared(std::string name, uint32_t file, int line, TagKind kind = TagKind::
 }
 
 TEST(WriteTags, HeaderThenTagsByNameInByteOrder) {
-  TagSet set{{"src/b.bas", "a.bas"}, {}};
-  for (const char* name : {"draw", "Draw.Box", "Zed", "DRAW", "\x84rger", "Draw"}) {
-    set.tags.push_back(Declared(name, 0, 3));
+  std::vector<TaggedFile> files{{"src/b.bas", {}}, {"a.bas", {}}};
+  for (const char* name : {"draw", "Draw.Box", "Zed", "DRAW", "\x84rger", "Draw", "LongerThanEight2", "LongerThanEight1"}) {
+    files[0].tags.push_back(Declared(name, 3));
   }
-  set.tags.push_back(Declared("Draw", 1, 9));  // the same name in a file that sorts first
-  set.tags.push_back(Declared("Draw", 0, 2));  // and earlier in the same file
-  set.tags.back().access = TagAccess::Public;
-  set.tags.front().access = TagAccess::Private;
-  set.tags.front().kind = TagKind::Function;
-  set.tags.front().signature = "(a \\ b)";
-  SortTags(set);
+  files[0].tags.push_back(Declared("Draw", 2));  // earlier in the same file
+  files[0].tags.back().access = TagAccess::Public;
+  files[0].tags.front().access = TagAccess::Private;
+  files[0].tags.front().kind = TagKind::Function;
+  files[0].tags.front().signature = "(a \\ b)";
+  files[1].tags.push_back(Declared("Draw", 9));  // the same name in a file that sorts first
   std::ostringstream out;
-  WriteTags(set, "1.2.3", out);
+  WriteTags(files, "1.2.3", out);
   EXPECT_EQ(out.str(),
             "!_TAG_FILE_FORMAT\t2\t/extended format/\n"
             "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
@@ -71,27 +72,29 @@ TEST(WriteTags, HeaderThenTagsByNameInByteOrder) {
             "Draw\tsrc/b.bas\t/^SUB Draw (x)$/;\"\ts\tline:2\tsignature:(x)\taccess:public\n"
             "Draw\tsrc/b.bas\t/^SUB Draw (x)$/;\"\ts\tline:3\tsignature:(x)\n"
             "Draw.Box\tsrc/b.bas\t/^SUB Draw.Box (x)$/;\"\ts\tline:3\tsignature:(x)\n"
+            "LongerThanEight1\tsrc/b.bas\t/^SUB LongerThanEight1 (x)$/;\"\ts\tline:3\tsignature:(x)\n"
+            "LongerThanEight2\tsrc/b.bas\t/^SUB LongerThanEight2 (x)$/;\"\ts\tline:3\tsignature:(x)\n"
             "Zed\tsrc/b.bas\t/^SUB Zed (x)$/;\"\ts\tline:3\tsignature:(x)\n"
             "draw\tsrc/b.bas\t/^SUB draw (x)$/;\"\tf\tline:3\tsignature:(a \\\\ b)\taccess:private\n"
             "\x84rger\tsrc/b.bas\t/^SUB \x84rger (x)$/;\"\ts\tline:3\tsignature:(x)\n");
 }
 
-TEST(WriteEmacsTags, ASectionForEveryFileWithItsTagsInLineOrder) {
-  TagSet set{{"MAIN.BAS", "EMPTY.BAS", "inc/LIB.INC"}, {}};
-  set.tags.push_back(Declared("Late", 0, 20));
-  set.tags.push_back(Declared("FNMax", 2, 4, TagKind::DefFn));
-  set.tags.back().text = "  DEF FNMax(a, b) = a";
-  set.tags.back().nameEnd = 11;
-  set.tags.push_back(Declared("Early", 0, 5));
-  Tag continued = Declared("Plot", 0, 12);
+TEST(WriteEmacsTags, ASectionForEveryFile) {
+  std::vector<TaggedFile> files{{"MAIN.BAS", {}}, {"EMPTY.BAS", {}}, {"inc/LIB.INC", {}}};
+  files[0].tags.push_back(Declared("Early", 5));
+  Tag continued = Declared("Plot", 12);
   continued.text = "SUB _";  // the name on the line after
   continued.nameEnd = std::string::npos;
-  set.tags.push_back(continued);
-  Tag withDelete = Declared("Odd", 2, 1);
+  files[0].tags.push_back(continued);
+  files[0].tags.push_back(Declared("Late", 20));
+  Tag withDelete = Declared("Odd", 1);
   withDelete.text = "SUB Od\x7f" "d";
-  set.tags.push_back(withDelete);
+  files[2].tags.push_back(withDelete);
+  files[2].tags.push_back(Declared("FNMax", 4, TagKind::DefFn));
+  files[2].tags.back().text = "  DEF FNMax(a, b) = a";
+  files[2].tags.back().nameEnd = 11;
   std::ostringstream out;
-  WriteEmacsTags(set, out);
+  WriteEmacsTags(files, out);
   EXPECT_EQ(out.str(),
             "\x0c\nMAIN.BAS,52\n"
             "SUB Early\x7f" "Early\x01" "5,\n"

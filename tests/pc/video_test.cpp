@@ -96,6 +96,32 @@ TEST(Video, GraphicsModesAsEachAdapterHasThemShowOnlyANotice) {
   EXPECT_EQ(GraphicsNotice(0x04), "Graphics mode 4h");
 }
 
+// Video memory is made at its first write, so every read before and after
+// it must show what a mode set left: blank cells, or zeros in a segment no
+// text mode cleared.
+TEST(Video, AModeSetLeavesBlankCellsBeforeAndAfterWrites) {
+  Machine machine(MachineConfig{});
+  Video& video = machine.video();
+  const auto cells = [&](uint16_t segment, std::initializer_list<uint16_t> offsets) {
+    std::vector<int> bytes;
+    for (const uint16_t offset : offsets) bytes.push_back(video.Read(segment, offset));
+    return bytes;
+  };
+  using Bytes = std::vector<int>;
+  EXPECT_EQ(cells(ColourSegment, {0, 1, 0x7FFE, 0x7FFF}), (Bytes{' ', 0x07, ' ', 0x07}));
+  EXPECT_EQ(cells(MonoSegment, {0, 1}), (Bytes{0, 0}));
+  video.Write(ColourSegment, 10, 'A');
+  EXPECT_EQ(cells(ColourSegment, {8, 9, 10, 11, 0x7FFF}), (Bytes{' ', 0x07, 'A', 0x07, 0x07}));
+  video.Write(MonoSegment, 5, 9);
+  EXPECT_EQ(cells(MonoSegment, {4, 5, 6}), (Bytes{0, 9, 0}));
+  ASSERT_TRUE(video.SetMode(3));
+  EXPECT_EQ(cells(ColourSegment, {10, 11}), (Bytes{' ', 0x07}));
+  ASSERT_TRUE(video.SetMode(7));
+  EXPECT_EQ(cells(MonoSegment, {4, 5}), (Bytes{' ', 0x07}));
+  video.Write(MonoSegment, 0, 'M');
+  EXPECT_EQ(cells(MonoSegment, {0, 1, 2}), (Bytes{'M', 0x07, ' '}));
+}
+
 TEST(Video, TeletypeWrapsScrollsAndBeeps) {
   Machine machine({});
   Video& video = machine.video();

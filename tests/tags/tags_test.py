@@ -169,8 +169,8 @@ def case_unreadable(korvex, work):
     os.symlink("GONE.BAS", os.path.join(work, "proj", "BROKEN.BAS"))
     os.symlink("/etc/hostname", os.path.join(work, "proj", "OUTSIDE.BAS"))  # DOS keeps to its drive
     done = run([korvex, "tags"] + PROJECT_ARGS + ["nothere.bas"], work, expect_rc=1)
-    wanted = (b"korvex tags: proj/BROKEN.BAS: No such file or directory\n"
-              b"korvex tags: proj/OUTSIDE.BAS: cannot be read (file not found)\n"
+    wanted = (b"korvex tags: proj/BROKEN.BAS: cannot be read (not a file DOS can open)\n"
+              b"korvex tags: proj/OUTSIDE.BAS: cannot be read (not a file DOS can open)\n"
               b"korvex tags: nothere.bas: No such file or directory\n")
     if done.stderr != wanted:
         raise Failure(f"stderr:\n{done.stderr.decode()}")

@@ -264,13 +264,15 @@ TEST(ListRun, ClicksOnTheLinesTheLinesAroundAndTheScrollBar) {
 }
 
 // Within the double-click time, a press on another cell is no double click
-// but a click of its own, however soon it follows.
+// but a click of its own, however soon it follows; so is one that follows a
+// click held too long for a double click, while the line's zone would repeat.
 TEST(ListRun, AQuickClickOnAnotherCellIsAClickOfItsOwn) {
   struct Case {
     const char* what;
     std::vector<services::Cell> clicks;
     int selection;
     int top;
+    int held = 0;  // ticks the first click is held
   };
   const services::Cell downArrow{Row + Rows - 1, BarCol};
   const Case cases[] = {
@@ -278,11 +280,13 @@ TEST(ListRun, AQuickClickOnAnotherCellIsAClickOfItsOwn) {
       {"three lines in turn", {{Row + 1, Col + 5}, {Row + 4, Col + 9}, {Row + 7, Col}}, 8, 1},
       {"the next cell of the same line", {{Row + 2, Col + 5}, {Row + 2, Col + 6}}, 3, 1},
       {"the down arrow", {{Row + 2, Col + 5}, downArrow}, 4, 2},
+      {"another line after a held click", {{Row + 2, Col + 5}, {Row + 6, Col + 5}}, 7, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ListPc pc(30, 1);
-    for (const services::Cell& at : c.clicks) pc.user.Click(at.row, at.col);
+    pc.user.Move(c.clicks[0].row, c.clicks[0].col).Press().Wait(c.held).Release();
+    for (size_t i = 1; i < c.clicks.size(); ++i) pc.user.Click(c.clicks[i].row, c.clicks[i].col);
     pc.user.Key(KeyEnter);
     EXPECT_EQ(pc.Run(), c.selection);
     EXPECT_EQ(pc.LastKey(), KeyEnter);

@@ -1,0 +1,115 @@
+#include "host/session/source_tags.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include "analysis/details.h"
+#include "analysis/scanner.h"
+#include "platform/pc/cp437.h"
+#include "host/session/workers.h"
+#include "platform/dos/host_files.h"
+#include "platform/dos/text.h"
+
+namespace host {
+namespace {
+
+Tag TagOf(const analysis::SourceItem& item) {
+  const analysis::ProcedureFacts facts = analysis::ReadDeclaration(item.text);
+  Tag tag;
+  tag.name = item.name;
+  tag.line = item.line;
+  tag.text = item.physical;
+  if (item.nameColumn != std::string_view::npos) tag.nameEnd = item.nameColumn + item.name.size();
+  tag.kind = item.kind == analysis::ItemKind::Sub        ? TagKind::Sub
+             : item.kind == analysis::ItemKind::Function ? TagKind::Function
+                                                         : TagKind::DefFn;
+  tag.signature = facts.parameters;
+  if (facts.accessWritten) tag.access = facts.access == "PUBLIC " ? TagAccess::Public : TagAccess::Private;
+  return tag;
+}
+
+// The DOS name of a file below a drive's root, in the host's letter case.
+std::optional<std::string> NameOnDrive(char letter, const std::filesystem::path& root,
+                                       const std::filesystem::path& file) {
+  std::string name{letter, ':'};
+  const std::filesystem::path inside = file.lexically_relative(root);
+  if (inside.empty() || *inside.begin() == "..") return std::nullopt;
+  for (const std::filesystem::path& part : inside) {
+    if (part == ".") continue;
+    const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
+    if (!dosName) return std::nullopt;
+    name += '\\' + *dosName;
+  }
+  return name.size() == 2 ? name + '\\' : name;
+}
+
+// The whole file into buffer; an errno, or 0.
+int ReadAll(int fd, size_t size, std::string& buffer) {
+  // One byte more than the size, so that the end is read without growing.
+  buffer.resize(size + 1);
+  size_t length = 0;
+  for (;;) {
+    if (length == buffer.size()) buffer.resize(buffer.size() * 2);
+    const ssize_t got = ::read(fd, buffer.data() + length, buffer.size() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    length += static_cast<size_t>(got);
+  }
+  buffer.resize(length);
+  return 0;
+}
+
+}  // namespace
+
+void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) {
+  std::optional<std::string> dosName = NameOnDrive(source.drive, source.root, source.file);
+  if (!dosName) {
+    source.error = "not a name DOS can hold";
+    return;
+  }
+  source.dosName = std::move(*dosName);
+  // The IDE shows names in capitals, and only those of main programs hold ".BAS".
+  const std::string shown = pc::UpperCase(source.dosName);
+  source.mainProgram = source.program && analysis::IsMainProgram({.EditorFileName = shown, .IncludeDisplay = true});
+  const dos::host::Entry entry = dos::host::Inspect(source.file, source.root);
+  if (entry.kind != dos::host::Kind::File) {
+    source.error = entry.kind == dos::host::Kind::Missing ? "no such file" : "not a file DOS can open";
+    return;
+  }
+  const int fd = ::open(entry.real.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0) {
+    source.error = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  source.id = {status.st_dev, status.st_ino};
+  const int error = ReadAll(fd, static_cast<size_t>(status.st_size), buffer);
+  ::close(fd);
+  if (error != 0) {
+    source.error = std::strerror(error);
+    return;
+  }
+  dos::TextReader text(buffer);
+  analysis::SourceReader items(text, dialect);
+  for (analysis::SourceItem item; items.Next(item);) {
+    if (item.kind == analysis::ItemKind::Include) {
+      if (source.mainProgram) source.includes.emplace_back(item.name);
+    } else if (!item.name.empty()) {
+      source.tags.push_back(TagOf(item));
+    }
+  }
+}
+
+void ReadSources(std::span<Source> sources, analysis::Dialect dialect) {
+  std::vector<std::string> buffers(WorkerCount(sources.size()));
+  ForEachIndex(sources.size(), [&](size_t index, unsigned worker) { ReadSource(sources[index], dialect, buffers[worker]); });
+}
+
+}  // namespace host
