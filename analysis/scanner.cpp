@@ -49,7 +49,7 @@ class Scan {
     const IncludeLocation location = LocateInclude(files_, settings_, name);
     std::optional<FoundStamp> stamp;
     if (location.state != IncludeNotFound) stamp = location.stamp;
-    tables_.AddInclude(IncludeEntry(name, stamp), location.state);
+    tables_.AddInclude(IncludeEntry(name, stamp), location.state, name);
   }
 
   services::Files& files_;

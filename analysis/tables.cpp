@@ -69,10 +69,6 @@ std::string DeclarationText(std::string_view entry) {
   return entry.size() > DisplayWidth ? std::string(entry.substr(DisplayWidth)) : std::string();
 }
 
-std::string IncludeFileName(std::string_view entry) {
-  return std::string(TrimRight(entry.substr(0, IncludeNameWidth)));
-}
-
 bool IsHeaderName(std::string_view name) { return name.ends_with(".H") || name.ends_with(".UH"); }
 
 bool CollatesBefore(std::string_view a, std::string_view b) {
@@ -87,6 +83,8 @@ std::string_view Tables::include(int number) const { return EntryAt(includeList_
 int16_t Tables::includeState(int number) const {
   return number >= 1 && number <= IncludeSlots ? includeState_[number - 1] : int16_t{0};
 }
+
+std::string_view Tables::includeName(int number) const { return EntryAt(includeNames_, number); }
 
 void Tables::ResetProcedures() {
   procedureList_.fill({});
@@ -103,14 +101,17 @@ void Tables::ResetIncludes(std::string_view mainFileName, std::string_view drive
   mainFileName_ = mainFileName;
   includeList_.fill({});
   includeState_.fill(0);
+  includeNames_.fill({});
   includeList_[0] = "Mainprogram " + std::string(drive) + std::string(fileName);
+  includeNames_[0] = mainFileName;
   includeCount_ = 1;
 }
 
-bool Tables::AddInclude(std::string entry, int16_t state) {
+bool Tables::AddInclude(std::string entry, int16_t state, std::string name) {
   if (includeCount_ >= MaxIncludes) return false;
   includeList_[includeCount_] = std::move(entry);
   includeState_[includeCount_] = state;
+  includeNames_[includeCount_] = std::move(name);
   ++includeCount_;
   return true;
 }
@@ -125,12 +126,17 @@ void Tables::CompleteScan(int16_t sortOrder) {
 }
 
 void Tables::SortIncludes() {
-  // Entry 1, the main program, stays first; the states travel with their entries.
-  std::vector<std::pair<std::string, int16_t>> files;
-  for (int i = 1; i < includeCount_; ++i) files.emplace_back(std::move(includeList_[i]), includeState_[i]);
+  // Entry 1, the main program, stays first; the states and names travel with their entries.
+  std::vector<std::tuple<std::string, int16_t, std::string>> files;
+  for (int i = 1; i < includeCount_; ++i) {
+    files.emplace_back(std::move(includeList_[i]), includeState_[i], std::move(includeNames_[i]));
+  }
   // std::string compares bytes as unsigned codes, as the include order asks.
-  std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (int i = 1; i < includeCount_; ++i) std::tie(includeList_[i], includeState_[i]) = std::move(files[i - 1]);
+  std::stable_sort(files.begin(), files.end(),
+                   [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
+  for (int i = 1; i < includeCount_; ++i) {
+    std::tie(includeList_[i], includeState_[i], includeNames_[i]) = std::move(files[i - 1]);
+  }
 }
 
 }  // namespace analysis

@@ -51,8 +51,6 @@ std::string IncludeEntry(std::string_view name, const std::optional<FoundStamp>&
 std::string ProcedureName(std::string_view entry);
 // Column 41 on.
 std::string DeclarationText(std::string_view entry);
-// Columns 1-22 without trailing blanks.
-std::string IncludeFileName(std::string_view entry);
 // Library headers end in ".H" or ".UH"; they are opened from the header directory.
 bool IsHeaderName(std::string_view name);
 
@@ -80,18 +78,23 @@ class Tables {
   std::string_view procedure(int number) const;
   std::string_view include(int number) const;
   int16_t includeState(int number) const;
+  // The whole name the include line gave (upper case, as between its
+  // quotes), of which the entry holds columns 1-22; for entry 1 the main
+  // program's path. Choosing the entry loads this file.
+  std::string_view includeName(int number) const;
 
   void ResetProcedures();
   // False, and nothing stored, once 100 procedures are listed.
   bool AddProcedure(std::string entry);
   // Entry 1 becomes "Mainprogram " followed by drive and fileName, state 0.
   void ResetIncludes(std::string_view mainFileName, std::string_view drive, std::string_view fileName);
-  // False, and nothing stored, once the list holds 50 entries.
-  bool AddInclude(std::string entry, int16_t state);
+  // The entry with its state and the whole name; false, and nothing
+  // stored, once the list holds 50 entries.
+  bool AddInclude(std::string entry, int16_t state, std::string name);
 
   // The end of every scan: the procedures sorted when sortOrder is
   // Alphabetical and left in file order otherwise; the include files after
-  // entry 1 sorted by byte, each keeping its state; and "(none)" as entry 1
+  // entry 1 sorted by byte, each keeping its state and name; and "(none)" as entry 1
   // of an empty procedure list, whose count stays 0.
   void CompleteScan(int16_t sortOrder);
 
@@ -102,6 +105,7 @@ class Tables {
   int procedureCount_ = 0;
   std::array<std::string, IncludeSlots> includeList_;
   std::array<int16_t, IncludeSlots> includeState_{};
+  std::array<std::string, IncludeSlots> includeNames_;
   int includeCount_ = 0;
   std::string mainFileName_;
 };

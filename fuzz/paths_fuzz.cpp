@@ -62,7 +62,7 @@ void CheckCanonical(const dos::DosPath& path) {
   Check(dos::DriveLetter(path.drive) == path.drive);
   for (size_t i = 0; i < path.names.size(); ++i) {
     const std::string& name = path.names[i];
-    Check(dos::ValidName(name) && name != "." && name.back() != '.');
+    Check(dos::ValidName(name) && name != "." && dos::PackedName(name) == name);
     Check(i + 1 == path.names.size() || !dos::HasWildcards(name));
   }
 }

@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     : tables.includeCount() == 0);
   for (int number = 2; number <= tables.includeCount(); ++number) {
     Check(tables.include(number).size() == analysis::IncludeEntryWidth);
+    // The entry shows the first 22 columns of the whole name that loading it uses.
+    Check(tables.include(number).starts_with(tables.includeName(number).substr(0, analysis::IncludeNameWidth)));
     const int16_t state = tables.includeState(number);
     Check(state >= analysis::IncludeNotFound && state <= analysis::IncludeInDirectory);
   }

@@ -108,7 +108,9 @@ bool LoadFile(Popup& popup, bool mainFileButton) {
   if (mainFileButton || popup.IncludeSelection == MainProgramEntry) {
     file = tables.mainFileName();
   } else {
-    file = analysis::IncludeFileName(tables.include(popup.IncludeSelection));
+    // The whole name, not the entry's 22 columns, without its trailing blanks.
+    const std::string_view name = tables.includeName(popup.IncludeSelection);
+    file = name.substr(0, name.find_last_not_of(' ') + 1);
     switch (tables.includeState(popup.IncludeSelection)) {
       case analysis::IncludeNotFound:
         shell::ErrorBeep(machine);

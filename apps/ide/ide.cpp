@@ -67,6 +67,10 @@ std::string_view FirstWord(std::string_view tail) {
   return tail.substr(0, tail.find_first_of(" \t"));
 }
 
+// Whether a prompt's answer is empty. A name answered is taken whole, not
+// its first word: DOS reads its blanks ("PBPRN   .INC" is PBPRN.INC).
+bool Blank(std::string_view answer) { return answer.find_first_not_of(" \t") == std::string_view::npos; }
+
 Document Opened(std::string path, TextBuffer text) {
   Document document;
   document.path = std::move(path);
@@ -221,9 +225,7 @@ class Ide {
   void RunCommand(int command) {
     switch (command) {
       case CmdLoad:
-        if (const auto name = ui_.Ask("Load", "Load file:", ""); name && !FirstWord(*name).empty()) {
-          Load(FirstWord(*name));
-        }
+        if (const auto name = ui_.Ask("Load", "Load file:", ""); name && !Blank(*name)) Load(*name);
         break;
       case CmdSave: Save(); break;
       case CmdSaveAs: SaveAs(); break;
@@ -314,8 +316,8 @@ class Ide {
   void SaveAs() {
     Document& document = current();
     const std::optional<std::string> name = ui_.Ask("Save as", "File name:", document.path);
-    if (!name || FirstWord(*name).empty()) return;
-    const std::optional<dos::DosPath> named = FileNamed(FirstWord(*name), "Save as");
+    if (!name || Blank(*name)) return;
+    const std::optional<dos::DosPath> named = FileNamed(*name, "Save as");
     if (!named) return;
     const std::string path = named->Text();
     for (size_t i = 0; i < documents_.size(); ++i) {

@@ -335,11 +335,11 @@ class Prompt {
   void Help() {
     Out("CD       Shows or changes the current directory: CD \\WORK, CD .., CD D:.");
     Out("CLS      Clears the screen.");
-    Out("DIR      Lists files: DIR, DIR *.BAS, DIR \\WORK; /W wide, /P page by page, /A all.");
+    Out("DIR      Lists files: DIR, DIR *.BAS, DIR \\WORK; /W wide, /P by pages, /A all.");
     Out("ECHO     Shows a message: ECHO text.");
     Out("EXIT     Ends the session.");
     Out("HELP     Lists these commands.");
-    Out("KEYS     Shows the BIOS key word and shift state of each key pressed, until Esc.");
+    Out("KEYS     Shows the BIOS key word and shift state of each key typed, until Esc.");
     Out("MEM      Shows the resident programs and the free memory.");
     Out("SET      Shows, sets or removes environment variables: SET NAME=VALUE.");
     Out("TYPE     Shows a text file: TYPE APP.BAS.");

@@ -58,7 +58,8 @@ void PrintJson(const ListOptions& options, const ScanResult& listing, std::strin
   for (int number = 1; number <= tables.includeCount(); ++number) {
     out += (number == 1 ? "\n" : ",\n");
     out += "    {\"entry\": " + Json(tables.include(number)) +
-           ", \"state\": " + std::to_string(tables.includeState(number)) + "}";
+           ", \"state\": " + std::to_string(tables.includeState(number)) +
+           ", \"name\": " + Json(tables.includeName(number)) + "}";
   }
   out += (tables.includeCount() > 0 ? "\n  ]" : "]");
   out += ",\n  \"mainFileName\": " + Json(tables.mainFileName()) + "\n}\n";

@@ -73,7 +73,8 @@ DosError FindFirst(const Drives& drives, DiskTransferArea& area, std::string_vie
   area.search = {};
   Result<DosPath> path = drives.Canonical(pattern);
   if (!path) return path.error();
-  if (path->names.empty()) return DosError::FileNotFound;
+  // The root, a path ending in "\" ("INC\", "A.INC\") and a drive alone name no file.
+  if (path->names.empty() || LastNameEmpty(pattern)) return DosError::FileNotFound;
   const std::string wanted = path->names.back();
   path->names.pop_back();
   const Result<Location> directory = drives.Locate(*path);

@@ -32,6 +32,23 @@ bool ValidName(std::string_view name) {
 
 bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
+std::string PackedName(std::string_view name) {
+  const auto trimEnd = [](std::string_view part) { return part.substr(0, part.find_last_not_of(' ') + 1); };
+  const size_t dot = name.rfind('.');
+  std::string packed(trimEnd(name.substr(0, dot)));
+  if (dot != std::string_view::npos) packed.append(".").append(trimEnd(name.substr(dot + 1)));
+  packed.resize(packed.find_last_not_of('.') + 1);
+  return packed;
+}
+
+bool LastNameEmpty(std::string_view path) {
+  path = path.substr(0, path.find('\0'));
+  const size_t first = path.find_first_not_of(' ');
+  if (first == std::string_view::npos) return true;
+  path = path.substr(first, path.find_last_not_of(' ') - first + 1);
+  return path.back() == '\\' || path.back() == '/' || (path.size() == 2 && path[1] == ':');
+}
+
 Result<DosPath> Canonicalise(std::string_view path, char currentDrive, const CurrentDirectoryOf& currentDirectory) {
   path = path.substr(0, path.find('\0'));
   const size_t first = path.find_first_not_of(' ');
@@ -61,8 +78,9 @@ Result<DosPath> Canonicalise(std::string_view path, char currentDrive, const Cur
       if (!result.names.empty()) result.names.pop_back();
       continue;
     }
-    if (!ValidName(name) || (HasWildcards(name) && i + 1 < parts.size())) return DosError::PathNotFound;
-    result.names.emplace_back(name.substr(0, name.find_last_not_of('.') + 1));
+    std::string packed = PackedName(name);
+    if (!ValidName(packed) || (HasWildcards(packed) && i + 1 < parts.size())) return DosError::PathNotFound;
+    result.names.push_back(std::move(packed));
   }
   return result;
 }

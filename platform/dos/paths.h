@@ -26,7 +26,7 @@ using CurrentDirectoryOf = std::function<std::vector<std::string>(char drive)>;
 
 // The canonical path. Blanks around the path are ignored and a NUL ends it;
 // "\" and "/" part the names; "." and ".." apply, ".." never climbing above
-// the root; a name's trailing dots go ("NAME." is NAME). A path without a
+// the root; each name is packed (PackedName). A path without a
 // leading "\" starts from the current directory of its drive. Errors:
 // InvalidDrive for a colon after a non-letter; PathNotFound for an empty
 // path, a name DOS cannot hold, or a wildcard before the last name.
@@ -41,5 +41,15 @@ bool SameName(std::string_view a, std::string_view b);
 // " < > | : \ /, not only dots.
 bool ValidName(std::string_view name);
 bool HasWildcards(std::string_view name);
+
+// A name as DOS packs it into its base and extension: blanks that end
+// either are padding ("PBPRN   .INC" is PBPRN.INC), and so are the dots
+// that end the name ("NAME." is NAME).
+std::string PackedName(std::string_view name);
+
+// Whether a path's last name is empty, so that it names no file: the path
+// (up to a NUL, without the blanks around it) is empty, ends in "\" or "/",
+// or is a drive alone ("C:").
+bool LastNameEmpty(std::string_view path);
 
 }  // namespace dos

@@ -86,14 +86,15 @@ TEST(ScanSource, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     EXPECT_EQ(scan.reported, (std::vector<std::string>{"beep", "C:\\APP.BAS|Impossible to open file."}));
     EXPECT_EQ(scan.Procedures(), std::vector<std::string>{"Draw"});
     EXPECT_EQ(scan.tables.includeCount(), 2);
-    EXPECT_EQ(IncludeFileName(scan.tables.include(2)), "A.INC");
+    EXPECT_EQ(scan.tables.includeName(2), "A.INC");
     // The file was closed all the same.
     EXPECT_EQ(scan.pc.dos.files().Open("C:\\APP.BAS", dos::Access::Read).value_or(0), dos::handle::StdPrn + 1);
   }
 }
 
-// Include names are searched for as written, and no name finds a file off
-// its drive or asks for a drive that is not there.
+// Include names are searched for as written, DOS packing each name, and no
+// name finds a file off its drive or asks for a drive that is not there; a
+// name ending in "\" names a directory or a file as a folder, and no file.
 TEST(ScanSource, IncludeNamesThatLeadNowhere) {
   ScanFixture scan;
   scan.pc.c.Write("LIB.INC");
@@ -113,20 +114,28 @@ TEST(ScanSource, IncludeNamesThatLeadNowhere) {
       {"*\\LIB.INC", IncludeNotFound},           // a wildcard before the last name
       {std::string(300, 'N') + ".INC", IncludeNotFound},
       {"A|B.INC", IncludeNotFound},
+      {"..\\LIB   .INC", IncludeAsWritten},  // blanks ending a base are padding
+      {"ONE   .INC", IncludeAsWritten},
+      {"ONE.INC\\", IncludeNotFound},
+      {"ONE.INC\\X.INC", IncludeNotFound},
+      {"..\\WORK\\", IncludeNotFound},
+      {"", IncludeNotFound},  // the include directory alone
   };
   std::string text;
   for (const Case& c : cases) text += "$INCLUDE \"" + c.name + "\"\r\n";
   scan.pc.c.Write("WORK/APP.BAS", text + "SUB After\r\n");
-  ASSERT_TRUE(scan.Scan({.EditorFileName = "C:\\WORK\\APP.BAS", .IncludeDisplay = true, .SortOrder = Logic}));
+  ASSERT_TRUE(scan.Scan({.EditorFileName = "C:\\WORK\\APP.BAS",
+                         .IncludeDisplay = true,
+                         .IncludeDirectory = "C:\\WORK\\",
+                         .SortOrder = Logic}));
   EXPECT_EQ(scan.Procedures(), std::vector<std::string>{"After"});
   EXPECT_TRUE(scan.reported.empty());
   EXPECT_EQ(scan.pc.machine.speaker().TakeEvents(), std::vector<pc::SoundEvent>{});
   ASSERT_EQ(scan.tables.includeCount(), 1 + static_cast<int>(std::size(cases)));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.substr(0, 40));
-    const std::string listed = c.name.substr(0, IncludeNameWidth);
     int number = 2;
-    while (number <= scan.tables.includeCount() && IncludeFileName(scan.tables.include(number)) != listed) ++number;
+    while (number <= scan.tables.includeCount() && scan.tables.includeName(number) != c.name) ++number;
     ASSERT_LE(number, scan.tables.includeCount());
     EXPECT_EQ(scan.tables.includeState(number), c.state);
     EXPECT_EQ(scan.tables.include(number).substr(23, 5) == "(n/a)", c.state == IncludeNotFound);
@@ -180,7 +189,7 @@ TEST(ScanSource, AFileThatIsNoMainProgramLeavesTheIncludeList) {
   ASSERT_TRUE(scan.Scan(MainProgram("C:\\APP.BAS")));
   ASSERT_TRUE(scan.Scan(MainProgram("C:\\LIB.INC")));
   EXPECT_EQ(scan.tables.includeCount(), 2);
-  EXPECT_EQ(IncludeFileName(scan.tables.include(2)), "LIB.INC");
+  EXPECT_EQ(scan.tables.includeName(2), "LIB.INC");
   EXPECT_EQ(scan.tables.mainFileName(), "C:\\APP.BAS");
   EXPECT_EQ(scan.Procedures(), std::vector<std::string>{"Lib"});
 }

@@ -57,22 +57,19 @@ TEST(IncludeEntry, FixedColumnsOfNameDateAndTime) {
     const char* name;
     std::optional<FoundStamp> found;
     const char* entry;
-    const char* fileName;
   };
   const Case cases[] = {
-      {"LIB.INC", stamp, "LIB.INC                06-07-98  09:05h ", "LIB.INC"},
+      {"LIB.INC", stamp, "LIB.INC                06-07-98  09:05h "},
       // 22 characters fill columns 1-22; column 23 stays blank before the date.
-      {"C:\\PB3\\INC\\GRAPHIC.INC", stamp, "C:\\PB3\\INC\\GRAPHIC.INC 06-07-98  09:05h ", "C:\\PB3\\INC\\GRAPHIC.INC"},
-      {"C:\\PB3\\INCLUDE\\SCREEN30.INC", stamp, "C:\\PB3\\INCLUDE\\SCREEN3 06-07-98  09:05h ",
-       "C:\\PB3\\INCLUDE\\SCREEN3"},
-      {"MISSING.H", std::nullopt, "MISSING.H              (n/a)            ", "MISSING.H"},
+      {"C:\\PB3\\INC\\GRAPHIC.INC", stamp, "C:\\PB3\\INC\\GRAPHIC.INC 06-07-98  09:05h "},
+      {"C:\\PB3\\INCLUDE\\SCREEN30.INC", stamp, "C:\\PB3\\INCLUDE\\SCREEN3 06-07-98  09:05h "},
+      {"MISSING.H", std::nullopt, "MISSING.H              (n/a)            "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string entry = IncludeEntry(c.name, c.found);
     EXPECT_EQ(entry, c.entry);
     EXPECT_EQ(entry.size(), IncludeEntryWidth);
-    EXPECT_EQ(IncludeFileName(entry), c.fileName);
   }
 }
 
@@ -191,28 +188,36 @@ TEST(Tables, IncludeListKeepsTheMainProgramFirstAndStatesWithEntries) {
   EXPECT_EQ(tables.includeCount(), 0);
   EXPECT_EQ(tables.mainFileName(), "");
   tables.ResetIncludes("D:\\WORK\\APP.BAS", "D:", "APP.BAS");
-  ASSERT_TRUE(tables.AddInclude(IncludeEntry("UTIL.INC", FoundStamp{}), IncludeInDirectory));
-  ASSERT_TRUE(tables.AddInclude(IncludeEntry("A.INC", std::nullopt), IncludeNotFound));
+  const auto add = [&](const char* name, std::optional<FoundStamp> found, int16_t state) {
+    return tables.AddInclude(IncludeEntry(name, found), state, name);
+  };
+  ASSERT_TRUE(add("UTIL.INC", FoundStamp{}, IncludeInDirectory));
+  ASSERT_TRUE(add("A.INC", std::nullopt, IncludeNotFound));
   // Ä sorts after Z by its code.
-  ASSERT_TRUE(tables.AddInclude(IncludeEntry("\x8EQUATOR.INC", FoundStamp{}), IncludeAsWritten));
-  ASSERT_TRUE(tables.AddInclude(IncludeEntry("ZED.INC", FoundStamp{}), IncludeAsWritten));
-  ASSERT_TRUE(tables.AddInclude(IncludeEntry("lower.inc", FoundStamp{}), IncludeAsWritten));  // no case folding
+  ASSERT_TRUE(add("\x8EQUATOR.INC", FoundStamp{}, IncludeAsWritten));
+  ASSERT_TRUE(add("ZED.INC", FoundStamp{}, IncludeAsWritten));
+  ASSERT_TRUE(add("lower.inc", FoundStamp{}, IncludeAsWritten));  // no case folding
+  ASSERT_TRUE(add("C:\\PB\\BTRIEVE\\TURBBTRV.BAS", FoundStamp{}, IncludeAsWritten));  // cut in its entry
   tables.CompleteScan(Alphabetical);
 
   EXPECT_EQ(tables.mainFileName(), "D:\\WORK\\APP.BAS");
   EXPECT_EQ(tables.include(1), "Mainprogram D:APP.BAS");
   EXPECT_EQ(tables.includeState(1), IncludeAsWritten);
+  EXPECT_EQ(tables.includeName(1), "D:\\WORK\\APP.BAS");
   struct Row {
     const char* name;
     int16_t state;
   };
-  const Row expected[] = {{"A.INC", IncludeNotFound}, {"UTIL.INC", IncludeInDirectory},
-                          {"ZED.INC", IncludeAsWritten}, {"lower.inc", IncludeAsWritten},
-                          {"\x8EQUATOR.INC", IncludeAsWritten}};
-  ASSERT_EQ(tables.includeCount(), 6);
-  for (int i = 0; i < 5; ++i) {
+  const Row expected[] = {{"A.INC", IncludeNotFound},          {"C:\\PB\\BTRIEVE\\TURBBTRV.BAS", IncludeAsWritten},
+                          {"UTIL.INC", IncludeInDirectory},    {"ZED.INC", IncludeAsWritten},
+                          {"lower.inc", IncludeAsWritten},     {"\x8EQUATOR.INC", IncludeAsWritten}};
+  ASSERT_EQ(tables.includeCount(), 7);
+  for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(IncludeFileName(tables.include(i + 2)), expected[i].name);
+    EXPECT_EQ(tables.includeName(i + 2), expected[i].name);
+    EXPECT_EQ(tables.include(i + 2), IncludeEntry(expected[i].name, tables.includeState(i + 2) == IncludeNotFound
+                                                                        ? std::nullopt
+                                                                        : std::optional(FoundStamp{})));
     EXPECT_EQ(tables.includeState(i + 2), expected[i].state);
   }
 }
@@ -221,9 +226,9 @@ TEST(Tables, IncludeListIsRebuiltForEachMainProgram) {
   Tables tables;
   tables.ResetIncludes("C:\\BIG.BAS", "C:", "BIG.BAS");
   for (int i = 1; i < MaxIncludes; ++i) {
-    ASSERT_TRUE(tables.AddInclude(IncludeEntry("F.INC", std::nullopt), IncludeNotFound));
+    ASSERT_TRUE(tables.AddInclude(IncludeEntry("F.INC", std::nullopt), IncludeNotFound, "F.INC"));
   }
-  EXPECT_FALSE(tables.AddInclude(IncludeEntry("LAST.INC", std::nullopt), IncludeNotFound));
+  EXPECT_FALSE(tables.AddInclude(IncludeEntry("LAST.INC", std::nullopt), IncludeNotFound, "LAST.INC"));
   EXPECT_EQ(tables.includeCount(), MaxIncludes);
   ASSERT_EQ(tables.includeList().size(), 51u);
   EXPECT_EQ(tables.includeList().back(), "");
@@ -239,12 +244,13 @@ TEST(Tables, IncludeListIsRebuiltForEachMainProgram) {
 TEST(Tables, NumbersOutsideTheArraysGiveEmptyEntries) {
   Tables tables;
   tables.ResetIncludes("C:\\APP.BAS", "C:", "APP.BAS");
-  ASSERT_TRUE(tables.AddInclude(IncludeEntry("X.INC", std::nullopt), IncludeNotFound));
+  ASSERT_TRUE(tables.AddInclude(IncludeEntry("X.INC", std::nullopt), IncludeNotFound, "X.INC"));
   for (int n : {0, -1, 52}) {
     SCOPED_TRACE(n);
     EXPECT_EQ(tables.procedure(n), "");
     EXPECT_EQ(tables.include(n), "");
     EXPECT_EQ(tables.includeState(n), 0);
+    EXPECT_EQ(tables.includeName(n), "");
   }
   EXPECT_EQ(tables.procedure(102), "");
 }

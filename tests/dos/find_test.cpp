@@ -108,6 +108,46 @@ TEST(Find, ErrorsTellWhatIsMissing) {
   EXPECT_EQ(t.dos.FindNext(), DosError::NoMoreFiles);
 }
 
+// Blanks ending a name's base or extension are padding, as DOS packs names
+// into 8 + 3; a path whose last name is empty, or that goes through a file,
+// finds nothing. Open looks names up the same way.
+TEST(Find, PaddedNamesAndPathsThatNameNoFile) {
+  TestDos t;
+  t.c.Write("inc/pbprn.inc", "PRN");
+  t.c.Write("A.INC");
+  struct Case {
+    const char* pattern;
+    DosError error;
+    const char* found = "";
+  };
+  const Case cases[] = {
+      {"INC\\PBPRN   .INC", DosError::None, "PBPRN.INC"},
+      {"inc   \\pbprn   .inc  ", DosError::None, "PBPRN.INC"},
+      {"C:\\INC\\PBPRN   .*", DosError::None, "PBPRN.INC"},
+      {"INC\\PBPRN.   ", DosError::FileNotFound},  // PBPRN, without an extension
+      {"INC\\PB PRN.INC", DosError::FileNotFound},  // a blank inside a name is part of it
+      {"INC", DosError::None, "INC"},
+      {"INC\\", DosError::FileNotFound},
+      {"INC/", DosError::FileNotFound},
+      {"A.INC\\", DosError::FileNotFound},
+      {"A.INC\\X.INC", DosError::PathNotFound},
+      {"C:", DosError::FileNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    ASSERT_EQ(t.dos.FindFirst(c.pattern, 0x37), c.error);
+    if (c.error == DosError::None) {
+      EXPECT_EQ(t.dos.dta().found.name, c.found);
+    }
+  }
+  const Result<Handle> opened = t.dos.files().Open("INC\\PBPRN   .INC", Access::Read);
+  ASSERT_TRUE(opened);
+  std::string bytes(3, '\0');
+  EXPECT_EQ(t.dos.files().Read(*opened, bytes).value_or(0), 3u);
+  EXPECT_EQ(bytes, "PRN");
+  t.dos.files().Close(*opened);
+}
+
 TEST(Find, EachAreaKeepsItsOwnSearch) {
   TestDos t;
   t.c.Write("A.BAS");

@@ -42,6 +42,11 @@ TEST(Canonicalise, Table) {
       {"D:X", "D:\\X"},
       {"d:\\x\\", "D:\\X"},
       {"README.", "C:\\WORK\\SRC\\README"},               // the trailing dot means no extension
+      {"PBPRN   .INC", "C:\\WORK\\SRC\\PBPRN.INC"},        // blanks ending a base or an extension are padding
+      {"\\INC  \\A B  .C D  \\X", "C:\\INC\\A B.C D\\X"},
+      {"\\INC\\NAME.  \\X", "C:\\INC\\NAME\\X"},
+      {"*   .BAS", "C:\\WORK\\SRC\\*.BAS"},
+      {"\\   \\X", "PathNotFound"},                        // a name of blanks alone
       {"*.BAS", "C:\\WORK\\SRC\\*.BAS"},                  // a wildcard in the last name
       {"Q:\\X", "Q:\\X"},                                 // any letter: mounting is not checked here
       {std::string_view("APP.BAS\0JUNK", 12), "C:\\WORK\\SRC\\APP.BAS"},  // a NUL ends the path

@@ -129,6 +129,7 @@ struct IdePopup : PopupFixture {
                 "$INCLUDE \"LIB.H\"\r\n"
                 "$INCLUDE \"MORE.INC\"\r\n"
                 "$INCLUDE \"GONE.INC\"\r\n"
+                "$INCLUDE \"ZLIBRARY\\GRAPHICS\\SCREEN.INC\"\r\n"
                 "DEFINT A-Z\r\n"
                 "SUB Draw (x, y)  ' draws what FUNCTION Total gives\r\n"
                 "END SUB\r\n"
@@ -139,6 +140,7 @@ struct IdePopup : PopupFixture {
                 "sub Plain\r\n"
                 "END SUB\r\n");
     drive.Write("APP/UTIL.INC", "SUB Util\r\nEND SUB\r\n");
+    drive.Write("APP/ZLIBRARY/GRAPHICS/SCREEN.INC", "SUB Screen\r\nEND SUB\r\n");
     drive.Write("APP/EMPTY.BAS", "PRINT \"nothing declared\"\r\n");
     drive.Write("HDR/LIB.H", "DECLARE SUB Lib\r\n");
     drive.Write("INC/MORE.INC", "SUB More\r\nEND SUB\r\n");

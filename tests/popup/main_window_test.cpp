@@ -161,7 +161,8 @@ TEST(MainWindow, EscAndCancelLeaveWithASingleEsc) {
 
 // The include list sorts as 1 the main program, 2 GONE.INC (found nowhere),
 // 3 LIB.H (in the header directory), 4 MORE.INC (in the include directory),
-// 5 UTIL.INC (beside the main program).
+// 5 UTIL.INC (beside the main program), 6 ZLIBRARY\GRAPHICS\SCREEN.INC (in a
+// directory beside it, longer than its entry).
 TEST(MainWindow, TheIncludeChooserLoadsTheChosenFileWithItsDirectory) {
   struct Case {
     const char* what;
@@ -176,6 +177,9 @@ TEST(MainWindow, TheIncludeChooserLoadsTheChosenFileWithItsDirectory) {
        [](IdePopup& pc) { pc.Keys({Alt('i'), KeyDown, KeyDown, KeyEnter}); }, "C:\\INC\\MORE.INC"},
       {"an include file found as written", MainFile,
        [](IdePopup& pc) { pc.Keys({Alt('i'), KeyDown, KeyDown, KeyDown, KeyEnter}); }, "UTIL.INC"},
+      {"a name longer than its entry, whole", MainFile,
+       [](IdePopup& pc) { pc.Keys({Alt('i'), KeyDown, KeyDown, KeyDown, KeyDown, KeyEnter}); },
+       "ZLIBRARY\\GRAPHICS\\SCREEN.INC"},
       {"a double click on a line", MainFile,
        [=](IdePopup& pc) {
          pc.Keys({Alt('i')});
