@@ -68,7 +68,7 @@ class MouseDriver {
   // Counts pointer moves, button changes and show or hide, for redraws.
   uint64_t Generation() const { return generation_; }
   // Counts the answers that told a program the button state (3, 5 and 6),
-  // so that a front-end knows a press was seen.
+  // so that a front-end knows a press or a release was seen.
   uint64_t StateReads() const { return stateReads_; }
 
  private:
