@@ -1,6 +1,12 @@
 #include "analysis/source.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "analysis/text.h"
 
@@ -8,6 +14,22 @@ namespace analysis {
 namespace {
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+// The first byte from at that is no blank or tab, or last. Sixteen bytes
+// at a time while the line has them, where the machine compares them so:
+// most lines are indented.
+const char* SkipBlanks(const char* at, const char* last) {
+#if defined(__SSE2__)
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+  for (; last - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const int blanks = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)));
+    if (blanks != 0xFFFF) return at + std::countr_one(static_cast<unsigned>(blanks));
+  }
+#endif
+  while (at != last && IsBlank(*at)) ++at;
+  return at;
+}
 
 // Tabs become blanks, blanks go from both ends and exactly one is appended:
 // every prepared line ends in a blank. Works in the line's own storage.
@@ -33,19 +55,33 @@ std::string_view Trim(std::string_view text) {
 // Whether a trimmed line can declare something or name an include file by
 // its first two characters: SUB, FUNCTION, DEF FN and $INCLUDE begin so,
 // most statements (FOR, DO, DIM, SELECT) do not; for QuickBASIC's
-// metacommand also a comment, and END when the ends are read.
-bool MayMatter(std::string_view text, Dialect dialect, bool ends) {
-  if (text.size() < 2) return false;
-  const char second = static_cast<char>(text[1] & ~0x20);
-  switch (text[0]) {
-    case 'S': case 's': case 'F': case 'f': return second == 'U';
-    case 'D': case 'd': return second == 'E';
-    case '$': return second == 'I';
-    case '\'': return dialect == Dialect::Qb;
-    case 'R': case 'r': return dialect == Dialect::Qb && second == 'E';
-    case 'E': case 'e': return ends && second == 'N';
-    default: return false;
+// metacommand also a comment, and END when the ends are read. For each
+// first character, the second in upper case that it needs, AnySecond, or 0
+// when no line beginning with it matters.
+constexpr char AnySecond = 1;
+using SecondNeeded = std::array<char, 256>;
+
+constexpr SecondNeeded SecondsFor(Dialect dialect, bool ends) {
+  SecondNeeded needed{};
+  for (const char first : {'S', 's', 'F', 'f'}) needed[static_cast<uint8_t>(first)] = 'U';
+  needed['D'] = needed['d'] = 'E';
+  needed['$'] = 'I';
+  if (dialect == Dialect::Qb) {
+    needed['\''] = AnySecond;
+    needed['R'] = needed['r'] = 'E';
   }
+  if (ends) needed['E'] = needed['e'] = 'N';
+  return needed;
+}
+
+constexpr SecondNeeded PbSeconds = SecondsFor(Dialect::Pb, false);
+constexpr SecondNeeded QbSeconds = SecondsFor(Dialect::Qb, false);
+constexpr SecondNeeded PbEndsSeconds = SecondsFor(Dialect::Pb, true);
+constexpr SecondNeeded QbEndsSeconds = SecondsFor(Dialect::Qb, true);
+
+bool MayMatter(const char* text, size_t size, const SecondNeeded& seconds) {
+  const char needed = seconds[static_cast<uint8_t>(text[0])];
+  return needed != 0 && size >= 2 && (needed == AnySecond || (text[1] & ~0x20) == needed);
 }
 
 // Where the declared name starts in a prepared line, or 0 for a line that
@@ -120,20 +156,25 @@ bool SourceReader::Next(SourceItem& item) {
 // The next line that may matter, prepared into text_; lines that cannot are
 // passed over before they are prepared, since they are most of a file.
 bool SourceReader::NextLine() {
+  const SecondNeeded& seconds =
+      dialect_ == Dialect::Qb ? (ends_ ? QbEndsSeconds : QbSeconds) : (ends_ ? PbEndsSeconds : PbSeconds);
   std::string_view line;
   size_t first = 0;
-  bool continued = false;
-  for (;;) {
-    if (!reader_.ReadLine(line)) return false;
-    ++lineNumber_;
-    size_t last = line.size();
-    first = 0;
-    while (first < last && IsBlank(line[first])) ++first;
-    while (last > first && IsBlank(line[last - 1])) --last;
-    continued = last > first && line[last - 1] == '_';
-    if (continued || MayMatter(line.substr(first, last - first), dialect_, ends_)) break;
-  }
+  int number = lineNumber_;
+  const bool found = reader_.ReadLineWhere(line, [&](std::string_view text) {
+    ++number;
+    const char* const begin = text.data();
+    const char* last = begin + text.size();
+    const char* const at = SkipBlanks(begin, last);
+    if (at == last) return false;  // a blank line
+    while (IsBlank(last[-1])) --last;
+    first = static_cast<size_t>(at - begin);
+    return MayMatter(at, static_cast<size_t>(last - at), seconds) || last[-1] == '_';
+  });
+  lineNumber_ = number;
+  if (!found) return false;
   itemLine_ = lineNumber_;
+  itemEnd_ = reader_.lineEnd();
   indent_ = first;
   physical_.assign(line);
   lastLength_ = line.size();
@@ -188,9 +229,10 @@ bool SourceReader::Item(SourceItem& item) {
   if (nameAt == std::string_view::npos) return false;
   if (item.kind == ItemKind::Include || item.kind == ItemKind::End) item.bracketed = false;
   item.line = itemLine_;
-  item.physical = physical_;
   item.lastLine = lineNumber_;
   item.lastLength = lastLength_;
+  item.end = itemEnd_;
+  item.physical = physical_;
   item.text = text_;
   item.name = name;
   item.nameColumn = nameAt < firstLength_ ? indent_ + nameAt : std::string_view::npos;

@@ -43,6 +43,7 @@ struct SourceItem {
   // continuation line.
   size_t nameColumn = std::string_view::npos;
   bool bracketed = false;  // a declaration whose name is followed by "("
+  dos::LineEnd end = dos::LineEnd::None;  // how the physical line ended
 };
 
 class SourceReader {
@@ -65,6 +66,7 @@ class SourceReader {
   const bool ends_;
   int lineNumber_ = 0;  // of the last physical line read
   int itemLine_ = 0;
+  dos::LineEnd itemEnd_ = dos::LineEnd::None;
   size_t indent_ = 0;       // blanks and tabs before the text on the item's first line
   size_t firstLength_ = 0;  // how much of text_ comes from that line
   size_t lastLength_ = 0;   // of the item's last physical line

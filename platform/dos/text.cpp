@@ -3,55 +3,77 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dos {
 namespace {
 
 constexpr char CtrlZ = 0x1A;
 
-// Only CR, LF and Ctrl-Z end a line; the first test passes every byte above Ctrl-Z.
-bool Ends(char ch) { return static_cast<uint8_t>(ch) <= CtrlZ && (ch == '\r' || ch == '\n' || ch == CtrlZ); }
-
-// The top bit of each of eight bytes that lies below 1Bh: subtracting 1Bh
-// from every byte borrows into the top bit of such a byte. The borrow may
-// mark a more significant byte as well, so a marked byte is looked at alone.
-uint64_t ControlBytes(uint64_t bytes) {
-  constexpr uint64_t ones = 0x0101010101010101;
-  return (bytes - ones * (CtrlZ + 1)) & ~bytes & ones * 0x80;
-}
-
-// Which of the eight bytes, in memory order, is the first one marked.
-size_t FirstMarked(uint64_t marks) {
-  return static_cast<size_t>(std::endian::native == std::endian::little ? std::countr_zero(marks)
-                                                                         : std::countl_zero(marks)) / 8;
-}
-
-// The bytes before the first CR, LF or Ctrl-Z; all of them when there is
-// none. Eight bytes at a time over text without control bytes, which is
-// most of it; a tab or a line end is looked at alone.
-size_t LineLength(std::string_view bytes) {
-  size_t at = 0;
-  for (uint64_t word = 0; at + sizeof word <= bytes.size();) {
-    std::memcpy(&word, bytes.data() + at, sizeof word);
-    const uint64_t marks = ControlBytes(word);
-    if (marks == 0) {
-      at += sizeof word;
-      continue;
-    }
-    at += FirstMarked(marks);
-    if (Ends(bytes[at])) return at;
-    ++at;
+// One bit for each of 64 bytes, in memory order, that is a CR, LF or
+// Ctrl-Z: sixteen bytes at a time where the machine compares them so. LF
+// (0Ah) and Ctrl-Z (1Ah) are the two bytes that are 1Ah with bit 4 set.
+uint64_t LineEnds(const char* bytes) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), bit4 = _mm_set1_epi8(0x10), lfOrEof = _mm_set1_epi8(CtrlZ);
+  const auto ends = [&](int part) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(_mm_or_si128(block, bit4), lfOrEof));
+    return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(found))};
+  };
+  return ends(0) | ends(1) << 16 | ends(2) << 32 | ends(3) << 48;
+#else
+  uint64_t ends = 0;
+  for (int at = 0; at < 64; ++at) {
+    const char ch = bytes[at];
+    ends |= uint64_t{ch == '\r' || ch == '\n' || ch == CtrlZ} << at;
   }
-  while (at < bytes.size() && !Ends(bytes[at])) ++at;
-  return at;
+  return ends;
+#endif
 }
 
 }  // namespace
+
+uint64_t TextReader::BlockEnds(const char* bytes) { return LineEnds(bytes); }
+
+// The bytes of chunk_ before the first CR, LF or Ctrl-Z; all of them when
+// there is none. The line ends of 64 bytes at a time are kept, so that the
+// next line starts its search in them.
+size_t TextReader::LineLength() {
+  const char* const begin = chunk_.data();
+  const char* const end = begin + chunk_.size();
+  if (reinterpret_cast<uintptr_t>(begin) - reinterpret_cast<uintptr_t>(block_) >= 64) Look(begin, end);
+  uint64_t ahead = blockEnds_ & (~uint64_t{0} << (begin - block_));
+  while (ahead == 0) {
+    if (block_ + 64 >= end) return chunk_.size();
+    Look(block_ + 64, end);
+    ahead = blockEnds_;
+  }
+  return static_cast<size_t>(block_ + std::countr_zero(ahead) - begin);
+}
+
+// The line ends of the 64 bytes from at; those past end, the read-ahead's
+// own, count as none.
+void TextReader::Look(const char* at, const char* end) {
+  block_ = at;
+  if (end - at >= 64) {
+    blockEnds_ = LineEnds(at);
+    return;
+  }
+  char last[64] = {};
+  std::memcpy(last, at, static_cast<size_t>(end - at));
+  blockEnds_ = LineEnds(last);
+}
 
 bool TextReader::More() {
   if (ended_ || files_ == nullptr) return false;
   const Result<std::string_view> bytes = files_->ReadBuffered(handle_);
   if (!bytes) error_ = bytes.error();
   chunk_ = bytes.value_or({});
+  block_ = nullptr;
+  blockEnds_ = 0;
   ended_ = chunk_.empty();
   return !ended_;
 }
@@ -73,6 +95,7 @@ bool TextReader::TakeEnd(bool started) {
       end_ = LineEnd::CrLf;
     }
   }
+  seen_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(end_));
   return true;
 }
 
@@ -82,7 +105,7 @@ bool TextReader::ReadLine(std::string& line) {
   bool started = false;
   for (;;) {
     if (chunk_.empty() && !More()) return started;
-    const size_t length = LineLength(chunk_);
+    const size_t length = LineLength();
     line.append(chunk_.data(), length);
     started = started || length > 0;
     chunk_.remove_prefix(length);
@@ -90,13 +113,13 @@ bool TextReader::ReadLine(std::string& line) {
   }
 }
 
-bool TextReader::ReadLine(std::string_view& line) {
+bool TextReader::ReadLineAhead(std::string_view& line) {
   end_ = LineEnd::None;
   if (chunk_.empty() && !More()) {
     line = {};
     return false;
   }
-  const size_t length = LineLength(chunk_);
+  const size_t length = LineLength();
   // The line's end is in this chunk, and a CR that ends it is not the
   // chunk's last byte: nothing more is read before the caller is done.
   if (length + 1 < chunk_.size() || (length + 1 == chunk_.size() && chunk_[length] != '\r')) {

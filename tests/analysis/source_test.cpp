@@ -54,6 +54,14 @@ TEST(SourceReader, ItemsWithTheirPhysicalLines) {
   }
 }
 
+TEST(SourceReader, AnItemKnowsHowItsFirstLineEnded) {
+  dos::TextReader text(std::string_view("SUB A\r\nSUB B (x, _\ny)\r\nSUB C"));
+  SourceReader reader(text);
+  std::vector<dos::LineEnd> ends;
+  for (SourceItem item; reader.Next(item);) ends.push_back(item.end);
+  EXPECT_EQ(ends, (std::vector{dos::LineEnd::CrLf, dos::LineEnd::Lf, dos::LineEnd::None}));
+}
+
 TEST(SourceReader, QuickBasicIncludeMetacommands) {
   const SourceCase cases[] = {
       {"'$INCLUDE: 'qb.bi'\n", {"1 INCLUDE qb.bi@12 | '$INCLUDE: 'qb.bi' "}},
