@@ -55,13 +55,13 @@ std::string_view Trim(std::string_view text) {
 // Whether a trimmed line can declare something or name an include file by
 // its first two characters: SUB, FUNCTION, DEF FN and $INCLUDE begin so,
 // most statements (FOR, DO, DIM, SELECT) do not; for QuickBASIC's
-// metacommand also a comment. For each first character, the second in
-// upper case that it needs, AnySecond, or 0 when no line beginning with it
-// matters.
+// metacommand also a comment, and END when the ends are read. For each
+// first character, the second in upper case that it needs, AnySecond, or 0
+// when no line beginning with it matters.
 constexpr char AnySecond = 1;
 using SecondNeeded = std::array<char, 256>;
 
-constexpr SecondNeeded SecondsFor(Dialect dialect) {
+constexpr SecondNeeded SecondsFor(Dialect dialect, bool ends) {
   SecondNeeded needed{};
   for (const char first : {'S', 's', 'F', 'f'}) needed[static_cast<uint8_t>(first)] = 'U';
   needed['D'] = needed['d'] = 'E';
@@ -70,11 +70,14 @@ constexpr SecondNeeded SecondsFor(Dialect dialect) {
     needed['\''] = AnySecond;
     needed['R'] = needed['r'] = 'E';
   }
+  if (ends) needed['E'] = needed['e'] = 'N';
   return needed;
 }
 
-constexpr SecondNeeded PbSeconds = SecondsFor(Dialect::Pb);
-constexpr SecondNeeded QbSeconds = SecondsFor(Dialect::Qb);
+constexpr SecondNeeded PbSeconds = SecondsFor(Dialect::Pb, false);
+constexpr SecondNeeded QbSeconds = SecondsFor(Dialect::Qb, false);
+constexpr SecondNeeded PbEndsSeconds = SecondsFor(Dialect::Pb, true);
+constexpr SecondNeeded QbEndsSeconds = SecondsFor(Dialect::Qb, true);
 
 bool MayMatter(const char* text, size_t size, const SecondNeeded& seconds) {
   const char needed = seconds[static_cast<uint8_t>(text[0])];
@@ -124,9 +127,24 @@ size_t MetaInclude(std::string_view text, std::string_view& name) {
   return Quoted(text, at + 9, '\'', name);
 }
 
+// The keyword of END SUB, END FUNCTION or END DEF, a view into text; empty
+// for any other line.
+std::string_view EndKeyword(std::string_view text) {
+  const size_t at = text.find_first_not_of(' ', 4);
+  if (!UpperStartsWith(text, "END ") || at == std::string_view::npos) return {};
+  const std::string_view rest = text.substr(at);
+  for (const std::string_view keyword : {"SUB", "FUNCTION", "DEF"}) {
+    if (UpperStartsWith(rest, keyword) && rest.size() > keyword.size() && rest[keyword.size()] == ' ') {
+      return rest.substr(0, keyword.size());
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
-SourceReader::SourceReader(dos::TextReader& reader, Dialect dialect) : reader_(reader), dialect_(dialect) {}
+SourceReader::SourceReader(dos::TextReader& reader, Dialect dialect, Ends ends)
+    : reader_(reader), dialect_(dialect), ends_(ends == Ends::Read) {}
 
 bool SourceReader::Next(SourceItem& item) {
   while (NextLine()) {
@@ -138,7 +156,8 @@ bool SourceReader::Next(SourceItem& item) {
 // The next line that may matter, prepared into text_; lines that cannot are
 // passed over before they are prepared, since they are most of a file.
 bool SourceReader::NextLine() {
-  const SecondNeeded& seconds = dialect_ == Dialect::Qb ? QbSeconds : PbSeconds;
+  const SecondNeeded& seconds =
+      dialect_ == Dialect::Qb ? (ends_ ? QbEndsSeconds : QbSeconds) : (ends_ ? PbEndsSeconds : PbSeconds);
   std::string_view line;
   size_t first = 0;
   int number = lineNumber_;
@@ -159,8 +178,10 @@ bool SourceReader::NextLine() {
   lineNumber_ = number;
   if (!found) return false;
   itemLine_ = lineNumber_;
+  itemEnd_ = reader_.lineEnd();
   indent_ = first;
   physical_.assign(line);
+  lastLength_ = line.size();
   prepared_ = physical_;
   text_ = Prepare(prepared_);
   if (!text_.ends_with("_ ")) {
@@ -174,6 +195,7 @@ bool SourceReader::NextLine() {
   // blank, so this line too ends in a blank.
   if (reader_.ReadLine(line)) {
     ++lineNumber_;
+    lastLength_ = line.size();
     next_.assign(line);
     joined_ += Prepare(next_);
   } else {
@@ -193,6 +215,10 @@ bool SourceReader::Item(SourceItem& item) {
   } else if (dialect_ == Dialect::Qb && (text_.front() == '\'' || UpperStartsWith(text_, "REM "))) {
     nameAt = MetaInclude(text_, name);
     item.kind = ItemKind::Include;
+  } else if (const std::string_view keyword = ends_ ? EndKeyword(text_) : std::string_view(); !keyword.empty()) {
+    name = keyword;
+    nameAt = static_cast<size_t>(name.data() - text_.data());
+    item.kind = ItemKind::End;
   } else if (const size_t nameStart = NameStart(text_, item.kind); nameStart != 0) {
     const size_t bracket = text_.find('(', nameStart);
     item.bracketed = bracket != std::string_view::npos;
@@ -205,8 +231,11 @@ bool SourceReader::Item(SourceItem& item) {
     nameAt = name.empty() ? nameStart : static_cast<size_t>(name.data() - text_.data());
   }
   if (nameAt == std::string_view::npos) return false;
-  if (item.kind == ItemKind::Include) item.bracketed = false;
+  if (item.kind == ItemKind::Include || item.kind == ItemKind::End) item.bracketed = false;
   item.line = itemLine_;
+  item.lastLine = lineNumber_;
+  item.lastLength = lastLength_;
+  item.end = itemEnd_;
   item.physical = physical_;
   item.text = text_;
   item.name = name;

@@ -1,6 +1,7 @@
 // A BASIC source as the scanner's rules read it: each SUB, FUNCTION and
-// DEF FN declaration and each include line, with the physical line it
-// starts on and the file's own bytes. The pop-up's scan builds its tables
+// DEF FN declaration and each include line (and, when asked for, each line
+// that ends a procedure), with the physical lines it lies on and the file's
+// own bytes. The pop-up's scan builds its tables
 // from these items; the tags file and the language server read them too.
 // A keyword counts only where it begins the line without its indentation;
 // a line ending in the continuation mark "_" is joined with the next one.
@@ -21,27 +22,34 @@ namespace analysis {
 // `REM $INCLUDE: 'file'`.
 enum class Dialect : uint8_t { Pb, Qb };
 
-enum class ItemKind : uint8_t { Sub, Function, DefFn, Include };
+// End: an END SUB, END FUNCTION or END DEF line, read only when asked for.
+enum class ItemKind : uint8_t { Sub, Function, DefFn, Include, End };
 
 struct SourceItem {
   ItemKind kind = ItemKind::Sub;
   int line = 0;               // the physical line the item starts on, from 1
   std::string_view physical;  // that line as the file holds it, without its end
+  // The physical line the item ends on (the next one for a continued line)
+  // and that line's length in bytes.
+  int lastLine = 0;
+  size_t lastLength = 0;
   // The line as the rules see it: tabs as blanks, blanks gone from both
   // ends, a continued line joined with the one after it, one blank appended.
   std::string_view text;
-  // The declared name (a DEF FN's keeps its "FN"), or the include file's
-  // name between the quotes, as written; a view into text.
+  // The declared name (a DEF FN's keeps its "FN"), the include file's name
+  // between the quotes, or the keyword after END, as written; a view into text.
   std::string_view name;
   // Where name starts in physical, 0-based; npos when it lies on a
   // continuation line.
   size_t nameColumn = std::string_view::npos;
   bool bracketed = false;  // a declaration whose name is followed by "("
+  dos::LineEnd end = dos::LineEnd::None;  // how the physical line ended
 };
 
 class SourceReader {
  public:
-  explicit SourceReader(dos::TextReader& reader, Dialect dialect = Dialect::Pb);
+  enum class Ends : bool { Skipped, Read };
+  explicit SourceReader(dos::TextReader& reader, Dialect dialect = Dialect::Pb, Ends ends = Ends::Skipped);
 
   // The next item; false at the end of the text or after a read error.
   // The item's views hold until the next call.
@@ -55,10 +63,13 @@ class SourceReader {
 
   dos::TextReader& reader_;
   const Dialect dialect_;
+  const bool ends_;
   int lineNumber_ = 0;  // of the last physical line read
   int itemLine_ = 0;
+  dos::LineEnd itemEnd_ = dos::LineEnd::None;
   size_t indent_ = 0;       // blanks and tabs before the text on the item's first line
   size_t firstLength_ = 0;  // how much of text_ comes from that line
+  size_t lastLength_ = 0;   // of the item's last physical line
   // The buffers grow to the longest line that may matter and are reused.
   std::string physical_, prepared_, next_, joined_;
   std::string_view text_;

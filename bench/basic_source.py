@@ -3,7 +3,8 @@
 The one source of them: the scripts import it, and the C++ benchmarks run it
 to make their projects:
 
-    bench/basic_source.py DIRECTORY LINES PROCEDURES INCLUDES
+    bench/basic_source.py DIRECTORY LINES PROCEDURES INCLUDES          (write_project)
+    bench/basic_source.py --workspace DIRECTORY FILES LINES PROCEDURES (write_workspace)
 """
 
 import os
@@ -60,17 +61,17 @@ def basic_file(lines_wanted, size_wanted, seed):
     return file_text(lines)
 
 
-def program(lines_wanted, procedures, seed, includes=0):
+def program(lines_wanted, procedures, seed, includes=0, first=1):
     """A program of exactly lines_wanted lines declaring the given number of
-    procedures, spread evenly over it, and naming the include files INC1.INC
-    to INCn.INC at its top, as a list of lines."""
+    procedures, numbered from first and spread evenly over it, and naming the
+    include files INC1.INC to INCn.INC at its top, as a list of lines."""
     rng = random.Random(seed)
     lines = ["' generated for the korvex pop-up benchmark"]
     lines += [f"$INCLUDE \"{include_name(number)}\"" for number in range(1, includes + 1)]
     lines.append("DEFINT A-Z")
-    for number in range(1, procedures + 1):
-        room = (lines_wanted - len(lines)) // (procedures - number + 1)
-        lines += procedure(rng, number, max(0, room - 3))
+    for count in range(1, procedures + 1):
+        room = (lines_wanted - len(lines)) // (procedures - count + 1)
+        lines += procedure(rng, first + count - 1, max(0, room - 3))
     while len(lines) < lines_wanted:
         lines.append(rng.choice(BODY_LINES))
     return lines[:lines_wanted]
@@ -91,11 +92,25 @@ def write_project(directory, lines_wanted, procedures, includes, seed=11):
             file.write(file_text([f"' {name}", f"SUB INC{number}Helper", "END SUB"]))
 
 
+def write_workspace(directory, files, lines_wanted, procedures):
+    """files programs of program(), their procedures numbered on from file to
+    file so that each name is declared once, a hundred to a folder
+    (SRC0/P0.BAS, ...)."""
+    for number in range(files):
+        folder = os.path.join(directory, f"SRC{number // 100}")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, f"P{number}.BAS"), "wb") as file:
+            file.write(file_text(program(lines_wanted, procedures, number, first=number * procedures + 1)))
+
+
 def file_text(lines):
     """The lines as a DOS text file."""
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
 
 
 if __name__ == "__main__":
-    directory, lines_wanted, procedures, includes = sys.argv[1], *map(int, sys.argv[2:5])
-    write_project(directory, lines_wanted, procedures, includes)
+    if sys.argv[1] == "--workspace":
+        write_workspace(sys.argv[2], *map(int, sys.argv[3:6]))
+    else:
+        directory, lines_wanted, procedures, includes = sys.argv[1], *map(int, sys.argv[2:5])
+        write_project(directory, lines_wanted, procedures, includes)

@@ -23,8 +23,8 @@ from basic_source import basic_file
 from measure import instructions
 
 
-def wall_times(commands, runs):
-    """Median wall time in ms of each command over warm runs, taken in turn so
+def run_times(commands, runs):
+    """The wall times in ms of each command over warm runs, taken in turn so
     that all meet the same conditions; the first round warms the cache."""
     times = {what: [] for what in commands}
     for index in range(runs + 1):
@@ -33,7 +33,12 @@ def wall_times(commands, runs):
             subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
             if index > 0:
                 times[what].append((time.perf_counter() - start) * 1000)
-    return {what: statistics.median(spent) for what, spent in times.items()}
+    return times
+
+
+def wall_times(commands, runs):
+    """Median wall time in ms of each command over warm runs (run_times)."""
+    return {what: statistics.median(spent) for what, spent in run_times(commands, runs).items()}
 
 
 def peak_memory(command):

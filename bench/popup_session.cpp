@@ -11,21 +11,23 @@
 
 namespace bench {
 
-Project::Project(int lines, int procedures, int includes) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "korvex-bench-XXXXXX").string();
-  root_ = mkdtemp(pattern.data());
-  std::filesystem::create_directory(drive());
-  std::filesystem::create_directory(home());
-  // The BASIC comes from the generator the scripts use.
-  std::vector<std::string> args = {KORVEX_PYTHON, KORVEX_BASIC_SOURCE, drive().string(), std::to_string(lines),
-                                   std::to_string(procedures), std::to_string(includes)};
+bool RunBasicSource(std::vector<std::string> args) {
+  args.insert(args.begin(), {KORVEX_PYTHON, KORVEX_BASIC_SOURCE});
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
   int status = 0;
-  if (posix_spawn(&pid, KORVEX_PYTHON, nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-      !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  return posix_spawn(&pid, KORVEX_PYTHON, nullptr, nullptr, argv.data(), environ) == 0 && waitpid(pid, &status, 0) == pid &&
+         WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Project::Project(int lines, int procedures, int includes) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "korvex-bench-XXXXXX").string();
+  root_ = mkdtemp(pattern.data());
+  std::filesystem::create_directory(drive());
+  std::filesystem::create_directory(home());
+  if (!RunBasicSource({drive().string(), std::to_string(lines), std::to_string(procedures), std::to_string(includes)})) {
     error_ = "bench/basic_source.py made no project";
   }
 }

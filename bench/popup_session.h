@@ -14,6 +14,10 @@
 
 namespace bench {
 
+// Runs bench/basic_source.py, the generator the scripts use too, with the
+// arguments; false when it made nothing.
+bool RunBasicSource(std::vector<std::string> args);
+
 // MAIN.BAS of `lines` lines declaring `procedures` procedures, spread
 // evenly, and naming `includes` include files INC1.INC, INC2.INC, ...,
 // which are there too, as bench/basic_source.py makes them; and an empty

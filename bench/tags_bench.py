@@ -9,17 +9,18 @@ the peak memory. Then the peak memory of korvex tags over trees of the same
 15 MB in 100 to 4,000 files, and over trees of 250 to 4,000 files of the
 same size each, to show what the memory follows. Prints Markdown tables.
 
-    bench/tags_bench.py [--korvex build/dev/korvex] [--runs 11]
+    bench/tags_bench.py [--korvex build/dev/korvex] [--runs 21]
 """
 
 import argparse
 import os
 import shutil
+import statistics
 import sys
 import tempfile
 
 from basic_source import basic_file
-from list_bench import peak_memory, wall_times
+from list_bench import peak_memory, run_times
 
 TOTAL_SIZE = 15_000_000
 FOLDERS = 20
@@ -36,6 +37,11 @@ def make_tree(root, files, size_each):
             file.write(basic_file(lines, size_each, number))
 
 
+def wall_times(commands, runs):
+    """Median and fastest wall time in ms of each command over warm runs."""
+    return {what: (statistics.median(spent), min(spent)) for what, spent in run_times(commands, runs).items()}
+
+
 def tree_size(root):
     return sum(os.path.getsize(os.path.join(top, name)) for top, _, names in os.walk(root) for name in names)
 
@@ -48,7 +54,7 @@ def tag_count(path):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--korvex", default=os.path.join(os.path.dirname(__file__), "..", "build", "dev", "korvex"))
-    parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--runs", type=int, default=21)
     args = parser.parse_args()
     korvex = os.path.abspath(args.korvex)
     if shutil.which("ctags") is None:
@@ -62,12 +68,13 @@ def main():
             "korvex tags": [korvex, "tags", "-R", "-o", os.path.join(work, "korvex.tags"), tree],
         }
         walls = wall_times(commands, args.runs)
-        print("| command | files | size | tags | time (ms) | x ctags | peak memory (KB) |")
-        print("|---|---|---|---|---|---|---|")
+        print("| command | files | size | tags | median time (ms) | x ctags | fastest (ms) | x ctags | peak memory (KB) |")
+        print("|---|---|---|---|---|---|---|---|---|")
         for what, command in commands.items():
             tags = tag_count(command[command.index("-f" if what == "ctags" else "-o") + 1])
-            print(f"| `{what}` | 1,000 | {tree_size(tree):,} | {tags:,} | {walls[what]:.1f} "
-                  f"| {walls[what] / walls['ctags']:.2f} | {peak_memory(command):,} |")
+            (median, fastest), (ctags_median, ctags_fastest) = walls[what], walls["ctags"]
+            print(f"| `{what}` | 1,000 | {tree_size(tree):,} | {tags:,} | {median:.1f} | {median / ctags_median:.2f} "
+                  f"| {fastest:.1f} | {fastest / ctags_fastest:.2f} | {peak_memory(command):,} |")
 
         print()
         print("| files | size each | tags | korvex tags peak memory (KB) |")

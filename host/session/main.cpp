@@ -1,5 +1,6 @@
 // korvex: a PC at the DOS prompt, in this terminal or run from a script;
-// korvex list: the source scanner as a command; korvex tags: a tags file.
+// korvex list: the source scanner as a command; korvex tags: a tags file;
+// korvex lsp: the language server.
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/lsp/lsp_command.h"
 #include "host/script/script_front_end.h"
 #include "host/session/list_command.h"
 #include "host/session/options.h"
@@ -116,6 +118,7 @@ int Run(std::span<const std::string_view> args, StandardStreams& streams) {
   std::ostream& out = streams.out;
   std::ostream& err = streams.err;
   if (!args.empty() && args.front() == "tags") return host::TagsMain(args.subspan(1), out, err);
+  if (!args.empty() && args.front() == "lsp") return lsp::LspMain(args.subspan(1), out, err);
   const host::ParsedOptions parsed = host::ParseOptions(args);
   if (!parsed.error.empty()) return Usage(err, parsed.error);
   const host::SessionOptions& options = parsed.options;

@@ -11,7 +11,6 @@
 #include "analysis/details.h"
 #include "analysis/scanner.h"
 #include "platform/pc/cp437.h"
-#include "host/session/workers.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text.h"
 
@@ -103,13 +102,14 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
       if (source.mainProgram) source.includes.emplace_back(item.name);
     } else if (!item.name.empty()) {
       source.tags.push_back(TagOf(item));
+      source.tags.back().openEnd = item.end == dos::LineEnd::CrLf;
     }
   }
-}
-
-void ReadSources(std::span<Source> sources, analysis::Dialect dialect) {
-  std::vector<std::string> buffers(WorkerCount(sources.size()));
-  ForEachIndex(sources.size(), [&](size_t index, unsigned worker) { ReadSource(sources[index], dialect, buffers[worker]); });
+  // Lines ending in CR LF among others ending in LF alone keep their CR in
+  // vim, which then reads the file as one of LF lines.
+  if (!text.Saw(dos::LineEnd::Lf)) {
+    for (Tag& tag : source.tags) tag.openEnd = false;
+  }
 }
 
 }  // namespace host

@@ -2,14 +2,13 @@
 // DEF FN declarations, and a main program's include names, read by the
 // scanner's rules (analysis::SourceReader) over DOS's text reader, with the
 // file's bytes as they are. Reading touches no DOS state, so many sources
-// are read at once, one a thread.
+// can be read at once, one a thread.
 #pragma once
 
 #include <sys/types.h>
 
 #include <compare>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -43,8 +42,5 @@ struct Source {
 // Reads one source, which DOS must be able to name; buffer is reused from
 // one to the next.
 void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer);
-
-// Reads them all, spread over the machine's cores.
-void ReadSources(std::span<Source> sources, analysis::Dialect dialect);
 
 }  // namespace host

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -16,6 +18,7 @@
 #include "host/session/source_tags.h"
 #include "host/session/tags_file.h"
 #include "host/session/whole_file.h"
+#include "host/session/workers.h"
 #include "platform/dos/host_files.h"
 
 namespace host {
@@ -71,15 +74,28 @@ class Tagger {
     const std::optional<fs::path> root = capitals ? job_.dos().drives().HostRoot((*capitals)[0]) : std::nullopt;
     if (!root) return Fail(path, "not a name DOS can hold");
 
-    std::vector<Source> sources;
-    const auto add = [&](const fs::path& found) { sources.push_back(SourceAt(found, *root, (*capitals)[0], true)); };
+    std::vector<fs::path> files;
     if (directory) {
-      WalkSources(file, add, [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
+      WalkSources(
+          file, [&](const fs::path& found) { files.push_back(found); },
+          [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
     } else {
-      add(file);
+      files.push_back(file);
     }
-    ReadSources(sources, dialect_);
-    for (Source& source : sources) Take(source);
+    // Read on all cores and taken in order, each as soon as it is read, so
+    // that no more is held than the tags kept.
+    std::vector<std::unique_ptr<Source>> read(files.size());
+    buffers_.resize(std::max<size_t>(buffers_.size(), WorkerCount(files.size())));
+    ForEachIndexInOrder(
+        files.size(),
+        [&](size_t index, unsigned worker) {
+          read[index] = std::make_unique<Source>(SourceAt(files[index], *root, (*capitals)[0], true));
+          ReadSource(*read[index], dialect_, buffers_[worker]);
+        },
+        [&](size_t index) {
+          Take(*read[index]);
+          read[index].reset();
+        });
   }
 
   const std::vector<TaggedFile>& tags() const { return tagged_; }
@@ -126,7 +142,7 @@ class Tagger {
       struct stat status {};
       if (::stat(location->host.c_str(), &status) == 0 && reached_.contains({status.st_dev, status.st_ino})) continue;
       Source include = SourceAt(location->host, *root, location->path.drive, false);
-      ReadSource(include, dialect_, buffer_);
+      ReadSource(include, dialect_, buffers_.front());
       Take(include);
     }
   }
@@ -160,7 +176,7 @@ class Tagger {
   std::map<FileId, Reached> reached_;
   std::set<std::pair<std::string, std::string>> lookedUp_;  // folder and include name
   std::string currentFolder_;
-  std::string buffer_;
+  std::vector<std::string> buffers_ = std::vector<std::string>(1);  // one a thread that reads
   bool failed_ = false;
 };
 

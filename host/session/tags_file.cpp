@@ -51,7 +51,7 @@ std::string_view AccessField(TagAccess access) {
 
 }  // namespace
 
-void AppendLineAddress(std::string& out, std::string_view line, int number) {
+void AppendLineAddress(std::string& out, std::string_view line, int number, bool openEnd) {
   if (line.find('\0') != std::string_view::npos) {
     AppendNumber(out, number);
     return;
@@ -65,7 +65,7 @@ void AppendLineAddress(std::string& out, std::string_view line, int number) {
       default: return {};
     }
   });
-  out += "$/";
+  out += openEnd ? "/" : "$/";
 }
 
 void AppendFieldValue(std::string& out, std::string_view value) {
@@ -123,24 +123,30 @@ void WriteTags(std::span<const TaggedFile> files, std::string_view version, std:
     return a.rank != b.rank ? a.rank < b.rank : a.line < b.line;
   });
 
-  // Formatted in runs of tags, each on whichever core is free, then written in order.
+  // Formatted in runs of tags on whichever core is free, each written as
+  // soon as those before it are.
+  out << HeaderLines << "!_TAG_PROGRAM_VERSION\t" << version << "\t//\n";
   constexpr size_t RunLength = 1024;
   std::vector<std::string> runs((order.size() + RunLength - 1) / RunLength);
-  ForEachIndex(runs.size(), [&](size_t run, unsigned) {
-    std::string& text = runs[run];
-    for (size_t at = run * RunLength; at < std::min(order.size(), (run + 1) * RunLength); ++at) {
-      const Tag& tag = *order[at].tag;
-      text.append(tag.name).append(1, '\t').append(files[order[at].file].name).append(1, '\t');
-      AppendLineAddress(text, tag.text, tag.line);
-      text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
-      AppendNumber(text, tag.line);
-      text.append("\tsignature:");
-      AppendFieldValue(text, tag.signature);
-      text.append(AccessField(tag.access)).append(1, '\n');
-    }
-  });
-  out << HeaderLines << "!_TAG_PROGRAM_VERSION\t" << version << "\t//\n";
-  for (const std::string& text : runs) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  ForEachIndexInOrder(
+      runs.size(),
+      [&](size_t run, unsigned) {
+        std::string& text = runs[run];
+        for (size_t at = run * RunLength; at < std::min(order.size(), (run + 1) * RunLength); ++at) {
+          const Tag& tag = *order[at].tag;
+          text.append(tag.name).append(1, '\t').append(files[order[at].file].name).append(1, '\t');
+          AppendLineAddress(text, tag.text, tag.line, tag.openEnd);
+          text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
+          AppendNumber(text, tag.line);
+          text.append("\tsignature:");
+          AppendFieldValue(text, tag.signature);
+          text.append(AccessField(tag.access)).append(1, '\n');
+        }
+      },
+      [&](size_t run) {
+        out.write(runs[run].data(), static_cast<std::streamsize>(runs[run].size()));
+        runs[run] = std::string();
+      });
 }
 
 void WriteEmacsTags(std::span<const TaggedFile> files, std::ostream& out) {

@@ -28,6 +28,9 @@ struct Tag {
   TagKind kind = TagKind::Sub;
   std::string signature;  // the parameter text, brackets and all
   TagAccess access = TagAccess::Unsaid;
+  // The address leaves the line's end open: an editor reads the line with
+  // a CR still on it, as vim does in a file whose other lines end in LF.
+  bool openEnd = false;
 };
 
 struct TaggedFile {
@@ -36,9 +39,9 @@ struct TaggedFile {
 };
 
 // Appends the address of a line: a search for the whole line, with "/", "\"
-// and "$" escaped, between "^" and "$"; the line number for a line that a
-// search cannot spell (one holding a NUL).
-void AppendLineAddress(std::string& out, std::string_view line, int number);
+// and "$" escaped, after "^" and, unless its end is open, before "$"; the
+// line number for a line that a search cannot spell (one holding a NUL).
+void AppendLineAddress(std::string& out, std::string_view line, int number, bool openEnd = false);
 
 // Appends a field value, with "\", tabs and line ends as escapes.
 void AppendFieldValue(std::string& out, std::string_view value);

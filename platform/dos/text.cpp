@@ -87,14 +87,15 @@ bool TextReader::TakeEnd(bool started) {
     chunk_ = {};
     return started;
   }
-  end_ = LineEnd::Lf;
+  LineEnd end = LineEnd::Lf;
   if (ch == '\r') {
-    end_ = LineEnd::Cr;
+    end = LineEnd::Cr;
     if ((!chunk_.empty() || More()) && chunk_.front() == '\n') {
       chunk_.remove_prefix(1);
-      end_ = LineEnd::CrLf;
+      end = LineEnd::CrLf;
     }
   }
+  Ended(end);
   return true;
 }
 

@@ -36,7 +36,7 @@ class TextReader {
         const size_t taken = end[0] == '\n' ? 1 : 2;
         line = {chunk_.data(), length};
         chunk_ = {end + taken, chunk_.size() - length - taken};
-        end_ = taken == 2 ? LineEnd::CrLf : LineEnd::Lf;
+        Ended(taken == 2 ? LineEnd::CrLf : LineEnd::Lf);
         return true;
       }
     }
@@ -55,6 +55,8 @@ class TextReader {
   }
   // How the line just read ended; None for a last line without an end.
   LineEnd lineEnd() const { return end_; }
+  // Whether a line read so far ended so.
+  bool Saw(LineEnd end) const { return (seen_ & (1u << static_cast<unsigned>(end))) != 0; }
   DosError error() const { return error_; }
 
  private:
@@ -88,9 +90,9 @@ class TextReader {
       if (endLength == 0) break;  // a CR alone or a Ctrl-Z
       const std::string_view found(at, static_cast<size_t>(stop - at));
       at = stop + endLength;
+      Ended(endLength == 2 ? LineEnd::CrLf : LineEnd::Lf);
       if (wanted(found)) {
         line = found;
-        end_ = endLength == 2 ? LineEnd::CrLf : LineEnd::Lf;
         taken = true;
         break;
       }
@@ -99,6 +101,10 @@ class TextReader {
     block_ = block;
     blockEnds_ = ends;
     return taken;
+  }
+  void Ended(LineEnd end) {
+    end_ = end;
+    seen_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(end));
   }
   bool More();
   bool TakeEnd(bool started);
@@ -115,6 +121,7 @@ class TextReader {
   uint64_t blockEnds_ = 0;
   bool ended_ = false;
   LineEnd end_ = LineEnd::None;
+  uint8_t seen_ = 0;  // a bit for each kind of line end
   DosError error_ = DosError::None;
 };
 

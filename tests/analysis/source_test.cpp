@@ -9,10 +9,11 @@ namespace analysis {
 namespace {
 
 // Each item as "line kind name@column | text"; a column on a continuation line is "-".
-std::vector<std::string> Items(std::string_view source, Dialect dialect = Dialect::Pb) {
-  static constexpr const char* Kinds[] = {"SUB", "FUNCTION", "DEF", "INCLUDE"};
+std::vector<std::string> Items(std::string_view source, Dialect dialect = Dialect::Pb,
+                               SourceReader::Ends ends = SourceReader::Ends::Skipped) {
+  static constexpr const char* Kinds[] = {"SUB", "FUNCTION", "DEF", "INCLUDE", "END"};
   dos::TextReader text(source);
-  SourceReader reader(text, dialect);
+  SourceReader reader(text, dialect, ends);
   std::vector<std::string> items;
   for (SourceItem item; reader.Next(item);) {
     const bool onFirstLine = item.nameColumn != std::string_view::npos;
@@ -53,6 +54,14 @@ TEST(SourceReader, ItemsWithTheirPhysicalLines) {
   }
 }
 
+TEST(SourceReader, AnItemKnowsHowItsFirstLineEnded) {
+  dos::TextReader text(std::string_view("SUB A\r\nSUB B (x, _\ny)\r\nSUB C"));
+  SourceReader reader(text);
+  std::vector<dos::LineEnd> ends;
+  for (SourceItem item; reader.Next(item);) ends.push_back(item.end);
+  EXPECT_EQ(ends, (std::vector{dos::LineEnd::CrLf, dos::LineEnd::Lf, dos::LineEnd::None}));
+}
+
 TEST(SourceReader, QuickBasicIncludeMetacommands) {
   const SourceCase cases[] = {
       {"'$INCLUDE: 'qb.bi'\n", {"1 INCLUDE qb.bi@12 | '$INCLUDE: 'qb.bi' "}},
@@ -64,6 +73,32 @@ TEST(SourceReader, QuickBasicIncludeMetacommands) {
     SCOPED_TRACE(c.source);
     EXPECT_EQ(Items(c.source, Dialect::Qb), c.items);
   }
+}
+
+TEST(SourceReader, EndsOfProceduresWhenAskedFor) {
+  const SourceCase cases[] = {
+      {"SUB A\n  end  sub ' done\nEND FUNCTION\n\tEND DEF\n",
+       {"1 SUB A@4 | SUB A ", "2 END sub@7 | end  sub ' done ", "3 END FUNCTION@4 | END FUNCTION ", "4 END DEF@5 | END DEF "}},
+      {"END\nEND IF\nEND SUBX\nENDSUB\nEND SELECT\nEND \n", {}},
+  };
+  for (const SourceCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(Items(c.source, Dialect::Pb, SourceReader::Ends::Read), c.items);
+  }
+  EXPECT_EQ(Items("SUB A\nEND SUB\n"), std::vector<std::string>{"1 SUB A@4 | SUB A "});
+}
+
+TEST(SourceReader, LastPhysicalLineOfAnItem) {
+  dos::TextReader text("DEF FNA(x) = _\r\n  x * 2\r\nEND SUB\r\n");
+  SourceReader reader(text, Dialect::Pb, SourceReader::Ends::Read);
+  SourceItem item;
+  ASSERT_TRUE(reader.Next(item));
+  EXPECT_EQ(item.line, 1);
+  EXPECT_EQ(item.lastLine, 2);
+  EXPECT_EQ(item.lastLength, 7u);
+  ASSERT_TRUE(reader.Next(item));
+  EXPECT_EQ(item.lastLine, 3);
+  EXPECT_EQ(item.lastLength, 7u);
 }
 
 }  // namespace

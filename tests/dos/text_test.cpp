@@ -63,6 +63,23 @@ TEST(TextReader, LineEndsOfEverySystem) {
   }
 }
 
+TEST(TextReader, KnowsWhichLineEndsItSaw) {
+  struct Case {
+    const char* contents;
+    bool crLf, lf, cr;
+  };
+  for (const Case& c : {Case{"A\r\nB\r\n", true, false, false}, Case{"A\r\nB\nC", true, true, false},
+                        Case{"A\rB\r", false, false, true}, Case{"A", false, false, false}}) {
+    SCOPED_TRACE(c.contents);
+    TextReader reader{std::string_view(c.contents)};
+    for (std::string_view line; reader.ReadLine(line);) {
+    }
+    EXPECT_EQ(reader.Saw(LineEnd::CrLf), c.crLf);
+    EXPECT_EQ(reader.Saw(LineEnd::Lf), c.lf);
+    EXPECT_EQ(reader.Saw(LineEnd::Cr), c.cr);
+  }
+}
+
 TEST(TextReader, ACrLfAcrossTheReadAheadIsOneEnd) {
   const std::string first(Files::BufferSize - 1, 'x');
   const std::vector<Line> lines = Lines(first + "\r\nlast");

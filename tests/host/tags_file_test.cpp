@@ -27,6 +27,9 @@ TEST(AppendLineAddress, EscapesWhatVimsSearchWouldRead) {
     AppendLineAddress(address, c.line, 7);
     EXPECT_EQ(address, std::string("x") + c.address);
   }
+  std::string open;
+  AppendLineAddress(open, "SUB Draw (x)", 7, true);
+  EXPECT_EQ(open, "/^SUB Draw (x)/");
 }
 
 TEST(AppendFieldValue, EscapesBackslashesAndLineBytes) {

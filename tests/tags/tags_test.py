@@ -25,7 +25,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Draw and Total% are declared in two files, draw differs from Draw only in
 # case, LIB.INC is both in the directory and an include of MAIN.BAS, GFX.H
 # and OUT.INC are includes from outside it, LEVEL.INC is found from
-# game.bas's own folder, and MISSING.INC is found nowhere.
+# game.bas's own folder, MISSING.INC is found nowhere, and mixed.bas has
+# both CR LF and LF line ends.
 PROJECT_TAGS = [
     (b"Draw", "proj/MAIN.BAS", 11),
     (b"Draw", "proj/sub/game.bas", 2),
@@ -40,6 +41,8 @@ PROJECT_TAGS = [
     (b"LibSum", "proj/LIB.INC", 3),
     (b"MacOne", "proj/Mac.Bas", 1),
     (b"MacTwo", "proj/Mac.Bas", 3),
+    (b"MixedCrLf", "proj/sub/mixed.bas", 2),
+    (b"MixedLf", "proj/sub/mixed.bas", 4),
     (b"Name$", "proj/MAIN.BAS", 33),
     (b"Outside", "common/OUT.INC", 1),
     (b"Plot", "proj/MAIN.BAS", 23),
@@ -85,8 +88,10 @@ def check_vim(work, tags_file, expected, locale):
         file.write(f"set hidden fileformats=unix,dos,mac tags={tags_file}\nlet found = []\n")
         for name, places in names.items():
             for count in range(1, len(places) + 1):
-                file.write(f"let v:errmsg = ''\nsilent! execute '{count}tag ' . {vim_string(name)}\n"
-                           f"call add(found, expand('%') . \"\\t\" . line('.') . \"\\t\" . v:errmsg)\n")
+                # vim finds a line it cannot match by guessing, and says so only in v:statusmsg.
+                file.write(f"let v:errmsg = '' | let v:statusmsg = ''\nsilent! execute '{count}tag ' . {vim_string(name)}\n"
+                           f"call add(found, expand('%') . \"\\t\" . line('.') . \"\\t\" . v:errmsg . "
+                           f"(v:statusmsg =~ '^E' ? v:statusmsg : ''))\n")
         file.write("call writefile(found, 'vim.out')\nqa!\n")
     env = dict(os.environ, LANG=locale, LC_ALL=locale)
     run(["vim", "-u", "NONE", "-i", "NONE", "-N", "-es", "-S", script], work, env=env)

@@ -1,0 +1,77 @@
+#include "analysis/names.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "analysis/text.h"
+#include "platform/pc/cp437.h"
+
+namespace analysis {
+namespace {
+
+constexpr size_t MaxSuffix = 2;
+
+bool IsLetter(char ch) {
+  const auto code = static_cast<uint8_t>(ch);
+  return (code | 0x20) >= 'a' && (code | 0x20) <= 'z' ? true : code >= 0x80;
+}
+bool InName(char ch) { return IsLetter(ch) || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_'; }
+bool IsSuffix(char ch) { return ch == '%' || ch == '&' || ch == '!' || ch == '#' || ch == '$'; }
+
+// The length of the name (with its suffix) that starts text; 0 when text
+// starts with no letter.
+size_t NameLength(std::string_view text) {
+  if (text.empty() || !IsLetter(text.front())) return 0;
+  size_t end = 1;
+  while (end < text.size() && InName(text[end])) ++end;
+  for (size_t suffix = 0; suffix < MaxSuffix && end < text.size() && IsSuffix(text[end]); ++suffix) ++end;
+  return end;
+}
+
+std::string_view Base(std::string_view name, std::string_view& suffix) {
+  size_t end = name.size();
+  while (end > 0 && IsSuffix(name[end - 1])) --end;
+  suffix = name.substr(end);
+  return name.substr(0, end);
+}
+
+}  // namespace
+
+NameSpan NameAt(std::string_view line, size_t column) {
+  const auto part = [](char ch) { return InName(ch) || IsSuffix(ch); };
+  size_t at = std::min(column, line.size());
+  // Just after a name counts as on it.
+  if ((at == line.size() || !part(line[at])) && at > 0 && part(line[at - 1])) --at;
+  if (at >= line.size() || !part(line[at])) return {};
+  size_t start = at;
+  while (start > 0 && part(line[start - 1])) --start;
+  // The run may hold digits before its name, or several names glued by suffixes.
+  while (start <= at) {
+    const size_t length = NameLength(line.substr(start));
+    if (length == 0) {
+      ++start;
+    } else if (at < start + length) {
+      return {start, line.substr(start, length)};
+    } else {
+      start += length;
+    }
+  }
+  return {};
+}
+
+std::string_view LeadingName(std::string_view declared) {
+  const size_t first = declared.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return declared.substr(first, NameLength(declared.substr(first)));
+}
+
+bool SameName(std::string_view used, std::string_view declared) {
+  std::string_view usedSuffix, declaredSuffix;
+  const std::string_view usedBase = Base(used, usedSuffix);
+  const std::string_view declaredBase = Base(LeadingName(declared), declaredSuffix);
+  if (usedBase.empty() || usedBase.size() != declaredBase.size()) return false;
+  if (!usedSuffix.empty() && !declaredSuffix.empty() && usedSuffix != declaredSuffix) return false;
+  return UpperStartsWith(usedBase, pc::UpperCase(declaredBase));
+}
+
+}  // namespace analysis

@@ -1,0 +1,27 @@
+// Names of procedures as code uses them: the name under a column of a
+// line, and whether a name used matches a declared one. A name is a letter
+// followed by letters, digits, "." and "_" (code page letters among them),
+// with an optional type suffix of "%", "&", "!", "#" or "$" (doubled for
+// the long types). Names match whatever their letter case; a suffix counts
+// only where both names have one, so Total and Total% both name
+// FUNCTION Total%.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace analysis {
+
+struct NameSpan {
+  size_t start = 0;
+  std::string_view name;  // empty when the column is in no name
+};
+
+// The name the column lies in, or ends just before it.
+NameSpan NameAt(std::string_view line, size_t column);
+// The name a declaration gives, cut to its leading name: the scanner
+// keeps everything up to the bracket ("Draw ' calls Plot").
+std::string_view LeadingName(std::string_view declared);
+bool SameName(std::string_view used, std::string_view declared);
+
+}  // namespace analysis

@@ -1,0 +1,21 @@
+#include "host/lsp/connection.h"
+
+namespace lsp {
+
+Connection::Connection(ServerOptions options, std::function<void(std::string_view)> write)
+    : server_(std::move(options), [write = std::move(write)](std::string_view body) { write(Frame(body)); }) {}
+
+void Connection::Feed(std::string_view bytes) {
+  reader_.Feed(bytes);
+  while (!server_.exited()) {
+    const MessageReader::Status status = reader_.Next(body_, why_);
+    if (status == MessageReader::Status::NeedMore) return;
+    if (status == MessageReader::Status::Message) {
+      server_.Receive(body_);
+    } else {
+      server_.Malformed(why_);
+    }
+  }
+}
+
+}  // namespace lsp

@@ -1,0 +1,109 @@
+#include "host/lsp/lsp_command.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <ostream>
+
+#include "host/lsp/connection.h"
+
+namespace lsp {
+namespace {
+
+constexpr int ExitUsage = 2;
+// How often the server looks again for include files that were missing.
+constexpr int LookAgainMs = 1000;
+
+// Writes all of the bytes; false once the client is gone.
+bool WriteAll(int out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(out, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* const kLspUsage =
+    "Usage: korvex lsp [options]\n"
+    "Serves the Language Server Protocol on standard input and output: the procedures\n"
+    "of BASIC files, their declarations across include files, their details and the\n"
+    "include lines, to any editor that speaks it.\n"
+    "\n"
+    "The workspace folder is drive C:. A directory with a drive or a leading backslash\n"
+    "(C:\\PB\\INC) is a DOS path; any other is a directory of this machine, mounted as\n"
+    "the next free drive from D: on.\n"
+    "\n"
+    "  --include-dir DIR   the directory of include files\n"
+    "  --header-dir DIR    the directory of library headers (.H, .UH)\n"
+    "  --dialect pb|qb     qb also reads QuickBASIC's '$INCLUDE: 'file' (default pb)\n"
+    "  --help\n";
+
+ParsedLsp ParseLspOptions(std::span<const std::string_view> args) {
+  ParsedLsp parsed;
+  for (size_t at = 0; at < args.size() && parsed.error.empty(); ++at) {
+    const std::string_view arg = args[at];
+    const bool takesValue = arg == "--include-dir" || arg == "--header-dir" || arg == "--dialect";
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+    } else if (!takesValue) {
+      parsed.error = "unknown argument \"" + std::string(arg) + "\"";
+    } else if (at + 1 >= args.size()) {
+      parsed.error = std::string(arg) + " needs a value";
+    } else if (const std::string_view value = args[++at]; arg == "--include-dir") {
+      parsed.options.includeDir = value;
+    } else if (arg == "--header-dir") {
+      parsed.options.headerDir = value;
+    } else if (!(parsed.options.dialect = DialectNamed(value))) {
+      parsed.error = "--dialect must be pb or qb";
+    }
+  }
+  return parsed;
+}
+
+int Serve(const ServerOptions& options, int in, int out) {
+  // A client gone is the end of the input, not a signal that ends us.
+  signal(SIGPIPE, SIG_IGN);
+  bool clientGone = false;
+  Connection connection(options, [&](std::string_view bytes) { clientGone = clientGone || !WriteAll(out, bytes); });
+  std::string buffer(64 * 1024, '\0');
+  while (!connection.server().exited() && !clientGone) {
+    pollfd input{in, POLLIN, 0};
+    const int ready = poll(&input, 1, connection.server().Missing() ? LookAgainMs : -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0) {
+      connection.server().LookAgain();
+      continue;
+    }
+    const ssize_t got = read(in, buffer.data(), buffer.size());
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) break;
+    connection.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)));
+  }
+  return connection.server().exitCode();
+}
+
+int LspMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  ParsedLsp parsed = ParseLspOptions(args);
+  if (!parsed.error.empty()) {
+    err << "korvex lsp: " << parsed.error << "\nTry 'korvex lsp --help'.\n";
+    return ExitUsage;
+  }
+  if (parsed.help) {
+    out << kLspUsage;
+    return 0;
+  }
+  std::error_code error;
+  parsed.options.currentDirectory = std::filesystem::current_path(error);
+  out.flush();
+  return Serve(parsed.options, STDIN_FILENO, STDOUT_FILENO);
+}
+
+}  // namespace lsp

@@ -1,0 +1,498 @@
+#include "host/lsp/server.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "analysis/details.h"
+#include "analysis/names.h"
+#include "analysis/tables.h"
+#include "platform/pc/cp437.h"
+#include "host/lsp/uri.h"
+#include "host/session/session.h"
+
+namespace lsp {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// JSON-RPC's error codes, and those the protocol adds.
+constexpr int ParseError = -32700;
+constexpr int InvalidRequest = -32600;
+constexpr int MethodNotFound = -32601;
+constexpr int InvalidParams = -32602;
+constexpr int InternalError = -32603;
+constexpr int ServerNotInitialized = -32002;
+constexpr int RequestFailed = -32803;
+
+// window/logMessage's types.
+constexpr int LogError = 1;
+constexpr int LogWarning = 2;
+
+// What the protocol numbers.
+constexpr int SymbolMethod = 6;
+constexpr int SymbolFunction = 12;
+constexpr int SeverityWarning = 2;
+constexpr int SyncIncremental = 2;
+
+// How many files a search for a declaration follows through include lines.
+constexpr size_t MaxIncludedFiles = 100;
+
+const Json* Member(const Json& object, const char* name) {
+  if (!object.is_object()) return nullptr;
+  const auto at = object.find(name);
+  return at == object.end() ? nullptr : &*at;
+}
+
+const std::string* StringMember(const Json& object, const char* name) {
+  const Json* member = Member(object, name);
+  return member && member->is_string() ? &member->get_ref<const std::string&>() : nullptr;
+}
+
+std::optional<int> IntMember(const Json& object, const char* name) {
+  const Json* member = Member(object, name);
+  if (!member || !member->is_number_integer()) return std::nullopt;
+  const auto value = member->get<int64_t>();
+  if (value < 0 || value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::string Text(const Json& message) { return message.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+Json PositionJson(int line, int character) { return {{"line", line}, {"character", character}}; }
+
+int SymbolKind(analysis::ItemKind kind) { return kind == analysis::ItemKind::Sub ? SymbolMethod : SymbolFunction; }
+
+std::string Trimmed(std::string_view text) { return std::string(text.substr(0, text.find_last_not_of(' ') + 1)); }
+
+// The procedure's entry in the pop-up's list, for its details.
+std::string EntryOf(const analysis::OutlineProcedure& procedure) {
+  return analysis::ProcedureEntry(procedure.name, procedure.bracketed, procedure.declaration);
+}
+
+// The parameter text, brackets and all, as the information window shows it.
+std::string ParameterText(const analysis::OutlineProcedure& procedure) {
+  const analysis::DetailLines lines = analysis::ProcedureDetails(EntryOf(procedure));
+  constexpr std::string_view Label = "Parameters: ";
+  return lines.parameters.substr(Label.size()) + lines.overflow;
+}
+
+// The information window's lines, in the window's layout, as a code block.
+std::string HoverText(const analysis::OutlineProcedure& procedure) {
+  const std::string entry = EntryOf(procedure);
+  const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
+  std::string text = "```text\n" + FromCp437(Trimmed(entry.substr(0, analysis::DisplayWidth))) + "\n\n" +
+                     FromCp437(lines.parameters) + "\n";
+  if (!lines.overflow.empty()) text += std::string(11, ' ') + FromCp437(lines.overflow) + "\n";
+  for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) text += Trimmed(*line) + "\n";
+  return text + "```";
+}
+
+}  // namespace
+
+Server::Server(ServerOptions options, std::function<void(std::string_view)> send)
+    : options_(std::move(options)), send_(std::move(send)) {}
+
+void Server::Receive(std::string_view body) {
+  const Json message = Json::parse(body, nullptr, false);
+  if (message.is_discarded()) {
+    Send({{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", ParseError}, {"message", "the message is no JSON"}}}});
+    return;
+  }
+  const Json* id = Member(message, "id");
+  if (id && !id->is_string() && !id->is_number_integer()) id = nullptr;
+  const std::string* method = StringMember(message, "method");
+  const Json* params = Member(message, "params");
+  if (!method || (params && !params->is_object() && !params->is_array())) {
+    // An answer to a request of ours (there are none) needs no answer.
+    if (id && (Member(message, "result") || Member(message, "error"))) return;
+    Send({{"jsonrpc", "2.0"}, {"id", id ? *id : Json()}, {"error", {{"code", InvalidRequest}, {"message", "no request"}}}});
+    return;
+  }
+  const Json none;
+  try {
+    if (id) {
+      Request(*id, *method, params ? *params : none);
+    } else if (!Member(message, "id")) {
+      Notification(*method, params ? *params : none);
+    } else {
+      Send({{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", InvalidRequest}, {"message", "a bad id"}}}});
+    }
+  } catch (const Json::exception& error) {
+    // Never for what the handlers check; answered rather than let end the server.
+    if (id) Send({{"jsonrpc", "2.0"}, {"id", *id}, {"error", {{"code", InternalError}, {"message", error.what()}}}});
+  }
+}
+
+void Server::Malformed(std::string_view why) { Log(LogError, "a message could not be read: " + std::string(why)); }
+
+void Server::Request(const Json& id, std::string_view method, const Json& params) {
+  Answer answer = shutdown_                                  ? Failure{InvalidRequest, "the server was shut down"}
+                  : !initialized_ && method != "initialize" ? Failure{ServerNotInitialized, "initialize comes first"}
+                                                            : Dispatch(method, params);
+  Json response = {{"jsonrpc", "2.0"}, {"id", id}};
+  if (const Failure* failure = std::get_if<Failure>(&answer)) {
+    response["error"] = {{"code", failure->code}, {"message", failure->message}};
+  } else if (Written* written = std::get_if<Written>(&answer)) {
+    std::string text = Text(response);
+    text.pop_back();
+    send_(text.append(",\"result\":").append(written->text).append("}"));
+    return;
+  } else {
+    response["result"] = std::move(std::get<Json>(answer));  // answers can be large: moved, not copied
+  }
+  Send(response);
+}
+
+Server::Answer Server::Dispatch(std::string_view method, const Json& params) {
+  if (method == "initialize") return Initialize(params);
+  if (method == "shutdown") {
+    shutdown_ = true;
+    return Json();
+  }
+  if (method == "textDocument/documentSymbol") return DocumentSymbol(params);
+  if (method == "textDocument/definition" || method == "textDocument/declaration") return Definition(params);
+  if (method == "textDocument/hover") return Hover(params);
+  if (method == "textDocument/documentLink") return DocumentLink(params);
+  if (method == "workspace/symbol") return WorkspaceSymbol(params);
+  return Failure{MethodNotFound, "no method " + std::string(method)};
+}
+
+void Server::Notification(std::string_view method, const Json& params) {
+  if (method == "exit") {
+    exited_ = true;
+    return;
+  }
+  // Before initialize and after shutdown notifications are dropped.
+  if (!initialized_ || shutdown_ || method == "initialized" || method.starts_with("$/")) return;
+  if (method == "textDocument/didOpen") {
+    DidOpen(params);
+  } else if (method == "textDocument/didChange") {
+    DidChange(params);
+  } else if (method == "textDocument/didClose") {
+    DidClose(params);
+  } else if (method == "textDocument/didSave" || method == "workspace/didChangeWatchedFiles") {
+    LookAgain();
+  } else {
+    Log(LogWarning, "no notification " + std::string(method));
+  }
+}
+
+namespace {
+
+// The file params.textDocument.uri names.
+std::optional<fs::path> FileOf(const Json& params, std::string& error) {
+  const Json* document = Member(params, "textDocument");
+  const std::string* uri = document ? StringMember(*document, "uri") : nullptr;
+  if (!uri) {
+    error = "no textDocument.uri";
+    return std::nullopt;
+  }
+  std::optional<fs::path> file = PathOfUri(*uri);
+  if (!file) error = "not a file of this machine: " + *uri;
+  return file;
+}
+
+std::optional<Position> PositionOf(const Json* position) {
+  const std::optional<int> line = position ? IntMember(*position, "line") : std::nullopt;
+  const std::optional<int> character = position ? IntMember(*position, "character") : std::nullopt;
+  if (!line || !character) return std::nullopt;
+  return Position{*line, *character};
+}
+
+std::string CannotRead(const fs::path& file) { return "cannot read " + file.string(); }
+
+}  // namespace
+
+Server::Answer Server::Initialize(const Json& params) {
+  if (initialized_) return Failure{InvalidRequest, "initialize came before"};
+  std::optional<fs::path> folder;
+  if (const Json* folders = Member(params, "workspaceFolders"); folders && folders->is_array() && !folders->empty()) {
+    if (const std::string* uri = StringMember(folders->front(), "uri")) folder = PathOfUri(*uri);
+  }
+  if (const std::string* uri = StringMember(params, "rootUri"); !folder && uri) folder = PathOfUri(*uri);
+  if (const std::string* path = StringMember(params, "rootPath"); !folder && path) folder = fs::path(*path);
+  WorkspaceSettings settings{options_.includeDir, options_.headerDir, options_.dialect.value_or(analysis::Dialect::Pb)};
+  if (const Json* given = Member(params, "initializationOptions")) {
+    const std::string* include = StringMember(*given, "includeDirectory");
+    const std::string* header = StringMember(*given, "headerDirectory");
+    const std::string* dialect = StringMember(*given, "dialect");
+    if (include && settings.includeDir.empty()) settings.includeDir = *include;
+    if (header && settings.headerDir.empty()) settings.headerDir = *header;
+    if (dialect && !options_.dialect) {
+      const std::optional<analysis::Dialect> chosen = DialectNamed(*dialect);
+      if (chosen) settings.dialect = *chosen;
+      if (!chosen) Log(LogWarning, "dialect \"" + *dialect + "\" is neither pb nor qb; pb it is");
+    }
+  }
+  for (const std::string& problem : workspace_.Open(folder.value_or(options_.currentDirectory), settings)) {
+    Log(LogWarning, problem);
+  }
+  initialized_ = true;
+  return Json{
+      {"capabilities",
+       {{"textDocumentSync", {{"openClose", true}, {"change", SyncIncremental}, {"save", true}}},
+        {"documentSymbolProvider", true},
+        {"definitionProvider", true},
+        {"declarationProvider", true},
+        {"hoverProvider", true},
+        {"documentLinkProvider", {{"resolveProvider", false}}},
+        {"workspaceSymbolProvider", true}}},
+      {"serverInfo", {{"name", "korvex"}, {"version", host::kVersion}}},
+  };
+}
+
+void Server::DidOpen(const Json& params) {
+  std::string error;
+  const std::optional<fs::path> file = FileOf(params, error);
+  const Json* document = Member(params, "textDocument");
+  const std::string* text = document ? StringMember(*document, "text") : nullptr;
+  if (!file || !text) return Log(LogError, "didOpen: " + (error.empty() ? "no textDocument.text" : error));
+  workspace_.OpenDocument(*file, *text, IntMember(*document, "version").value_or(0));
+  uris_[*file] = *StringMember(*document, "uri");
+  Publish(*file);
+}
+
+void Server::DidChange(const Json& params) {
+  std::string error;
+  const std::optional<fs::path> file = FileOf(params, error);
+  if (!file) return Log(LogError, "didChange: " + error);
+  Document* document = workspace_.FindDocument(*file);
+  const Json* changes = Member(params, "contentChanges");
+  if (!document) return Log(LogError, "didChange: " + file->string() + " is not open");
+  if (!changes || !changes->is_array()) return Log(LogError, "didChange: no contentChanges");
+  const int version = IntMember(*Member(params, "textDocument"), "version").value_or(document->version());
+  for (const Json& change : *changes) {
+    const std::string* text = StringMember(change, "text");
+    const Json* range = Member(change, "range");
+    if (!text) return Log(LogError, "didChange: a change without text");
+    if (!range) {
+      document->Replace(*text, version);
+      continue;
+    }
+    const std::optional<Position> start = PositionOf(Member(*range, "start"));
+    const std::optional<Position> end = PositionOf(Member(*range, "end"));
+    if (!start || !end || !document->Change({*start, *end}, *text, version)) {
+      // The changes after this one count from it, so they go with it.
+      Log(LogError, "didChange: a range outside " + file->string());
+      break;
+    }
+  }
+  Publish(*file);
+}
+
+void Server::DidClose(const Json& params) {
+  std::string error;
+  const std::optional<fs::path> file = FileOf(params, error);
+  if (!file) return Log(LogError, "didClose: " + error);
+  const auto uri = uris_.find(*file);
+  if (uri == uris_.end()) return;
+  // A closed document's warnings go with it.
+  Send({{"jsonrpc", "2.0"},
+        {"method", "textDocument/publishDiagnostics"},
+        {"params", {{"uri", uri->second}, {"diagnostics", Json::array()}}}});
+  workspace_.CloseDocument(*file);
+  missing_.erase(*file);
+  uris_.erase(uri);
+}
+
+Server::Answer Server::DocumentSymbol(const Json& params) {
+  std::string error;
+  const std::optional<fs::path> file = FileOf(params, error);
+  if (!file) return Failure{InvalidParams, error};
+  const std::optional<analysis::Outline> outline = workspace_.OutlineOf(*file);
+  if (!outline) return Failure{RequestFailed, CannotRead(*file)};
+  Json symbols = Json::array();
+  for (const analysis::OutlineProcedure& procedure : outline->procedures) {
+    const Json start = PlaceJson(*file, procedure.start);
+    Json selection = {{"start", start}, {"end", start}};
+    if (procedure.nameColumn != std::string::npos) {
+      const size_t nameEnd = procedure.nameColumn + procedure.name.size();
+      selection = RangeJson(*file, procedure.start.line - 1, procedure.nameColumn, nameEnd);
+    }
+    symbols.push_back({{"name", procedure.name.empty() ? std::string("()") : FromCp437(procedure.name)},
+                       {"detail", FromCp437(ParameterText(procedure))},
+                       {"kind", SymbolKind(procedure.kind)},
+                       {"range", {{"start", start}, {"end", PlaceJson(*file, procedure.end)}}},
+                       {"selectionRange", selection}});
+  }
+  return symbols;
+}
+
+std::variant<Server::Lookup, Server::Failure> Server::LookUp(const Json& params) {
+  std::string error;
+  const std::optional<fs::path> file = FileOf(params, error);
+  if (!file) return Failure{InvalidParams, error};
+  const std::optional<Position> position = PositionOf(Member(params, "position"));
+  if (!position) return Failure{InvalidParams, "no position"};
+  const Document* document = workspace_.FindDocument(*file);
+  const std::optional<std::string> line = workspace_.LineOf(*file, position->line);
+  if (!line) {
+    if (document || workspace_.OutlineOf(*file)) return Failure{InvalidParams, "a position outside the document"};
+    return Failure{RequestFailed, CannotRead(*file)};
+  }
+  const size_t column =
+      document ? document->Column(*position).value_or(0) : std::min<size_t>(position->character, line->size());
+  const analysis::NameSpan span = analysis::NameAt(*line, column);
+  Lookup lookup{*file, position->line, span.start, span.name.size(), {}};
+  if (!span.name.empty()) lookup.found = Declarations(*file, span.name);
+  return lookup;
+}
+
+std::vector<Server::Found> Server::Declarations(const fs::path& file, std::string_view name) {
+  std::vector<Found> found;
+  const auto search = [&](const fs::path& in, const analysis::Outline& outline) {
+    for (const analysis::OutlineProcedure& procedure : outline.procedures) {
+      if (analysis::SameName(name, procedure.name)) found.push_back({in, procedure});
+    }
+  };
+  // The file, then the files its include lines reach, nearest first.
+  std::set<fs::path> seen{file};
+  std::deque<fs::path> files{file};
+  for (bool first = true; !files.empty(); first = false) {
+    const fs::path current = files.front();
+    files.pop_front();
+    const std::optional<analysis::Outline> outline = workspace_.OutlineOf(current);
+    if (!outline) continue;
+    search(current, *outline);
+    if (first && !found.empty()) return found;
+    for (const analysis::OutlineInclude& include : outline->includes) {
+      const std::optional<fs::path> target = workspace_.ResolveInclude(current, include.name);
+      if (target && seen.size() < MaxIncludedFiles && seen.insert(*target).second) files.push_back(*target);
+    }
+  }
+  if (!found.empty()) return found;
+  for (const auto& [path, indexed] : workspace_.Index()) {
+    if (seen.contains(path)) continue;
+    const bool named = std::any_of(indexed.procedures.begin(), indexed.procedures.end(),
+                                   [&](const IndexedProcedure& procedure) { return analysis::SameName(name, procedure.name); });
+    if (!named) continue;
+    if (const std::optional<analysis::Outline> outline = workspace_.OutlineOf(path)) search(path, *outline);
+  }
+  return found;
+}
+
+std::string Server::UriOf(const fs::path& file) const {
+  const auto uri = uris_.find(file);
+  return uri == uris_.end() ? UriOfPath(file) : uri->second;
+}
+
+Server::Json Server::PlaceJson(const fs::path& file, const analysis::SourcePlace& place) {
+  return PositionJson(place.line - 1, workspace_.Utf16Column(file, place.line - 1, place.column));
+}
+
+Server::Json Server::RangeJson(const fs::path& file, int line, size_t start, size_t end) {
+  return {{"start", PositionJson(line, workspace_.Utf16Column(file, line, start))},
+          {"end", PositionJson(line, workspace_.Utf16Column(file, line, end))}};
+}
+
+Server::Answer Server::Definition(const Json& params) {
+  std::variant<Lookup, Failure> lookup = LookUp(params);
+  if (Failure* failure = std::get_if<Failure>(&lookup)) return std::move(*failure);
+  Json locations = Json::array();
+  for (const Found& found : std::get<Lookup>(lookup).found) {
+    const analysis::OutlineProcedure& procedure = found.procedure;
+    const int line = procedure.start.line - 1;
+    const bool named = procedure.nameColumn != std::string::npos;
+    const size_t start = named ? procedure.nameColumn : procedure.start.column;
+    locations.push_back(
+        {{"uri", UriOf(found.file)}, {"range", RangeJson(found.file, line, start, named ? start + procedure.name.size() : start)}});
+  }
+  if (locations.empty()) return Json();
+  return locations;
+}
+
+Server::Answer Server::Hover(const Json& params) {
+  std::variant<Lookup, Failure> lookup = LookUp(params);
+  if (Failure* failure = std::get_if<Failure>(&lookup)) return std::move(*failure);
+  const Lookup& found = std::get<Lookup>(lookup);
+  if (found.found.empty()) return Json();
+  return Json{{"contents", {{"kind", "markdown"}, {"value", HoverText(found.found.front().procedure)}}},
+              {"range", RangeJson(found.file, found.line, found.start, found.start + found.length)}};
+}
+
+Server::Answer Server::DocumentLink(const Json& params) {
+  std::string error;
+  const std::optional<fs::path> file = FileOf(params, error);
+  if (!file) return Failure{InvalidParams, error};
+  const std::optional<analysis::Outline> outline = workspace_.OutlineOf(*file);
+  if (!outline) return Failure{RequestFailed, CannotRead(*file)};
+  Json links = Json::array();
+  for (const analysis::OutlineInclude& include : outline->includes) {
+    if (include.nameColumn == std::string::npos) continue;
+    const std::optional<fs::path> target = workspace_.ResolveInclude(*file, include.name);
+    if (!target) continue;
+    links.push_back({{"range", RangeJson(*file, include.line - 1, include.nameColumn, include.nameColumn + include.name.size())},
+                     {"target", UriOf(*target)}});
+  }
+  return links;
+}
+
+Server::Answer Server::WorkspaceSymbol(const Json& params) {
+  const std::string* query = StringMember(params, "query");
+  if (!query) return Failure{InvalidParams, "no query"};
+  const std::string wanted = pc::UpperCase(ToCp437(*query));
+  // Every procedure of the workspace may match: the answer is written as
+  // text, in a third of the time a tree takes.
+  std::string symbols = "[";
+  for (const auto& [file, indexed] : workspace_.Index()) {
+    std::string location;  // the symbols' common start: the file's URI and its name
+    for (const IndexedProcedure& procedure : indexed.procedures) {
+      if (procedure.upper.find(wanted) == std::string::npos) continue;
+      if (location.empty()) {
+        location = ",\"containerName\":" + Text(file.filename().string()) + ",\"location\":{\"uri\":" + Text(UriOf(file)) +
+                   ",\"range\":{\"start\":";
+      }
+      if (symbols.size() > 1) symbols += ',';
+      symbols += "{\"name\":" + Text(FromCp437(procedure.name)) + ",\"kind\":" + std::to_string(SymbolKind(procedure.kind)) +
+                 location + Text(PlaceJson(file, procedure.start)) + ",\"end\":" + Text(PlaceJson(file, procedure.end)) + "}}}";
+    }
+  }
+  return Written{symbols + "]"};
+}
+
+// The warnings of an open document: its include lines that lead nowhere.
+void Server::Publish(const fs::path& file) {
+  const std::optional<analysis::Outline> outline = workspace_.OutlineOf(file);
+  if (!outline) return;
+  Json diagnostics = Json::array();
+  std::set<std::string> missing;
+  for (const analysis::OutlineInclude& include : outline->includes) {
+    if (workspace_.ResolveInclude(file, include.name)) continue;
+    missing.insert(include.name);
+    const size_t start = include.nameColumn == std::string::npos ? 0 : include.nameColumn;
+    const size_t end = include.nameColumn == std::string::npos ? 0 : start + include.name.size();
+    diagnostics.push_back({{"range", RangeJson(file, include.line - 1, start, end)},
+                           {"severity", SeverityWarning},
+                           {"source", "korvex"},
+                           {"message", "include file not found: " + FromCp437(include.name)}});
+  }
+  if (missing.empty()) {
+    missing_.erase(file);
+  } else {
+    missing_[file] = missing;
+  }
+  Json published = {{"uri", UriOf(file)}, {"diagnostics", std::move(diagnostics)}};
+  if (const Document* document = workspace_.FindDocument(file)) published["version"] = document->version();
+  Send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", std::move(published)}});
+}
+
+void Server::LookAgain() {
+  std::vector<fs::path> changed;
+  for (const auto& missing : missing_) {
+    const fs::path& file = missing.first;
+    const bool stillMissing = std::all_of(missing.second.begin(), missing.second.end(), [&](const std::string& name) {
+      return !workspace_.ResolveInclude(file, name);
+    });
+    if (!stillMissing) changed.push_back(file);
+  }
+  for (const fs::path& file : changed) Publish(file);
+}
+
+void Server::Send(const Json& message) { send_(Text(message)); }
+
+void Server::Log(int type, const std::string& message) {
+  Send({{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", type}, {"message", message}}}});
+}
+
+}  // namespace lsp

@@ -1,0 +1,211 @@
+#include "host/lsp/workspace.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "analysis/scanner.h"
+#include "analysis/tables.h"
+#include "host/session/source_files.h"
+#include "platform/dos/text.h"
+#include "platform/pc/cp437.h"
+
+namespace lsp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A DOS path begins with a drive letter and a colon, or with a backslash.
+bool IsDosPath(std::string_view path) {
+  const bool drive = path.size() >= 2 && path[1] == ':' && (path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z';
+  return drive || path.starts_with('\\');
+}
+
+std::string WithBackslash(std::string directory) {
+  if (!directory.empty() && directory.back() != '\\') directory += '\\';
+  return directory;
+}
+
+// One line of a text, its lines ending as TextReader ends them; none past
+// its last line.
+std::optional<std::string> LineOfText(std::string_view text, int line) {
+  dos::TextReader reader(text);
+  std::string_view current;
+  for (int number = 0; reader.ReadLine(current); ++number) {
+    if (number == line) return std::string(current);
+  }
+  return std::nullopt;
+}
+
+std::vector<IndexedProcedure> Indexed(const analysis::Outline& outline) {
+  std::vector<IndexedProcedure> procedures;
+  procedures.reserve(outline.procedures.size());
+  for (const analysis::OutlineProcedure& procedure : outline.procedures) {
+    procedures.push_back(
+        {procedure.name, pc::UpperCase(procedure.name), procedure.kind, procedure.start, procedure.end});
+  }
+  return procedures;
+}
+
+}  // namespace
+
+std::optional<analysis::Dialect> DialectNamed(std::string_view name) {
+  if (name == "pb") return analysis::Dialect::Pb;
+  if (name == "qb") return analysis::Dialect::Qb;
+  return std::nullopt;
+}
+
+std::vector<std::string> Workspace::Open(const fs::path& folder, const WorkspaceSettings& settings) {
+  std::vector<std::string> problems;
+  folder_ = folder;
+  settings_ = settings;
+  job_.emplace(host::ScanOptions{.includes = true, .headers = true, .includeDir = {}, .headerDir = {}, .logic = false});
+  if (const std::string error = job_->Mount({}, folder); !error.empty()) problems.push_back(error);
+  if (!job_->dos().drives().Mounted('C')) problems.push_back("the workspace folder \"" + folder.string() + "\" is no directory");
+  includeDirectory_ = Directory(settings.includeDir, "include directory", problems);
+  headerDirectory_ = Directory(settings.headerDir, "header directory", problems);
+  index_.clear();
+  return problems;
+}
+
+// A DOS directory as typed, or a directory of this machine mounted as the
+// next free drive from D: on.
+std::string Workspace::Directory(std::string_view typed, const char* what, std::vector<std::string>& problems) {
+  if (typed.empty()) return {};
+  if (IsDosPath(typed)) return WithBackslash(host::DosText(typed));
+  std::error_code error;
+  const fs::path directory = fs::absolute(folder_ / fs::path(typed), error);
+  dos::Drives& drives = job_->dos().drives();
+  for (char letter = 'D'; !error && letter < dos::Drives::SystemDrive; ++letter) {
+    if (drives.Mounted(letter)) continue;
+    if (drives.Mount(letter, directory)) return std::string(1, letter) + ":\\";
+    break;
+  }
+  problems.push_back(std::string("the ") + what + " \"" + std::string(typed) + "\" is no directory");
+  return {};
+}
+
+Document& Workspace::OpenDocument(const fs::path& file, std::string text, int version) {
+  const auto [at, added] = documents_.try_emplace(file, std::string(), version);
+  at->second.Replace(std::move(text), version);
+  return at->second;
+}
+
+Document* Workspace::FindDocument(const fs::path& file) {
+  const auto at = documents_.find(file);
+  return at == documents_.end() ? nullptr : &at->second;
+}
+
+void Workspace::CloseDocument(const fs::path& file) { documents_.erase(file); }
+
+std::optional<std::string> Workspace::DosName(const fs::path& file) { return job_ ? job_->DosName(file) : std::nullopt; }
+
+template <typename Use>
+bool Workspace::ReadFromDisk(const fs::path& file, Use&& use) {
+  if (const std::optional<std::string> name = DosName(file)) {
+    dos::Files& files = job_->dos().files();
+    const dos::Result<dos::Handle> handle = files.Open(*name, dos::Access::Read);
+    if (!handle) return false;
+    dos::TextReader text(files, *handle);
+    const bool read = use(text) && text.error() == dos::DosError::None;
+    files.Close(*handle);
+    return read;
+  }
+  // A name DOS cannot hold: the file as this machine has it.
+  std::ifstream in(file, std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.eof() && in.fail()) return false;
+  if (!in.is_open()) return false;
+  dos::TextReader text(content);
+  return use(text);
+}
+
+std::optional<analysis::Outline> Workspace::OutlineOf(const fs::path& file) {
+  if (const Document* document = FindDocument(file)) {
+    dos::TextReader text(document->cp437());
+    return analysis::ReadOutline(text, settings_.dialect);
+  }
+  analysis::Outline outline;
+  const bool read = ReadFromDisk(file, [&](dos::TextReader& text) {
+    outline = analysis::ReadOutline(text, settings_.dialect);
+    return outline.error == dos::DosError::None;
+  });
+  if (!read) return std::nullopt;
+  return outline;
+}
+
+std::optional<std::string> Workspace::LineOf(const fs::path& file, int line) {
+  if (const Document* document = FindDocument(file)) return LineOfText(document->cp437(), line);
+  std::optional<std::string> found;
+  ReadFromDisk(file, [&](dos::TextReader& text) {
+    std::string_view current;
+    for (int number = 0; text.ReadLine(current); ++number) {
+      if (number == line) {
+        found = std::string(current);
+        break;
+      }
+    }
+    return true;
+  });
+  return found;
+}
+
+int Workspace::Utf16Column(const fs::path& file, int line, size_t column) {
+  // A file on disk holds a code page 437 character in each byte, and every
+  // one of them is a single UTF-16 unit.
+  if (const Document* document = FindDocument(file)) return document->Utf16Column(line, column);
+  return static_cast<int>(column);
+}
+
+std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::string_view name) {
+  if (!job_) return std::nullopt;
+  dos::Drives& drives = job_->dos().drives();
+  // Relative names resolve in the folder of the file that names them.
+  if (const std::optional<std::string> dosName = DosName(file)) {
+    drives.SetCurrentDrive(dosName->front());
+    drives.ChangeDirectory(dosName->substr(0, std::max<size_t>(dosName->rfind('\\'), 3)));
+  } else {
+    drives.SetCurrentDrive('C');
+    drives.ChangeDirectory("C:\\");
+  }
+  const std::string upper = pc::UpperCase(name);
+  const analysis::ScanSettings settings{
+      .IncludeDisplay = true,
+      .HeaderDisplay = analysis::IsHeaderName(upper),
+      .IncludeDirectory = includeDirectory_,
+      .HeaderDirectory = headerDirectory_,
+  };
+  const auto location = analysis::LocateInclude(job_->files(), settings, upper);
+  if (location.path.empty()) return std::nullopt;
+  const dos::Result<dos::Location> found = drives.Locate(location.path);
+  if (!found || found->entry.kind != dos::host::Kind::File) return std::nullopt;
+  return found->host;
+}
+
+const std::map<fs::path, IndexedFile>& Workspace::Index() {
+  std::map<fs::path, IndexedFile> fresh;
+  const auto found = [&](const fs::path& path) {
+    std::error_code error;
+    IndexedFile entry{fs::last_write_time(path, error), fs::file_size(path, error), {}};
+    if (error || FindDocument(path)) return;
+    const auto known = index_.find(path);
+    if (known != index_.end() && known->second.written == entry.written && known->second.size == entry.size) {
+      fresh.insert(index_.extract(known));
+      return;
+    }
+    if (const std::optional<analysis::Outline> outline = OutlineOf(path)) {
+      entry.procedures = Indexed(*outline);
+      fresh.emplace(path, std::move(entry));
+    }
+  };
+  // A folder that cannot be read has nothing to index.
+  host::WalkSources(folder_, found, [](const fs::path&, std::string_view) {});
+  // Open documents count as they are now.
+  for (const auto& [path, document] : documents_) {
+    dos::TextReader text(document.cp437());
+    fresh[path] = IndexedFile{{}, 0, Indexed(analysis::ReadOutline(text, settings_.dialect))};
+  }
+  index_ = std::move(fresh);
+  return index_;
+}
+
+}  // namespace lsp

@@ -1,0 +1,94 @@
+// The workspace as the language server sees it: its folder mounted as
+// drive C: of a DOS of its own (and the include and header directories of
+// this machine as the next free drives), the documents the client has open,
+// which count instead of the disk while they are open, the outline of any
+// file, include lines resolved by the scanner's rules, and an index of the
+// procedures of every BASIC file below the folder, brought up to date
+// before each use. It never writes a file.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/outline.h"
+#include "analysis/source.h"
+#include "host/lsp/document.h"
+#include "host/session/scan_job.h"
+
+namespace lsp {
+
+struct WorkspaceSettings {
+  // DOS paths (a drive letter and colon, or a leading backslash), typed in
+  // UTF-8, or directories of this machine, relative to the folder.
+  std::string includeDir;
+  std::string headerDir;
+  analysis::Dialect dialect = analysis::Dialect::Pb;
+};
+
+// A procedure as the index keeps it.
+struct IndexedProcedure {
+  std::string name;   // code page 437, as written
+  std::string upper;  // its capitals, for the search
+  analysis::ItemKind kind = analysis::ItemKind::Sub;
+  analysis::SourcePlace start, end;
+};
+
+struct IndexedFile {
+  std::filesystem::file_time_type written{};
+  uintmax_t size = 0;
+  std::vector<IndexedProcedure> procedures;
+};
+
+class Workspace {
+ public:
+  // Mounts the folder and the directories; answers what went wrong, one
+  // message a problem, the rest being mounted all the same.
+  std::vector<std::string> Open(const std::filesystem::path& folder, const WorkspaceSettings& settings);
+  const std::filesystem::path& folder() const { return folder_; }
+  analysis::Dialect dialect() const { return settings_.dialect; }
+
+  // The client's documents, by the path their URI names.
+  Document& OpenDocument(const std::filesystem::path& file, std::string text, int version);
+  Document* FindDocument(const std::filesystem::path& file);
+  void CloseDocument(const std::filesystem::path& file);
+
+  // The file's outline from its open document, else from the disk; none
+  // when it cannot be read.
+  std::optional<analysis::Outline> OutlineOf(const std::filesystem::path& file);
+  // One line of the file as code page 437 text; none when the file cannot
+  // be read or is shorter.
+  std::optional<std::string> LineOf(const std::filesystem::path& file, int line);
+  // The UTF-16 column of a byte column of a line (0-based) of the file.
+  int Utf16Column(const std::filesystem::path& file, int line, size_t column);
+
+  // Where an include line of the file leads: the file's folder, the include
+  // directory, then for a header the header directory.
+  std::optional<std::filesystem::path> ResolveInclude(const std::filesystem::path& file, std::string_view name);
+
+  // The index, brought up to date with the disk and the open documents.
+  const std::map<std::filesystem::path, IndexedFile>& Index();
+
+ private:
+  std::optional<std::string> DosName(const std::filesystem::path& file);
+  std::string Directory(std::string_view typed, const char* what, std::vector<std::string>& problems);
+  // Reads the file from the disk: through DOS when it can name it, else as
+  // this machine's file.
+  template <typename Use>
+  bool ReadFromDisk(const std::filesystem::path& file, Use&& use);
+
+  std::filesystem::path folder_;
+  WorkspaceSettings settings_;
+  std::optional<host::ScanJob> job_;
+  std::string includeDirectory_, headerDirectory_;  // DOS directories ending in "\", or empty
+  std::map<std::filesystem::path, Document> documents_;
+  std::map<std::filesystem::path, IndexedFile> index_;
+};
+
+// "pb" or "qb"; none for any other name.
+std::optional<analysis::Dialect> DialectNamed(std::string_view name);
+
+}  // namespace lsp

@@ -1,0 +1,50 @@
+#include "analysis/names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace analysis {
+namespace {
+
+TEST(Names, TheNameUnderAColumn) {
+  struct Case {
+    const char* line;
+    size_t column;
+    const char* name;  // empty for none
+  };
+  const Case cases[] = {
+      {"CALL Draw(x)", 5, "Draw"},        {"CALL Draw(x)", 8, "Draw"},
+      {"CALL Draw(x)", 9, "Draw"},        {"t = Total%(a) + 1", 9, "Total%"},
+      {"t = Total%(a) + 1", 10, "Total%"}, {"y = FNMax(a, b)", 6, "FNMax"},
+      {"CALL Main.Ini.Config", 12, "Main.Ini.Config"}, {"PRINT Name$", 11, "Name$"},
+      {"x&& = Big&&", 8, "Big&&"},         {"10 CALL Draw", 1, ""},
+      {"a = b + c", 2, ""},               {"CALL Gr\x94\xE1" "e", 8, "Gr\x94\xE1" "e"},
+      {"", 0, ""},                         {"Draw", 40, "Draw"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " @" + std::to_string(c.column));
+    EXPECT_EQ(NameAt(c.line, c.column).name, c.name);
+  }
+  EXPECT_EQ(NameAt("CALL Draw(x)", 7).start, 5u);
+}
+
+TEST(Names, CaseBlindAndTheSuffixOnlyWhereBothHaveOne) {
+  struct Case {
+    const char* used;
+    const char* declared;
+    bool same;
+  };
+  const Case cases[] = {
+      {"Total", "Total%", true},  {"total%", "TOTAL%", true}, {"Total%", "Total", true},
+      {"Total&", "Total%", false}, {"Tota", "Total", false},   {"Draw", "Draw ' calls Plot", true},
+      {"fnmax", "FNMax", true},    {"GR\x99\xE1" "E", "Gr\x94\xE1" "e", true}, {"", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.used) + " / " + c.declared);
+    EXPECT_EQ(SameName(c.used, c.declared), c.same);
+  }
+}
+
+}  // namespace
+}  // namespace analysis

@@ -1,0 +1,109 @@
+-- Neovim's own LSP client against korvex lsp on a fixture project: the
+-- outline, a jump from a CALL to a SUB in an include file found in the
+-- include directory, the hover text of a FUNCTION, the link of an include
+-- line, the warning for a missing include (gone once the file appears), and
+-- the outline after an edit. Run by tests/lsp/CMakeLists.txt as
+--   nvim --headless -u NONE -i NONE -n -c "luafile nvim_test.lua"
+-- with KORVEX naming the executable; exits 0 when every check holds.
+local korvex = assert(os.getenv("KORVEX"), "KORVEX names the korvex executable")
+local timeout = 10000
+local failures = {}
+
+local function check(holds, what)
+  if not holds then table.insert(failures, what) end
+end
+
+local function write(path, lines)
+  local file = assert(io.open(path, "wb"))
+  file:write(table.concat(lines, "\r\n") .. "\r\n")
+  file:close()
+end
+
+local function run()
+  local root = vim.fn.tempname()
+  vim.fn.mkdir(root .. "/INC", "p")
+  write(root .. "/MAIN.BAS", {
+    '$INCLUDE "UTIL.INC"',
+    '$INCLUDE "MISSING.INC"',
+    "CALL Hello(1)",
+    "PRINT Total(2)",
+    "FUNCTION Total% (a) STATIC PUBLIC",
+    "  Total% = a",
+    "END FUNCTION",
+  })
+  write(root .. "/INC/UTIL.INC", { "SUB Hello (n%)", "  PRINT n%", "END SUB" })
+
+  local ready = false
+  local id = vim.lsp.start_client({
+    name = "korvex",
+    cmd = { korvex, "lsp" },
+    root_dir = root,
+    workspace_folders = { { uri = vim.uri_from_fname(root), name = "fixture" } },
+    init_options = { includeDirectory = "C:\\INC\\" },
+    on_init = function() ready = true end,
+  })
+  check(id ~= nil, "the client starts")
+  check(vim.wait(timeout, function() return ready end), "initialize is answered")
+  vim.cmd("edit " .. root .. "/MAIN.BAS")
+  local buf = vim.api.nvim_get_current_buf()
+  vim.lsp.buf_attach_client(buf, id)
+  local client = vim.lsp.get_client_by_id(id)
+  local document = { textDocument = vim.lsp.util.make_text_document_params(buf) }
+
+  local function request(method, params)
+    local answer = client.request_sync(method, params, timeout, buf)
+    return answer and answer.result
+  end
+  local function names()
+    local found = {}
+    for _, symbol in ipairs(request("textDocument/documentSymbol", document) or {}) do
+      table.insert(found, symbol.name)
+    end
+    return table.concat(found, ",")
+  end
+  local function at(line, character)
+    return { textDocument = document.textDocument, position = { line = line, character = character } }
+  end
+
+  check(names() == "Total%", "the outline is Total%, not " .. names())
+
+  local hover = request("textDocument/hover", at(3, 7))
+  local text = hover and hover.contents and hover.contents.value or ""
+  check(text:find("Type      : FUNCTION", 1, true) and text:find("Variables : STATIC", 1, true)
+    and text:find("Accessible: PUBLIC", 1, true), "the hover shows the details, not " .. text)
+
+  local links = request("textDocument/documentLink", document) or {}
+  check(#links == 1 and links[1].target == vim.uri_from_fname(root .. "/INC/UTIL.INC") and links[1].range.start.line == 0,
+    "one link, to INC/UTIL.INC")
+
+  check(vim.wait(timeout, function() return #vim.diagnostic.get(buf) == 1 end), "one warning")
+  local warning = vim.diagnostic.get(buf)[1] or {}
+  check(warning.message == "include file not found: MISSING.INC" and warning.severity == vim.diagnostic.severity.WARN
+    and warning.lnum == 1, "the warning for MISSING.INC")
+
+  -- The jump, as the user makes it.
+  vim.api.nvim_win_set_cursor(0, { 3, 6 })
+  vim.lsp.buf.definition()
+  check(vim.wait(timeout, function() return vim.api.nvim_buf_get_name(0):match("UTIL%.INC$") ~= nil end),
+    "the jump opens INC/UTIL.INC")
+  local cursor = vim.api.nvim_win_get_cursor(0)
+  check(cursor[1] == 1 and cursor[2] == 4, "the jump lands on Hello")
+  vim.cmd("buffer " .. buf)
+
+  vim.api.nvim_buf_set_lines(buf, 7, 7, false, { "SUB Added", "END SUB" })
+  check(vim.wait(timeout, function() return names() == "Total%,Added" end, 100), "the outline after the edit")
+
+  write(root .. "/MISSING.INC", { "SUB Found" })
+  check(vim.wait(timeout, function() return #vim.diagnostic.get(buf) == 0 end, 100), "the warning goes")
+
+  client.stop()
+  vim.wait(timeout, function() return client.is_stopped() end)
+end
+
+local ok, error = pcall(run)
+if not ok then table.insert(failures, "error: " .. tostring(error)) end
+if #failures > 0 then
+  io.stderr:write("nvim_test: " .. table.concat(failures, "\nnvim_test: ") .. "\n")
+  vim.cmd("cquit 1")
+end
+vim.cmd("qall!")

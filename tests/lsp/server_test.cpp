@@ -1,0 +1,354 @@
+#include "host/lsp/server.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/dos/fixture.h"
+#include "tests/lsp/client.h"
+
+namespace lsp {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int ServerNotInitialized = -32002;
+constexpr int InvalidRequest = -32600;
+
+// A project: the main program includes one file from its own folder, one
+// from the include directory, a header from the header directory and one
+// that is nowhere; another program lies elsewhere in the workspace.
+const std::vector<std::string> MainLines = {
+    "$INCLUDE \"UTIL.INC\"",
+    "$INCLUDE \"local.inc\"",
+    "$INCLUDE \"MATH.H\"",
+    "$INCLUDE \"GONE.INC\"",
+    "DECLARE SUB Hello (n%)",
+    "CALL hello(3)",
+    "t = Total(1) + Total%(2) + Total&(3)",
+    "x = FNTwice(2) : CALL Faraway",
+    "PRINT Sqr2#(2) : CALL Nearby",
+    "FUNCTION Total% (a) STATIC PUBLIC",
+    "  Total% = a",
+    "END FUNCTION",
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct Project {
+  Project() {
+    dir.Write("MAIN.BAS", Joined(MainLines));
+    dir.Write("LOCAL.INC", "SUB Nearby\r\nEND SUB\r\nDEF FNTwice(x) = 2 * x\r\n");
+    dir.Write("INC/UTIL.INC", "SUB Hello (n%)\r\n  PRINT n%\r\nEND SUB\r\n");
+    dir.Write("HDR/MATH.H", "FUNCTION Sqr2# (x#)\r\nEND FUNCTION\r\n");
+    dir.Write("LIB/OTHER.BAS", "SUB Faraway\r\nEND SUB\r\n");
+  }
+  fs::path operator/(const std::string& relative) const { return dir.path() / relative; }
+  // Initialized, with the include and header directories as DOS paths.
+  void Start(Client& client) const {
+    client.Initialize(dir.path(), {{"includeDirectory", "C:\\INC"}, {"headerDirectory", "\\HDR\\"}});
+  }
+  dos::TempDir dir;
+};
+
+// The column of the occurrence of a word in a line of the main program.
+int ColumnOf(int line, const std::string& word) { return static_cast<int>(MainLines[line].find(word)); }
+
+json PositionJson(int line, int character) { return {{"line", line}, {"character", character}}; }
+json RangeJson(int line, int start, int end) { return {{"start", PositionJson(line, start)}, {"end", PositionJson(line, end)}}; }
+
+TEST(Server, LifecycleOfInitializeShutdownAndExit) {
+  Project project;
+  Client client;
+  EXPECT_EQ(client.Request("textDocument/documentSymbol", Client::Document(project / "MAIN.BAS"))["error"]["code"],
+            ServerNotInitialized);
+  client.Open(project / "MAIN.BAS", "SUB A");  // dropped before initialize
+  EXPECT_TRUE(client.notifications.empty());
+  const json capabilities = project.dir.path().empty() ? json() : client.Initialize(project.dir.path())["capabilities"];
+  for (const char* provider : {"documentSymbolProvider", "definitionProvider", "declarationProvider", "hoverProvider",
+                               "workspaceSymbolProvider"}) {
+    EXPECT_EQ(capabilities[provider], true) << provider;
+  }
+  EXPECT_EQ(capabilities["textDocumentSync"]["change"], 2);
+  EXPECT_TRUE(capabilities.contains("documentLinkProvider"));
+  EXPECT_EQ(client.Request("initialize", json::object())["error"]["code"], InvalidRequest);
+  EXPECT_EQ(client.Result("shutdown"), json());
+  EXPECT_EQ(client.Request("textDocument/documentSymbol", Client::Document(project / "MAIN.BAS"))["error"]["code"],
+            InvalidRequest);
+  EXPECT_FALSE(client.server().exited());
+  client.Notify("exit", json::object());
+  EXPECT_TRUE(client.server().exited());
+  EXPECT_EQ(client.server().exitCode(), 0);
+
+  Client unkind;
+  unkind.Initialize(project.dir.path());
+  unkind.Notify("exit", nullptr);
+  EXPECT_EQ(unkind.server().exitCode(), 1);
+}
+
+TEST(Server, BadInputGetsAnErrorAnswerOrALogMessageAndTheServerGoesOn) {
+  Project project;
+  Client client;
+  project.Start(client);
+  struct Case {
+    std::string bytes;
+    int code;  // of the error answer; 0 for a log message
+  };
+  const std::string main = UriOfPath(project / "MAIN.BAS");
+  const Case cases[] = {
+      {Frame("{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\""), -32700},
+      {Frame("[1, 2]"), InvalidRequest},
+      {Frame(R"({"jsonrpc":"2.0","id":2})"), InvalidRequest},
+      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), -32601},
+      {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), -32602},
+      {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), -32602},
+      {Frame(R"({"jsonrpc":"2.0","id":6,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" + UriOfPath(project / "NONE.BAS") + R"("}}})"), -32803},
+      {Frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":99,"character":0}}})"), -32602},
+      {Frame(R"({"jsonrpc":"2.0","id":8,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":-1,"character":0}}})"), -32602},
+      {Frame(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":")" + main + R"("},"contentChanges":[]}})"), 0},
+      {Frame(R"({"jsonrpc":"2.0","method":"custom/thing","params":{}})"), 0},
+      {"Content-Length: many\r\n\r\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::vector<json> answers = client.Feed(c.bytes);
+    ASSERT_EQ(answers.size(), 1u);
+    if (c.code == 0) {
+      EXPECT_EQ(answers[0]["method"], "window/logMessage");
+    } else {
+      EXPECT_EQ(answers[0]["error"]["code"], c.code);
+    }
+  }
+  EXPECT_EQ(client.Result("textDocument/documentSymbol", Client::Document(project / "MAIN.BAS")).size(), 1u);
+  EXPECT_FALSE(client.server().exited());
+}
+
+TEST(Server, DocumentSymbolsWithTheirRangesAndDetails) {
+  Project project;
+  Client client;
+  project.Start(client);
+  std::string many;
+  for (int n = 0; n < 150; ++n) many += "SUB P" + std::to_string(n) + "\r\nEND SUB\r\n";
+  project.dir.Write("MANY.BAS", many);
+  EXPECT_EQ(client.Result("textDocument/documentSymbol", Client::Document(project / "MANY.BAS")).size(), 150u);
+
+  // Read from the disk: code page 437 bytes, one UTF-16 unit each.
+  project.dir.Write("GR.BAS", "' \x84\r\n  SUB Gr\x94\xE1" "e (x, y) STATIC\r\n  END SUB\r\nDEF FNTwice(x) = 2 * x\r\n"
+                              "FUNCTION F%\r\nDEF FNLong(a)\r\nEND DEF\r\n");
+  const json symbols = client.Result("textDocument/documentSymbol", Client::Document(project / "GR.BAS"));
+  const json expected = json::parse(R"json([
+    {"name": "Größe", "detail": "(x, y)", "kind": 6,
+     "range": {"start": {"line": 1, "character": 2}, "end": {"line": 2, "character": 9}},
+     "selectionRange": {"start": {"line": 1, "character": 6}, "end": {"line": 1, "character": 11}}},
+    {"name": "FNTwice", "detail": "(x)", "kind": 12,
+     "range": {"start": {"line": 3, "character": 0}, "end": {"line": 3, "character": 22}},
+     "selectionRange": {"start": {"line": 3, "character": 4}, "end": {"line": 3, "character": 11}}},
+    {"name": "F%", "detail": "()", "kind": 12,
+     "range": {"start": {"line": 4, "character": 0}, "end": {"line": 6, "character": 7}},
+     "selectionRange": {"start": {"line": 4, "character": 9}, "end": {"line": 4, "character": 11}}},
+    {"name": "FNLong", "detail": "(a)", "kind": 12,
+     "range": {"start": {"line": 5, "character": 0}, "end": {"line": 6, "character": 7}},
+     "selectionRange": {"start": {"line": 5, "character": 4}, "end": {"line": 5, "character": 10}}}
+  ])json");
+  EXPECT_EQ(symbols, expected);
+}
+
+TEST(Server, AnOpenDocumentCountsAndItsChangesAddAndRemoveProcedures) {
+  Project project;
+  Client client;
+  project.Start(client);
+  const fs::path file = project / "MAIN.BAS";
+  const auto names = [&] {
+    std::vector<std::string> found;
+    for (const json& symbol : client.Result("textDocument/documentSymbol", Client::Document(file))) {
+      found.push_back(symbol["name"]);
+    }
+    return found;
+  };
+  client.Open(file, "SUB One\r\nEND SUB\r\nSUB Two\r\nEND SUB\r\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"One", "Two"}));
+  const auto change = [&](int version, json changes) {
+    client.Notify("textDocument/didChange", {{"textDocument", {{"uri", UriOfPath(file)}, {"version", version}}},
+                                             {"contentChanges", changes}});
+  };
+  // Two changes in one notification: Two goes, Three and Four come.
+  change(2, {{{"range", RangeJson(2, 0, 4)}, {"text", ""}}, {{"range", RangeJson(2, 0, 0)}, {"text", "SUB Three\nSUB Four\n"}}});
+  EXPECT_EQ(client.server().exited(), false);
+  EXPECT_EQ(names(), (std::vector<std::string>{"One", "Three", "Four"}));
+  change(3, {{{"text", "FUNCTION Whole\n"}}});
+  EXPECT_EQ(names(), (std::vector<std::string>{"Whole"}));
+  client.Notify("textDocument/didClose", Client::Document(file));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Total%"}));  // the disk's again
+}
+
+TEST(Server, DefinitionsInTheFileItsIncludesAndTheWorkspace) {
+  Project project;
+  Client client;
+  project.Start(client);
+  struct Case {
+    int line;
+    const char* word;
+    const char* file;  // nothing for no declaration
+    int targetLine, targetCharacter;
+  };
+  const Case cases[] = {
+      {4, "Hello", "INC/UTIL.INC", 0, 4},  {5, "hello", "INC/UTIL.INC", 0, 4},
+      {6, "Total(", "MAIN.BAS", 9, 9},     {6, "Total%", "MAIN.BAS", 9, 9},
+      {6, "Total&", nullptr, 0, 0},        {7, "FNTwice", "LOCAL.INC", 2, 4},
+      {7, "Faraway", "LIB/OTHER.BAS", 0, 4}, {8, "Sqr2#", "HDR/MATH.H", 0, 9},
+      {8, "Nearby", "LOCAL.INC", 0, 4},    {10, " a", nullptr, 0, 0},
+      {5, "CALL", nullptr, 0, 0},
+  };
+  for (const char* method : {"textDocument/definition", "textDocument/declaration"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(method) + " " + c.word);
+      const json result = client.Result(method, Client::At(project / "MAIN.BAS", c.line, ColumnOf(c.line, c.word) + 1));
+      if (!c.file) {
+        EXPECT_EQ(result, json());
+        continue;
+      }
+      ASSERT_EQ(result.size(), 1u);
+      EXPECT_EQ(result[0]["uri"], UriOfPath(project / c.file));
+      EXPECT_EQ(result[0]["range"]["start"], PositionJson(c.targetLine, c.targetCharacter));
+    }
+  }
+}
+
+TEST(Server, IncludeAndHeaderDirectoriesOfThisMachineAreDrivesOfTheirOwn) {
+  Project project;
+  dos::TempDir outside;
+  outside.Write("UTIL.INC", "SUB Hello\r\nEND SUB\r\n");
+  outside.Write("MATH.H", "FUNCTION Sqr2#\r\nEND FUNCTION\r\n");
+  project.dir.Write("MAIN.BAS", "$INCLUDE \"UTIL.INC\"\r\n$INCLUDE \"MATH.H\"\r\nCALL Hello : x = Sqr2#\r\n");
+  fs::remove_all(project / "INC");
+  fs::remove_all(project / "HDR");
+  ServerOptions options;
+  options.includeDir = outside.path().string();
+  Client client(options);
+  client.Initialize(project.dir.path(), {{"headerDirectory", outside.path().string()}});
+  EXPECT_EQ(client.Result("textDocument/definition", Client::At(project / "MAIN.BAS", 2, 6))[0]["uri"],
+            UriOfPath(outside.path() / "UTIL.INC"));
+  EXPECT_EQ(client.Result("textDocument/definition", Client::At(project / "MAIN.BAS", 2, 18))[0]["uri"],
+            UriOfPath(outside.path() / "MATH.H"));
+}
+
+TEST(Server, HoverShowsTheInformationWindowsLines) {
+  Project project;
+  Client client;
+  project.Start(client);
+  const json hover = client.Result("textDocument/hover", Client::At(project / "MAIN.BAS", 6, ColumnOf(6, "Total")));
+  EXPECT_EQ(hover["contents"]["kind"], "markdown");
+  EXPECT_EQ(hover["contents"]["value"],
+            "```text\nTotal% (...)\n\nParameters: (a)\nType      : FUNCTION\nVariables : STATIC\nAccessible: PUBLIC\n```");
+  EXPECT_EQ(hover["range"], RangeJson(6, 4, 9));
+  EXPECT_EQ(client.Result("textDocument/hover", Client::At(project / "MAIN.BAS", 6, 0)), json());
+}
+
+TEST(Server, PositionsAreUtf16UnitsOfTheClientsText) {
+  Project project;
+  Client client;
+  project.Start(client);
+  const fs::path file = project / "NEW.BAS";
+  client.Open(file, "' Größe 😀\r\nSUB Dräw (x) ' 😀\r\nEND SUB\r\na$ = \"😀\" : CALL DRÄW(1)\r\n");
+  const json symbol = client.Result("textDocument/documentSymbol", Client::Document(file))[0];
+  EXPECT_EQ(symbol["name"], "Dräw");
+  EXPECT_EQ(symbol["selectionRange"], RangeJson(1, 4, 8));
+  const json hover = client.Result("textDocument/hover", Client::At(file, 3, 19));
+  EXPECT_EQ(hover["range"], RangeJson(3, 17, 21));
+  const json definition = client.Result("textDocument/definition", Client::At(file, 3, 21));
+  EXPECT_EQ(definition[0]["range"], RangeJson(1, 4, 8));
+}
+
+TEST(Server, LinksOfIncludeLinesAndWarningsForTheMissingUntilTheyAppear) {
+  Project project;
+  Client client;
+  project.Start(client);
+  const fs::path main = project / "MAIN.BAS";
+  client.Open(main, Joined(MainLines));
+  const json links = client.Result("textDocument/documentLink", Client::Document(main));
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0], json({{"range", RangeJson(0, 10, 18)}, {"target", UriOfPath(project / "INC/UTIL.INC")}}));
+  EXPECT_EQ(links[1]["target"], UriOfPath(project / "LOCAL.INC"));
+  EXPECT_EQ(links[2]["target"], UriOfPath(project / "HDR/MATH.H"));
+  const json warning = {{"range", RangeJson(3, 10, 18)},
+                        {"severity", 2},
+                        {"source", "korvex"},
+                        {"message", "include file not found: GONE.INC"}};
+  EXPECT_EQ(client.Diagnostics(main), json::array({warning}));
+  EXPECT_TRUE(client.server().Missing());
+  EXPECT_TRUE(client.LookAgain().empty());
+  project.dir.Write("INC/gone.inc", "SUB Back\r\n");
+  EXPECT_EQ(client.LookAgain().size(), 1u);
+  EXPECT_EQ(client.Diagnostics(main), json::array());
+  EXPECT_FALSE(client.server().Missing());
+  EXPECT_EQ(client.Result("textDocument/documentLink", Client::Document(main)).size(), 4u);
+}
+
+TEST(Server, WorkspaceSymbolsByACaseBlindPartOfTheName) {
+  Project project;
+  Client client;
+  project.Start(client);
+  const auto found = [&](const std::string& query) {
+    std::map<std::string, std::string> symbols;
+    for (const json& symbol : client.Result("workspace/symbol", {{"query", query}})) {
+      symbols[symbol["name"]] = symbol["location"]["uri"];
+    }
+    return symbols;
+  };
+  EXPECT_EQ(found("AR"), (std::map<std::string, std::string>{{"Faraway", UriOfPath(project / "LIB/OTHER.BAS")},
+                                                             {"Nearby", UriOfPath(project / "LOCAL.INC")}}));
+  EXPECT_EQ(found("").size(), 6u);
+  // A file changed on disk and an open document count as they are now.
+  project.dir.Write("LIB/OTHER.BAS", "SUB Farther\r\nEND SUB\r\n");
+  client.Open(project / "LOCAL.INC", "SUB Unsaved\r\n");
+  EXPECT_EQ(found("ar"), (std::map<std::string, std::string>{{"Farther", UriOfPath(project / "LIB/OTHER.BAS")}}));
+  EXPECT_EQ(found("unsav").size(), 1u);
+}
+
+TEST(Server, QuickBasicIncludesWithTheDialect) {
+  Project project;
+  project.dir.Write("QB.BAS", "'$INCLUDE: 'util.inc'\r\nREM $INCLUDE: 'none.bi'\r\n");
+  for (const char* dialect : {"pb", "qb"}) {
+    Client client;
+    client.Initialize(project.dir.path(), {{"includeDirectory", "C:\\INC\\"}, {"dialect", dialect}});
+    client.Open(project / "QB.BAS", project.dir.Read("QB.BAS"));
+    const bool qb = dialect == std::string("qb");
+    EXPECT_EQ(client.Result("textDocument/documentLink", Client::Document(project / "QB.BAS")).size(), qb ? 1u : 0u);
+    EXPECT_EQ(client.Diagnostics(project / "QB.BAS").size(), qb ? 1u : 0u);
+  }
+}
+
+// Every entry below a folder with its size and time of change.
+std::map<fs::path, std::pair<uintmax_t, fs::file_time_type>> Tree(const fs::path& folder) {
+  std::map<fs::path, std::pair<uintmax_t, fs::file_time_type>> tree;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    tree[entry.path()] = {entry.is_regular_file() ? entry.file_size() : 0, entry.last_write_time()};
+  }
+  return tree;
+}
+
+TEST(Server, ASessionWritesNoFile) {
+  Project project;
+  const auto before = Tree(project.dir.path());
+  {
+    Client client;
+    project.Start(client);
+    client.Open(project / "MAIN.BAS", "SUB Changed\r\n");
+    client.Result("workspace/symbol", {{"query", ""}});
+    client.Result("textDocument/documentLink", Client::Document(project / "MAIN.BAS"));
+    client.Result("textDocument/definition", Client::At(project / "LIB/OTHER.BAS", 0, 5));
+    client.Result("shutdown");
+    client.Notify("exit", nullptr);
+  }
+  EXPECT_EQ(Tree(project.dir.path()), before);
+}
+
+}  // namespace
+}  // namespace lsp
