@@ -74,13 +74,14 @@ class Tagger {
     const std::optional<fs::path> root = capitals ? job_.dos().drives().HostRoot((*capitals)[0]) : std::nullopt;
     if (!root) return Fail(path, "not a name DOS can hold");
 
-    std::vector<fs::path> files;
+    // Kept as plain strings: a path holds its parts as paths of their own.
+    std::vector<std::string> files;
     if (directory) {
       WalkSources(
-          file, [&](const fs::path& found) { files.push_back(found); },
+          file, [&](const fs::path& found) { files.push_back(found.native()); },
           [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
     } else {
-      files.push_back(file);
+      files.push_back(file.native());
     }
     // Read on all cores and taken in order, each as soon as it is read, so
     // that no more is held than the tags kept.
