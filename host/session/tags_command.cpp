@@ -65,7 +65,7 @@ class Tagger {
   void TagPath(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) return Fail(path, error ? error.message() : "no such file or directory");
+    if (error || !fs::exists(status)) return Fail(path, error ? error.message() : "No such file or directory");
     const bool directory = fs::is_directory(status);
     const fs::path file = directory ? fs::canonical(path, error) : InItsDirectory(path);
     // The drive that holds it, mounted when none does; for a directory, that
