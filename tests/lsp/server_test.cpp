@@ -239,6 +239,29 @@ TEST(Server, IncludeAndHeaderDirectoriesOfThisMachineAreDrivesOfTheirOwn) {
             UriOfPath(outside.path() / "MATH.H"));
 }
 
+TEST(Server, AFolderReachedThroughALinkKeepsTheNameTheClientGave) {
+  Project project;
+  dos::TempDir links;
+  const fs::path linked = links.path() / "work";
+  fs::create_directory_symlink(project.dir.path(), linked);
+  Client client;
+  client.Initialize(linked, {{"includeDirectory", "C:\\INC"}});
+  const json found = client.Result("textDocument/definition", Client::At(linked / "MAIN.BAS", 5, 6));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]["uri"], UriOfPath(linked / "INC" / "UTIL.INC"));
+}
+
+TEST(Server, AFileDosCannotNameIsReadAsItIs) {
+  Project project;
+  project.dir.Write("inventory.bas", "SUB Count\r\nEND SUB\r\n");
+  Client client;
+  project.Start(client);
+  const json symbols = client.Result("textDocument/documentSymbol", Client::Document(project / "inventory.bas"));
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(symbols[0]["name"], "Count");
+  EXPECT_EQ(client.Result("workspace/symbol", {{"query", "count"}}).size(), 1u);
+}
+
 TEST(Server, HoverShowsTheInformationWindowsLines) {
   Project project;
   Client client;
