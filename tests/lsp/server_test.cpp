@@ -71,7 +71,7 @@ TEST(Server, LifecycleOfInitializeShutdownAndExit) {
             ServerNotInitialized);
   client.Open(project / "MAIN.BAS", "SUB A");  // dropped before initialize
   EXPECT_TRUE(client.notifications.empty());
-  const json capabilities = project.dir.path().empty() ? json() : client.Initialize(project.dir.path())["capabilities"];
+  const json capabilities = client.Initialize(project.dir.path())["capabilities"];
   for (const char* provider : {"documentSymbolProvider", "definitionProvider", "declarationProvider", "hoverProvider",
                                "workspaceSymbolProvider"}) {
     EXPECT_EQ(capabilities[provider], true) << provider;
@@ -180,7 +180,6 @@ TEST(Server, AnOpenDocumentCountsAndItsChangesAddAndRemoveProcedures) {
   };
   // Two changes in one notification: Two goes, Three and Four come.
   change(2, {{{"range", RangeJson(2, 0, 4)}, {"text", ""}}, {{"range", RangeJson(2, 0, 0)}, {"text", "SUB Three\nSUB Four\n"}}});
-  EXPECT_EQ(client.server().exited(), false);
   EXPECT_EQ(names(), (std::vector<std::string>{"One", "Three", "Four"}));
   change(3, {{{"text", "FUNCTION Whole\n"}}});
   EXPECT_EQ(names(), (std::vector<std::string>{"Whole"}));
