@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
+#include <system_error>
 
 #include "analysis/details.h"
 #include "analysis/scanner.h"
@@ -47,6 +47,9 @@ std::optional<std::string> NameOnDrive(char letter, const std::filesystem::path&
   return name.size() == 2 ? name + '\\' : name;
 }
 
+// What an errno says, as strerror does, but safe on any thread.
+std::string Reason(int error) { return std::generic_category().message(error); }
+
 // The whole file into buffer; an errno, or 0.
 int ReadAll(int fd, size_t size, std::string& buffer) {
   // One byte more than the size, so that the end is read without growing.
@@ -84,7 +87,7 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   const int fd = ::open(entry.real.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat status {};
   if (fd < 0 || ::fstat(fd, &status) != 0) {
-    source.error = std::strerror(errno);
+    source.error = Reason(errno);
     if (fd >= 0) ::close(fd);
     return;
   }
@@ -92,7 +95,7 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   const int error = ReadAll(fd, static_cast<size_t>(status.st_size), buffer);
   ::close(fd);
   if (error != 0) {
-    source.error = std::strerror(error);
+    source.error = Reason(error);
     return;
   }
   dos::TextReader text(buffer);

@@ -65,7 +65,7 @@ class Tagger {
   void TagPath(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) return Fail(path, error ? error.message() : "no such file or directory");
+    if (error || !fs::exists(status)) return Fail(path, error ? error.message() : "No such file or directory");
     const bool directory = fs::is_directory(status);
     const fs::path file = directory ? fs::canonical(path, error) : InItsDirectory(path);
     // The drive that holds it, mounted when none does; for a directory, that
@@ -74,13 +74,14 @@ class Tagger {
     const std::optional<fs::path> root = capitals ? job_.dos().drives().HostRoot((*capitals)[0]) : std::nullopt;
     if (!root) return Fail(path, "not a name DOS can hold");
 
-    std::vector<fs::path> files;
+    // Kept as plain strings: a path holds its parts as paths of their own.
+    std::vector<std::string> files;
     if (directory) {
       WalkSources(
-          file, [&](const fs::path& found) { files.push_back(found); },
+          file, [&](const fs::path& found) { files.push_back(found.native()); },
           [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
     } else {
-      files.push_back(file);
+      files.push_back(file.native());
     }
     // Read on all cores and taken in order, each as soon as it is read, so
     // that no more is held than the tags kept.
