@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/pc/cp437.h"
 
@@ -18,9 +19,39 @@ class Matcher {
       fold_[static_cast<size_t>(ch)] = static_cast<uint8_t>(options.ignoreCase ? pc::UpperChar(byte) : byte);
     }
     for (char ch : pattern) pattern_ += static_cast<char>(Fold(ch));
+    for (int ch = 0; ch < 256; ++ch) {
+      if (fold_[static_cast<size_t>(ch)] == static_cast<uint8_t>(pattern_.front())) firsts_.push_back(static_cast<char>(ch));
+    }
   }
 
   size_t size() const { return pattern_.size(); }
+
+  // The last place before end where a match may start: a byte that folds
+  // to the pattern's first one (a letter in either case, looked for with
+  // memrchr), or npos.
+  size_t LastCandidate(std::string_view line, size_t end) const {
+    size_t found = std::string_view::npos;
+    for (const char first : firsts_) {
+      const size_t start = found == std::string_view::npos ? 0 : found + 1;
+      if (start >= end) continue;
+      if (const void* at = memrchr(line.data() + start, first, end - start)) {
+        found = static_cast<size_t>(static_cast<const char*>(at) - line.data());
+      }
+    }
+    return found;
+  }
+  // The first place at or after from where a match may start, or npos.
+  size_t FirstCandidate(std::string_view line, size_t from) const {
+    size_t found = std::string_view::npos;
+    for (const char first : firsts_) {
+      const size_t end = std::min(found, line.size());
+      if (from >= end) continue;
+      if (const void* at = memchr(line.data() + from, first, end - from)) {
+        found = static_cast<size_t>(static_cast<const char*>(at) - line.data());
+      }
+    }
+    return found;
+  }
 
   bool At(std::string_view line, size_t index) const {
     for (size_t i = 0; i < pattern_.size(); ++i) {
@@ -38,6 +69,7 @@ class Matcher {
 
   std::array<uint8_t, 256> fold_{};
   std::string pattern_;
+  std::string firsts_;  // the bytes that fold to the pattern's first
   bool wholeWords_;
 };
 
@@ -45,8 +77,9 @@ std::optional<Position> FindForward(const TextBuffer& text, const Matcher& match
   for (size_t number = from.line; number < text.lineCount(); ++number) {
     const std::string_view line = text.line(number).text;
     if (line.size() < matcher.size()) continue;
-    const size_t first = number == from.line ? from.index : 0;
-    for (size_t index = first; index <= line.size() - matcher.size(); ++index) {
+    const size_t last = line.size() - matcher.size();
+    for (size_t index = matcher.FirstCandidate(line, number == from.line ? from.index : 0); index <= last;
+         index = matcher.FirstCandidate(line, index + 1)) {
       if (matcher.At(line, index)) return Position{number, index};
     }
   }
@@ -59,7 +92,8 @@ std::optional<Position> FindBackward(const TextBuffer& text, const Matcher& matc
     if (line.size() < matcher.size()) continue;
     size_t after = line.size() - matcher.size() + 1;  // one past the last start to try
     if (number == from.line) after = std::min(after, from.index);
-    for (size_t index = after; index-- > 0;) {
+    for (size_t index = matcher.LastCandidate(line, after); index != std::string_view::npos;
+         index = matcher.LastCandidate(line, index)) {
       if (matcher.At(line, index)) return Position{number, index};
     }
   }
