@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/pc/cp437.h"
 
@@ -27,30 +31,39 @@ class Matcher {
   size_t size() const { return pattern_.size(); }
 
   // The last place before end where a match may start: a byte that folds
-  // to the pattern's first one (a letter in either case, looked for with
-  // memrchr), or npos.
+  // to the pattern's first one (a letter in either case), or npos.
   size_t LastCandidate(std::string_view line, size_t end) const {
-    size_t found = std::string_view::npos;
-    for (const char first : firsts_) {
-      const size_t start = found == std::string_view::npos ? 0 : found + 1;
-      if (start >= end) continue;
-      if (const void* at = memrchr(line.data() + start, first, end - start)) {
-        found = static_cast<size_t>(static_cast<const char*>(at) - line.data());
+    if (line.size() >= 16) {
+      for (size_t at = end; at > 0;) {
+        // Sixteen bytes ending at at, or the line's first sixteen.
+        const size_t start = at >= 16 ? at - 16 : 0;
+        uint32_t marks = Candidates(line.data() + start) & ((1u << (at - start)) - 1);
+        if (marks != 0) return start + 31 - static_cast<size_t>(std::countl_zero(marks));
+        at = start;
       }
+      return std::string_view::npos;
     }
-    return found;
+    for (size_t at = end; at-- > 0;) {
+      if (IsFirst(line[at])) return at;
+    }
+    return std::string_view::npos;
   }
   // The first place at or after from where a match may start, or npos.
   size_t FirstCandidate(std::string_view line, size_t from) const {
-    size_t found = std::string_view::npos;
-    for (const char first : firsts_) {
-      const size_t end = std::min(found, line.size());
-      if (from >= end) continue;
-      if (const void* at = memchr(line.data() + from, first, end - from)) {
-        found = static_cast<size_t>(static_cast<const char*>(at) - line.data());
+    if (line.size() >= 16) {
+      for (size_t at = from; at < line.size();) {
+        // Sixteen bytes from at, or the line's last sixteen.
+        const size_t start = std::min(at, line.size() - 16);
+        const uint32_t marks = Candidates(line.data() + start) >> (at - start);
+        if (marks != 0) return at + static_cast<size_t>(std::countr_zero(marks));
+        at = start + 16;
       }
+      return std::string_view::npos;
     }
-    return found;
+    for (size_t at = from; at < line.size(); ++at) {
+      if (IsFirst(line[at])) return at;
+    }
+    return std::string_view::npos;
   }
 
   bool At(std::string_view line, size_t index) const {
@@ -69,6 +82,25 @@ class Matcher {
 
   std::array<uint8_t, 256> fold_{};
   std::string pattern_;
+  bool IsFirst(char ch) const { return Fold(ch) == static_cast<uint8_t>(pattern_.front()); }
+
+  // A bit for each of sixteen bytes that folds to the pattern's first byte:
+  // where the machine compares sixteen bytes at once and the first byte
+  // has at most two forms, all at once.
+  uint32_t Candidates(const char* bytes) const {
+#if defined(__SSE2__)
+    if (firsts_.size() <= 2) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+      const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(firsts_.front())),
+                                         _mm_cmpeq_epi8(block, _mm_set1_epi8(firsts_.back())));
+      return static_cast<uint32_t>(_mm_movemask_epi8(found));
+    }
+#endif
+    uint32_t marks = 0;
+    for (int i = 0; i < 16; ++i) marks |= uint32_t{IsFirst(bytes[i])} << i;
+    return marks;
+  }
+
   std::string firsts_;  // the bytes that fold to the pattern's first
   bool wholeWords_;
 };
