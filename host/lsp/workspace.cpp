@@ -111,10 +111,12 @@ bool Workspace::ReadFromDisk(const fs::path& file, Use&& use) {
     return read;
   }
   // A name DOS cannot hold: the file as this machine has it.
-  std::ifstream in(file, std::ios::binary);
+  std::error_code error;
+  std::ifstream in;
+  if (fs::is_regular_file(file, error)) in.open(file, std::ios::binary);
+  if (!in) return false;
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && in.fail()) return false;
-  if (!in.is_open()) return false;
+  if (in.bad()) return false;
   dos::TextReader text(content);
   return use(text);
 }
@@ -178,15 +180,20 @@ std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::str
   if (location.path.empty()) return std::nullopt;
   const dos::Result<dos::Location> found = drives.Locate(location.path);
   if (!found || found->entry.kind != dos::host::Kind::File) return std::nullopt;
+  // A drive's root has its links resolved; inside the folder the file is
+  // named as the client names the folder.
+  std::error_code error;
+  const fs::path inFolder = found->host.lexically_relative(fs::canonical(folder_, error));
+  if (!error && !inFolder.empty() && *inFolder.begin() != "..") return folder_ / inFolder;
   return found->host;
 }
 
 const std::map<fs::path, IndexedFile>& Workspace::Index() {
   std::map<fs::path, IndexedFile> fresh;
   const auto found = [&](const fs::path& path) {
-    std::error_code error;
-    IndexedFile entry{fs::last_write_time(path, error), fs::file_size(path, error), {}};
-    if (error || FindDocument(path)) return;
+    std::error_code timeError, sizeError;
+    IndexedFile entry{fs::last_write_time(path, timeError), fs::file_size(path, sizeError), {}};
+    if (timeError || sizeError || FindDocument(path)) return;
     const auto known = index_.find(path);
     if (known != index_.end() && known->second.written == entry.written && known->second.size == entry.size) {
       fresh.insert(index_.extract(known));

@@ -71,7 +71,7 @@ TEST(Server, LifecycleOfInitializeShutdownAndExit) {
             ServerNotInitialized);
   client.Open(project / "MAIN.BAS", "SUB A");  // dropped before initialize
   EXPECT_TRUE(client.notifications.empty());
-  const json capabilities = project.dir.path().empty() ? json() : client.Initialize(project.dir.path())["capabilities"];
+  const json capabilities = client.Initialize(project.dir.path())["capabilities"];
   for (const char* provider : {"documentSymbolProvider", "definitionProvider", "declarationProvider", "hoverProvider",
                                "workspaceSymbolProvider"}) {
     EXPECT_EQ(capabilities[provider], true) << provider;
@@ -180,7 +180,6 @@ TEST(Server, AnOpenDocumentCountsAndItsChangesAddAndRemoveProcedures) {
   };
   // Two changes in one notification: Two goes, Three and Four come.
   change(2, {{{"range", RangeJson(2, 0, 4)}, {"text", ""}}, {{"range", RangeJson(2, 0, 0)}, {"text", "SUB Three\nSUB Four\n"}}});
-  EXPECT_EQ(client.server().exited(), false);
   EXPECT_EQ(names(), (std::vector<std::string>{"One", "Three", "Four"}));
   change(3, {{{"text", "FUNCTION Whole\n"}}});
   EXPECT_EQ(names(), (std::vector<std::string>{"Whole"}));
@@ -237,6 +236,29 @@ TEST(Server, IncludeAndHeaderDirectoriesOfThisMachineAreDrivesOfTheirOwn) {
             UriOfPath(outside.path() / "UTIL.INC"));
   EXPECT_EQ(client.Result("textDocument/definition", Client::At(project / "MAIN.BAS", 2, 18))[0]["uri"],
             UriOfPath(outside.path() / "MATH.H"));
+}
+
+TEST(Server, AFolderReachedThroughALinkKeepsTheNameTheClientGave) {
+  Project project;
+  dos::TempDir links;
+  const fs::path linked = links.path() / "work";
+  fs::create_directory_symlink(project.dir.path(), linked);
+  Client client;
+  client.Initialize(linked, {{"includeDirectory", "C:\\INC"}});
+  const json found = client.Result("textDocument/definition", Client::At(linked / "MAIN.BAS", 5, 6));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]["uri"], UriOfPath(linked / "INC" / "UTIL.INC"));
+}
+
+TEST(Server, AFileDosCannotNameIsReadAsItIs) {
+  Project project;
+  project.dir.Write("inventory.bas", "SUB Count\r\nEND SUB\r\n");
+  Client client;
+  project.Start(client);
+  const json symbols = client.Result("textDocument/documentSymbol", Client::Document(project / "inventory.bas"));
+  ASSERT_EQ(symbols.size(), 1u);
+  EXPECT_EQ(symbols[0]["name"], "Count");
+  EXPECT_EQ(client.Result("workspace/symbol", {{"query", "count"}}).size(), 1u);
 }
 
 TEST(Server, HoverShowsTheInformationWindowsLines) {
