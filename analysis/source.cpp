@@ -24,7 +24,7 @@ const char* SkipBlanks(const char* at, const char* last) {
   for (; last - at >= 16; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const int blanks = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, blank), _mm_cmpeq_epi8(bytes, tab)));
-    if (blanks != 0xFFFF) return at + std::countr_one(static_cast<unsigned>(blanks));
+    if (blanks != 0xFFFF) return at + std::countr_zero(static_cast<uint16_t>(~blanks));
   }
 #endif
   while (at != last && IsBlank(*at)) ++at;
@@ -167,9 +167,13 @@ bool SourceReader::NextLine() {
     const char* last = begin + text.size();
     const char* const at = SkipBlanks(begin, last);
     if (at == last) return false;  // a blank line
-    while (IsBlank(last[-1])) --last;
     first = static_cast<size_t>(at - begin);
-    return MayMatter(at, static_cast<size_t>(last - at), seconds) || last[-1] == '_';
+    if (last[-1] == '_') return true;
+    if (IsBlank(last[-1])) {
+      while (IsBlank(last[-1])) --last;
+      if (last[-1] == '_') return true;
+    }
+    return MayMatter(at, static_cast<size_t>(last - at), seconds);
   });
   lineNumber_ = number;
   if (!found) return false;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/pc/cp437.h"
 
@@ -18,9 +23,48 @@ class Matcher {
       fold_[static_cast<size_t>(ch)] = static_cast<uint8_t>(options.ignoreCase ? pc::UpperChar(byte) : byte);
     }
     for (char ch : pattern) pattern_ += static_cast<char>(Fold(ch));
+    for (int ch = 0; ch < 256; ++ch) {
+      if (fold_[static_cast<size_t>(ch)] == static_cast<uint8_t>(pattern_.front())) firsts_.push_back(static_cast<char>(ch));
+    }
   }
 
   size_t size() const { return pattern_.size(); }
+
+  // The last place before end where a match may start: a byte that folds
+  // to the pattern's first one (a letter in either case), or npos.
+  size_t LastCandidate(std::string_view line, size_t end) const {
+    if (line.size() >= 16) {
+      for (size_t at = end; at > 0;) {
+        // Sixteen bytes ending at at, or the line's first sixteen.
+        const size_t start = at >= 16 ? at - 16 : 0;
+        uint32_t marks = Candidates(line.data() + start) & ((1u << (at - start)) - 1);
+        if (marks != 0) return start + 31 - static_cast<size_t>(std::countl_zero(marks));
+        at = start;
+      }
+      return std::string_view::npos;
+    }
+    for (size_t at = end; at-- > 0;) {
+      if (IsFirst(line[at])) return at;
+    }
+    return std::string_view::npos;
+  }
+  // The first place at or after from where a match may start, or npos.
+  size_t FirstCandidate(std::string_view line, size_t from) const {
+    if (line.size() >= 16) {
+      for (size_t at = from; at < line.size();) {
+        // Sixteen bytes from at, or the line's last sixteen.
+        const size_t start = std::min(at, line.size() - 16);
+        const uint32_t marks = Candidates(line.data() + start) >> (at - start);
+        if (marks != 0) return at + static_cast<size_t>(std::countr_zero(marks));
+        at = start + 16;
+      }
+      return std::string_view::npos;
+    }
+    for (size_t at = from; at < line.size(); ++at) {
+      if (IsFirst(line[at])) return at;
+    }
+    return std::string_view::npos;
+  }
 
   bool At(std::string_view line, size_t index) const {
     for (size_t i = 0; i < pattern_.size(); ++i) {
@@ -38,6 +82,26 @@ class Matcher {
 
   std::array<uint8_t, 256> fold_{};
   std::string pattern_;
+  bool IsFirst(char ch) const { return Fold(ch) == static_cast<uint8_t>(pattern_.front()); }
+
+  // A bit for each of sixteen bytes that folds to the pattern's first byte:
+  // where the machine compares sixteen bytes at once and the first byte
+  // has at most two forms, all at once.
+  uint32_t Candidates(const char* bytes) const {
+#if defined(__SSE2__)
+    if (firsts_.size() <= 2) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+      const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(firsts_.front())),
+                                         _mm_cmpeq_epi8(block, _mm_set1_epi8(firsts_.back())));
+      return static_cast<uint32_t>(_mm_movemask_epi8(found));
+    }
+#endif
+    uint32_t marks = 0;
+    for (int i = 0; i < 16; ++i) marks |= uint32_t{IsFirst(bytes[i])} << i;
+    return marks;
+  }
+
+  std::string firsts_;  // the bytes that fold to the pattern's first
   bool wholeWords_;
 };
 
@@ -45,8 +109,9 @@ std::optional<Position> FindForward(const TextBuffer& text, const Matcher& match
   for (size_t number = from.line; number < text.lineCount(); ++number) {
     const std::string_view line = text.line(number).text;
     if (line.size() < matcher.size()) continue;
-    const size_t first = number == from.line ? from.index : 0;
-    for (size_t index = first; index <= line.size() - matcher.size(); ++index) {
+    const size_t last = line.size() - matcher.size();
+    for (size_t index = matcher.FirstCandidate(line, number == from.line ? from.index : 0); index <= last;
+         index = matcher.FirstCandidate(line, index + 1)) {
       if (matcher.At(line, index)) return Position{number, index};
     }
   }
@@ -59,7 +124,8 @@ std::optional<Position> FindBackward(const TextBuffer& text, const Matcher& matc
     if (line.size() < matcher.size()) continue;
     size_t after = line.size() - matcher.size() + 1;  // one past the last start to try
     if (number == from.line) after = std::min(after, from.index);
-    for (size_t index = after; index-- > 0;) {
+    for (size_t index = matcher.LastCandidate(line, after); index != std::string_view::npos;
+         index = matcher.LastCandidate(line, index)) {
       if (matcher.At(line, index)) return Position{number, index};
     }
   }

@@ -186,10 +186,12 @@ std::optional<std::string> Ui::Ask(std::string_view title, std::string_view labe
   bool fresh = !text.empty();
   std::vector<std::string> lines{std::string(label)};
   if (!hint.empty()) lines.emplace_back(hint);
+  // Nothing else draws while the question is open: after the box only the
+  // field changes.
+  const Frame frame = DrawBox(title, lines, AskWidth);
+  const int fieldCol = frame.left + 3 + static_cast<int>(label.size());
+  const auto fieldWidth = static_cast<size_t>(frame.left + frame.width - 2 - fieldCol);
   for (;;) {
-    const Frame frame = DrawBox(title, lines, AskWidth);
-    const int fieldCol = frame.left + 3 + static_cast<int>(label.size());
-    const auto fieldWidth = static_cast<size_t>(frame.left + frame.width - 2 - fieldCol);
     if (cursor < shown) shown = cursor;
     if (cursor >= shown + fieldWidth) shown = cursor - fieldWidth + 1;
     std::string field = text.substr(std::min(shown, text.size()), fieldWidth);

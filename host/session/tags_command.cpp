@@ -68,9 +68,13 @@ class Tagger {
     if (error || !fs::exists(status)) return Fail(path, error ? error.message() : "No such file or directory");
     const bool directory = fs::is_directory(status);
     const fs::path file = directory ? fs::canonical(path, error) : InItsDirectory(path);
-    // The drive that holds it, mounted when none does; for a directory, that
-    // of a file in it.
-    const std::optional<std::string> capitals = job_.DosName(directory ? file / "A" : file);
+    // The drive that holds it (a directory may be a drive's root), else the
+    // folder that holds it mounted as a drive of its own.
+    std::optional<std::string> capitals;
+    for (char letter = 'C'; directory && !capitals && letter < dos::Drives::SystemDrive; ++letter) {
+      capitals = job_.DosNameOn(letter, file / "A");
+    }
+    if (!capitals) capitals = job_.DosName(file);
     const std::optional<fs::path> root = capitals ? job_.dos().drives().HostRoot((*capitals)[0]) : std::nullopt;
     if (!root) return Fail(path, "not a name DOS can hold");
 

@@ -73,6 +73,8 @@ class Drives {
   void MarkArchive(char drive, const std::filesystem::path& real);
 
   const host::NameIndex& names() const { return names_; }
+  // For a command that ends within moments (host::NameIndex).
+  void KeepNamesWithoutWatches() { names_.KeepWithoutWatches(); }
 
  private:
   struct Drive {

@@ -88,6 +88,13 @@ NameIndex::~NameIndex() {
   if (notify_ >= 0) close(notify_);
 }
 
+void NameIndex::KeepWithoutWatches() {
+  for (auto it = directories_.begin(); it != directories_.end();) Forget(it++);
+  if (notify_ >= 0) close(notify_);
+  notify_ = -1;
+  watchless_ = true;
+}
+
 void NameIndex::Directory::Index() {
   size_t size = 16;
   while (size * 3 < names.size() * 4) size *= 2;
@@ -223,7 +230,7 @@ std::optional<Listed> NameIndex::Find(const std::filesystem::path& path, std::st
   std::optional<Directory> read = Read(path, identity);
   if (!read) return std::nullopt;
   std::optional<Listed> found = read->Find(name);
-  if (read->watch < 0) return found;
+  if (read->watch < 0 && !watchless_) return found;
   read->used = uses_;
   directories_.insert_or_assign(identity, std::move(*read));
   if (directories_.size() > MaxDirectories) {

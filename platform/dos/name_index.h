@@ -4,7 +4,8 @@
 // once every entry created, deleted or renamed in it (a modification time
 // misses a change within its tick), and its identity and times are compared
 // at each lookup as well. A directory no watch can be put on is read at each
-// lookup.
+// lookup. A command that ends within moments keeps its indexes without
+// watches (KeepWithoutWatches).
 #pragma once
 
 #include <sys/types.h>
@@ -33,6 +34,11 @@ class NameIndex {
   // The entry whose DOS name is name in either case; of several, the one
   // that comes first in ListDirectory's order.
   std::optional<Listed> Find(const std::filesystem::path& directory, std::string_view name);
+
+  // Kept indexes are checked by their directory's identity and times alone,
+  // for a process that ends within moments: releasing watches at its end
+  // waits for the kernel, about as long as such a command runs.
+  void KeepWithoutWatches();
 
   // Directories read so far, for tests and benchmarks.
   uint64_t listings() const { return listings_; }
@@ -76,6 +82,7 @@ class NameIndex {
   void Forget(std::map<Identity, Directory>::iterator it);
 
   int notify_ = -1;
+  bool watchless_ = false;
   std::map<Identity, Directory> directories_;
   uint64_t uses_ = 0;
   uint64_t listings_ = 0;

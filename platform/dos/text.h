@@ -86,12 +86,13 @@ class TextReader {
         }
       }
       if (stop == nullptr || end - stop < 2) break;
-      const size_t endLength = stop[0] == '\n' ? 1 : stop[0] == '\r' && stop[1] == '\n' ? 2 : 0;
+      const size_t endLength = stop[0] == '\r' ? (stop[1] == '\n' ? 2 : 0) : stop[0] == '\n' ? 1 : 0;
       if (endLength == 0) break;  // a CR alone or a Ctrl-Z
-      line = {at, static_cast<size_t>(stop - at)};
+      const std::string_view found(at, static_cast<size_t>(stop - at));
       at = stop + endLength;
       Ended(endLength == 2 ? LineEnd::CrLf : LineEnd::Lf);
-      if (wanted(line)) {
+      if (wanted(found)) {
+        line = found;
         taken = true;
         break;
       }

@@ -98,6 +98,25 @@ TEST(Find, WholeWordsAreBasicNames) {
   }
 }
 
+// A match at every place of lines shorter and longer than the sixteen bytes
+// the search looks at together, with the pattern's first letter before and
+// after it where no match starts.
+TEST(Find, FindsAMatchAtEveryPlaceOfAnyLine) {
+  for (size_t length = 2; length <= 40; ++length) {
+    for (size_t place = 0; place + 2 <= length; ++place) {
+      std::string text(length, 'a');  // the first letter, never followed by "b"
+      text.replace(place, 2, "Ab");
+      std::vector<Line> lines{{"ab ab", dos::LineEnd::CrLf}, {text, dos::LineEnd::CrLf}, {"aB", dos::LineEnd::CrLf}};
+      const TextBuffer buffer(std::move(lines));
+      SCOPED_TRACE(text);
+      EXPECT_EQ(Find(buffer, "aB", ParseSearchOptions("u"), {1, 0}), (Position{1, place}));
+      EXPECT_EQ(Find(buffer, "aB", ParseSearchOptions("ub"), {2, 0}), (Position{1, place}));
+      EXPECT_EQ(Find(buffer, "Ab", {}, {1, place + 1}), (std::optional<Position>{}));
+      EXPECT_EQ(Find(buffer, "Ab", ParseSearchOptions("b"), {1, place}), (std::optional<Position>{}));
+    }
+  }
+}
+
 TEST(Find, CaseFoldsTheCodePagesLetters) {
   const TextBuffer text(std::vector<Line>{{"' Gr\x94\xE1" "e: \x99L", dos::LineEnd::None}});  // "Größe: ÖL"
   EXPECT_EQ(Find(text, "\x99l", ParseSearchOptions("u"), {}), (Position{0, 9}));

@@ -168,6 +168,20 @@ def case_dialect(korvex, work):
             raise Failure(f"--dialect {dialect}: {sorted(names)}, expected {sorted(wanted)}")
 
 
+def case_outside(korvex, work):
+    """A directory outside the current one: its folder is a drive of its
+    own, from which the includes are found, ..\\ too; names are relative to
+    the current directory."""
+    here = os.path.join(work, "elsewhere")
+    os.mkdir(here)
+    output = run([korvex, "tags", "-o", "-", "../proj"], here).stdout
+    found = {(row.split(b"\t")[0], row.split(b"\t")[1].decode()) for row in output.splitlines()
+             if not row.startswith(b"!_TAG_")}
+    for tag in ((b"Outside", "../common/OUT.INC"), (b"LevelLoad", "../proj/sub/LEVEL.INC"), (b"FNPi", "../proj/MAIN.BAS")):
+        if tag not in found:
+            raise Failure(f"{tag} missing from {sorted(found)}")
+
+
 def case_unreadable(korvex, work):
     """Files that cannot be read are reported and the others still tagged;
     a failed write keeps the tags file there was."""
