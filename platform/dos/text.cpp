@@ -34,7 +34,111 @@ uint64_t LineEnds(const char* bytes) {
 #endif
 }
 
+// The CRs and LFs of 64 bytes, one bit a byte in memory order.
+struct Ends {
+  uint64_t crs, lfs;
+};
+
+uint64_t BitsOf(const char* bytes, char ch) {
+  uint64_t bits = 0;
+  for (int at = 0; at < 64; ++at) bits |= uint64_t{bytes[at] == ch} << at;
+  return bits;
+}
+
+Ends PlainEnds(const char* bytes) { return {BitsOf(bytes, '\r'), BitsOf(bytes, '\n')}; }
+
+#if defined(__SSE2__)
+Ends Sse2Ends(const char* bytes) {
+  const auto load = [bytes](int part) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part)); };
+  const __m128i b0 = load(0), b1 = load(1), b2 = load(2), b3 = load(3);
+  const auto bits = [&](char ch) {
+    const __m128i to = _mm_set1_epi8(ch);
+    const auto part = [&to](__m128i block) {
+      return uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, to)))};
+    };
+    return part(b0) | part(b1) << 16 | part(b2) << 32 | part(b3) << 48;
+  };
+  return {bits('\r'), bits('\n')};
+}
+#endif
+
+bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
+
+// The first byte from at that is no blank or tab; the line's end stops it
+// before end. Eight bytes at a time while there are eight.
+const char* SkipBlanks(const char* at, const char* end) {
+  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7F, Blanks = 0x2020202020202020, Tabs = 0x0909090909090909;
+  for (; end - at >= 8; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    // The high bit of each byte that differs from both (exact, no carries
+    // between bytes).
+    const auto differs = [](uint64_t bits) { return ((bits & Low7) + Low7) | bits; };
+    const uint64_t other = differs(word ^ Blanks) & differs(word ^ Tabs) & ~Low7;
+    if (other != 0) return at + std::countr_zero(other) / 8;
+  }
+  while (at != end && IsBlank(*at)) ++at;
+  return at;
+}
+
 }  // namespace
+
+size_t TextReader::PassPlainLines(char mark, const FirstBytes& firsts) {
+  if (blocks_ == Blocks::Off) return 0;
+  const char* const begin = chunk_.data();
+  // No line from the one with a Ctrl-Z on is passed.
+  const char* const end = ctrlZ_ != nullptr && ctrlZ_ >= begin ? ctrlZ_ : begin + chunk_.size();
+  const char* lineStart = begin;  // of the first line not passed yet
+  size_t lines = 0;
+  uint8_t seen = 0;
+  uint64_t crIn = 0;  // a CR as the last byte of the block before
+  const char* block = nullptr;
+  uint64_t blockEnds = 0;
+  for (const char* at = begin; block == nullptr && end - at > 64; at += 64) {
+#if defined(__SSE2__)
+    const Ends ends = blocks_ == Blocks::Sse2 ? Sse2Ends(at) : PlainEnds(at);
+#else
+    const Ends ends = PlainEnds(at);
+#endif
+    const uint64_t lfAfterCr = ends.lfs & (ends.crs << 1 | crIn);
+    crIn = ends.crs >> 63;
+    // A bit at the last byte of each line's end, its LF or a lone CR; the
+    // byte after the block tells whether a CR at its end is alone.
+    const uint64_t crAlone = ends.crs & ~(ends.lfs >> 1 | uint64_t{at[64] == '\n'} << 63);
+    for (uint64_t lineEnds = ends.lfs | crAlone; lineEnds != 0; lineEnds &= lineEnds - 1) {
+      const int offset = std::countr_zero(lineEnds);
+      const char* const ended = at + offset;
+      const LineEnd kind = (lfAfterCr >> offset & 1) != 0 ? LineEnd::CrLf : *ended == '\n' ? LineEnd::Lf : LineEnd::Cr;
+      const char* const last = kind == LineEnd::CrLf ? ended - 1 : ended;  // where the line's end begins
+      const char* const first = SkipBlanks(lineStart, end);
+      if (first != last) {
+        const char* trail = last;
+        while (IsBlank(trail[-1])) --trail;
+        const char needed = firsts[static_cast<uint8_t>(*first)];
+        if (trail[-1] == mark || (needed != 0 && (needed == AnySecond || (first[1] & ~0x20) == needed))) {
+          // The line that stops here is read next, its end found from these.
+          block = at;
+          blockEnds = ends.crs | ends.lfs;
+          break;
+        }
+      }
+      ++lines;
+      seen |= static_cast<uint8_t>(1u << static_cast<unsigned>(kind));
+      lineStart = ended + 1;
+    }
+  }
+  if (lineStart != begin) {
+    chunk_ = {lineStart, chunk_.size() - static_cast<size_t>(lineStart - begin)};
+    block_ = block;
+    blockEnds_ = blockEnds;
+    seen_ |= seen;
+  }
+  return lines;
+}
+
+void TextReader::FindCtrlZ() {
+  ctrlZ_ = static_cast<const char*>(std::memchr(chunk_.data(), CtrlZ, chunk_.size()));
+}
 
 uint64_t TextReader::BlockEnds(const char* bytes) { return LineEnds(bytes); }
 
@@ -72,6 +176,7 @@ bool TextReader::More() {
   const Result<std::string_view> bytes = files_->ReadBuffered(handle_);
   if (!bytes) error_ = bytes.error();
   chunk_ = bytes.value_or({});
+  FindCtrlZ();
   block_ = nullptr;
   blockEnds_ = 0;
   ended_ = chunk_.empty();

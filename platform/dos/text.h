@@ -3,6 +3,7 @@
 // of other systems have them; a Ctrl-Z ends the text.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ enum class LineEnd : uint8_t { None, CrLf, Lf, Cr };
 class TextReader {
  public:
   TextReader(Files& files, Handle handle) : files_(&files), handle_(handle) {}
-  explicit TextReader(std::string_view text) : chunk_(text) {}
+  explicit TextReader(std::string_view text) : chunk_(text) { FindCtrlZ(); }
 
   // The next line without its end into line, whose storage is reused;
   // false at the end of the text or after a read error.
@@ -53,6 +54,22 @@ class TextReader {
       if (wanted(line)) return true;
     }
   }
+  // For each byte that may begin a line that matters after its blanks and
+  // tabs, the second byte it needs with bit 5 clear (in upper case),
+  // AnySecond, or 0 for a byte that begins no line that matters.
+  static constexpr char AnySecond = 1;
+  using FirstBytes = std::array<char, 256>;
+  // Passes over whole lines, ending in CR LF, LF or a lone CR within what
+  // was read ahead, that cannot matter to a reader who wants only the lines
+  // firsts lets begin and those whose last byte before blanks and tabs is
+  // mark. Answers how many it passed; stops at a line that may matter, a
+  // Ctrl-Z, or the last 64 bytes read ahead. The line ends come from bit
+  // masks of 64 bytes at a time.
+  size_t PassPlainLines(char mark, const FirstBytes& firsts);
+  // How PassPlainLines finds line ends: sixteen bytes at a time (SSE2), or
+  // byte by byte as on a machine without SSE2; Off passes no line.
+  enum class Blocks : uint8_t { Sse2, Plain, Off };
+  void Use(Blocks blocks) { blocks_ = blocks; }
   // How the line just read ended; None for a last line without an end.
   LineEnd lineEnd() const { return end_; }
   // Whether a line read so far ended so.
@@ -107,6 +124,7 @@ class TextReader {
     seen_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(end));
   }
   bool More();
+  void FindCtrlZ();
   bool TakeEnd(bool started);
   size_t LineLength();
   void Look(const char* at, const char* end);
@@ -119,9 +137,15 @@ class TextReader {
   // one bit a byte; none once chunk_ holds other bytes.
   const char* block_ = nullptr;
   uint64_t blockEnds_ = 0;
+  const char* ctrlZ_ = nullptr;  // the first in chunk_'s storage, if any
   bool ended_ = false;
   LineEnd end_ = LineEnd::None;
   uint8_t seen_ = 0;  // a bit for each kind of line end
+#if defined(__SSE2__)
+  Blocks blocks_ = Blocks::Sse2;
+#else
+  Blocks blocks_ = Blocks::Plain;
+#endif
   DosError error_ = DosError::None;
 };
 
