@@ -63,13 +63,15 @@ class TextReader {
   // was read ahead, that cannot matter to a reader who wants only the lines
   // firsts lets begin and those whose last byte before blanks and tabs is
   // mark. Answers how many it passed; stops at a line that may matter, a
-  // Ctrl-Z, or the last 64 bytes read ahead. The line ends come from bit
-  // masks of 64 bytes at a time.
+  // Ctrl-Z, or the last 64 bytes read ahead. 64 bytes at a time: bit masks
+  // of line ends, blanks and marks give every line's first byte and the
+  // line ends after a mark at once.
   size_t PassPlainLines(char mark, const FirstBytes& firsts);
-  // How PassPlainLines finds line ends: sixteen bytes at a time (SSE2), or
-  // byte by byte as on a machine without SSE2; Off passes no line.
-  enum class Blocks : uint8_t { Sse2, Plain, Off };
-  void Use(Blocks blocks) { blocks_ = blocks; }
+  // How PassPlainLines finds its bit masks: 32 or 16 bytes at a time where
+  // the processor can (the best it has is the default), or byte by byte;
+  // Off passes no line. A choice the processor lacks takes the next one.
+  enum class Blocks : uint8_t { Avx2, Sse2, Plain, Off };
+  void Use(Blocks blocks) { blocks_ = blocks == Blocks::Avx2 ? Best() : blocks; }
   // How the line just read ended; None for a last line without an end.
   LineEnd lineEnd() const { return end_; }
   // Whether a line read so far ended so.
@@ -79,6 +81,7 @@ class TextReader {
  private:
   bool ReadLineAhead(std::string_view& line);
   static uint64_t BlockEnds(const char* bytes);
+  static Blocks Best();
 
   // Lines that end in CR LF or LF before the last 64 bytes read ahead, with
   // what is known of the line ends kept in locals: true when one is wanted.
@@ -141,11 +144,7 @@ class TextReader {
   bool ended_ = false;
   LineEnd end_ = LineEnd::None;
   uint8_t seen_ = 0;  // a bit for each kind of line end
-#if defined(__SSE2__)
-  Blocks blocks_ = Blocks::Sse2;
-#else
-  Blocks blocks_ = Blocks::Plain;
-#endif
+  Blocks blocks_ = Best();
   DosError error_ = DosError::None;
 };
 
