@@ -206,7 +206,8 @@ TextReader::Blocks TextReader::Best() {
 size_t TextReader::PassPlainLines(char mark, const FirstBytes& firsts) {
   const char* const begin = chunk_.data();
   // No line from the one with a Ctrl-Z on is passed.
-  const char* const end = ctrlZ_ != nullptr && ctrlZ_ >= begin ? ctrlZ_ : begin + chunk_.size();
+  const char* end = begin + chunk_.size();
+  if (ctrlZ_ != nullptr && ctrlZ_ >= begin && ctrlZ_ < end) end = ctrlZ_;
   Carried carried{begin};
   switch (blocks_) {
     case Blocks::Avx2:
