@@ -220,7 +220,7 @@ Server::Answer Server::Initialize(const Json& params) {
     if (include && settings.includeDir.empty()) settings.includeDir = *include;
     if (header && settings.headerDir.empty()) settings.headerDir = *header;
     if (dialect && !options_.dialect) {
-      const std::optional<analysis::Dialect> chosen = DialectNamed(*dialect);
+      const std::optional<analysis::Dialect> chosen = analysis::DialectNamed(*dialect);
       if (chosen) settings.dialect = *chosen;
       if (!chosen) Log(LogWarning, "dialect \"" + *dialect + "\" is neither pb nor qb; pb it is");
     }

@@ -46,12 +46,6 @@ std::vector<IndexedProcedure> Indexed(const analysis::Outline& outline) {
 
 }  // namespace
 
-std::optional<analysis::Dialect> DialectNamed(std::string_view name) {
-  if (name == "pb") return analysis::Dialect::Pb;
-  if (name == "qb") return analysis::Dialect::Qb;
-  return std::nullopt;
-}
-
 std::vector<std::string> Workspace::Open(const fs::path& folder, const WorkspaceSettings& settings) {
   std::vector<std::string> problems;
   folder_ = folder;

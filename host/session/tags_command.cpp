@@ -203,8 +203,9 @@ bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
   }
   if (arg == "--dialect") {
     if (!reader.Value(value)) return false;
-    if (value != "pb" && value != "qb") return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
-    options.dialect = value == "qb" ? analysis::Dialect::Qb : analysis::Dialect::Pb;
+    const std::optional<analysis::Dialect> dialect = analysis::DialectNamed(value);
+    if (!dialect) return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
+    options.dialect = *dialect;
     return true;
   }
   if (arg.starts_with("-")) return reader.Fail("unknown option \"" + std::string(arg) + "\"");
