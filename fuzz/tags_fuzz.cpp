@@ -275,14 +275,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   files.push_back(rest);
 
+  // Nothing is left of the last input, its folders neither.
+  for (const fs::directory_entry& entry : fs::directory_iterator(workspace.dir.path())) fs::remove_all(entry.path());
   std::vector<Lines> lines(FileNames.size());
-  for (size_t at = 0; at < FileNames.size(); ++at) {
-    std::error_code error;
-    fs::remove(workspace.dir.path() / FileNames[at], error);
-    if (at < files.size()) {
-      workspace.dir.Write(std::string(FileNames[at]), files[at]);
-      lines[at] = SplitLines(files[at]);
-    }
+  for (size_t at = 0; at < files.size(); ++at) {
+    workspace.dir.Write(std::string(FileNames[at]), files[at]);
+    lines[at] = SplitLines(files[at]);
   }
 
   host::TagsOptions options;

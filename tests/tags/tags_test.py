@@ -200,6 +200,18 @@ def case_unreadable(korvex, work):
         raise Failure(f"stderr:\n{done.stderr.decode()}")
 
 
+def case_nothing_to_tag(korvex, work):
+    """An include line that names a directory is no error, as one naming
+    no file is not: it has nothing to tag."""
+    os.makedirs(os.path.join(work, "dirs", "LIBS"))
+    with open(os.path.join(work, "dirs", "MAIN.BAS"), "wb") as file:
+        file.write(b'$INCLUDE "LIBS"\r\nSUB Main\r\nEND SUB\r\n')
+    done = run([korvex, "tags", "-o", "-", "dirs/MAIN.BAS"], work)
+    names = [row.split(b"\t")[0] for row in done.stdout.splitlines() if not row.startswith(b"!_TAG_")]
+    if done.stderr or names != [b"Main"]:
+        raise Failure(f"tags {names}, stderr {done.stderr!r}")
+
+
 def case_usage(korvex, work):
     for args in (["tags"], ["tags", "--dialect", "vb", "proj"], ["tags", "proj", "-o"], ["tags", "--bogus", "proj"],
                  ["tags", "-o", "", "proj"], ["tags", "--drive", "Q=nowhere", "proj"]):
