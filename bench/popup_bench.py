@@ -9,9 +9,10 @@ the about box closed, the main window, Goto on the procedure declared
 first (so that PB's backward search crosses the whole file), the keystrokes
 fed, and PB at the declaration. The difference is the pop-up. Beside it:
 korvex list on the same file, and the wake-up handler alone. Prints a
-Markdown table.
+Markdown table; given --before, a second korvex is measured the same way
+in the same run.
 
-    bench/popup_bench.py [--korvex build/dev/korvex]
+    bench/popup_bench.py [--korvex build/dev/korvex] [--before OTHER_KORVEX]
 """
 
 import argparse
@@ -27,8 +28,8 @@ from measure import instructions
 LINES = 10_000
 PROCEDURES = 100
 DECLARATION = re.compile(r"(?:SUB|FUNCTION) (\w+)|DEF (FN\w+)")
-GOAL_TIMES_LIST = 3
-GOAL_INSTRUCTIONS = 15_000_000
+GOAL_INSTRUCTIONS = 4_000_000
+GOAL_OWN_PART = 1_200_000  # the wake-up handler: the scan, the windows, the keystrokes left
 
 
 def first_declaration(lines):
@@ -60,58 +61,65 @@ def scripts(lines):
     return "\n".join(asleep) + "\n", "\n".join(popup) + "\n"
 
 
+def measure(korvex, work, lines, source, drive):
+    """The counts of the table's rows for one korvex."""
+    sessions = {}
+    for name, text in zip(("asleep", "popup"), scripts(lines)):
+        script = os.path.join(work, name + ".kvs")
+        with open(script, "w", encoding="utf-8") as file:
+            file.write(text)
+        home = os.path.join(work, "home-" + name)
+        sessions[name] = [korvex, "--headless", "--script", script, "--drive", "C=" + drive, "--home", home,
+                          "-c", "KVX", "-c", "PB BIG.BAS"]
+        # Each must tell its whole story before it is counted.
+        result = subprocess.run(sessions[name], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if result.returncode != 0:
+            sys.exit(f"the {name} session failed: {result.stderr.strip()}")
+    listed = instructions([korvex, "list", source])
+    asleep = instructions(sessions["asleep"])
+    whole = instructions(sessions["popup"])
+    if None in (listed, asleep, whole):
+        sys.exit("valgrind is missing: run scripts/setup")
+    popup = whole - asleep
+    wake = instructions(sessions["popup"], "*Kvx::WakeUp*")
+    return {
+        "`korvex list` of the file (the whole process)": listed,
+        "the pop-up: hotkey to PB at the declaration": popup,
+        "of it, the wake-up handler (`Kvx::WakeUp`)": wake,
+        "of that, the scan (`ScanSource`)": instructions(sessions["popup"], "analysis::ScanSource*"),
+        "of it, after the wake-up: feeding and PB's search": popup - wake,
+        "of that, PB's backward search (`ide::Find`)": instructions(sessions["popup"], "ide::Find*"),
+    }
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--korvex", default=os.path.join(os.path.dirname(__file__), "..", "build", "dev", "korvex"))
+    parser.add_argument("--before", help="another korvex measured the same way, in the same run")
     args = parser.parse_args()
-    korvex = os.path.abspath(args.korvex)
+    binaries = {"after": os.path.abspath(args.korvex)}
+    if args.before:
+        binaries = {"before": os.path.abspath(args.before), **binaries}
 
     with tempfile.TemporaryDirectory() as work:
-        drive, home = os.path.join(work, "drive"), os.path.join(work, "home")
+        drive = os.path.join(work, "drive")
         os.mkdir(drive)
         lines = program(LINES, PROCEDURES, 11)
         source = os.path.join(drive, "BIG.BAS")
         with open(source, "wb") as file:
             file.write(file_text(lines))
-        sessions = {}
-        for name, text in zip(("asleep", "popup"), scripts(lines)):
-            script = os.path.join(work, name + ".kvs")
-            with open(script, "w", encoding="utf-8") as file:
-                file.write(text)
-            sessions[name] = [korvex, "--headless", "--script", script, "--drive", "C=" + drive, "--home", home,
-                              "-c", "KVX", "-c", "PB BIG.BAS"]
-            # Each must tell its whole story before it is counted.
-            result = subprocess.run(sessions[name], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-            if result.returncode != 0:
-                sys.exit(f"the {name} session failed: {result.stderr.strip()}")
-
-        listed = instructions([korvex, "list", source])
-        asleep = instructions(sessions["asleep"])
-        whole = instructions(sessions["popup"])
-        if None in (listed, asleep, whole):
-            sys.exit("valgrind is missing: run scripts/setup")
-        popup = whole - asleep
-        wake = instructions(sessions["popup"], "kvx::Kvx::WakeUp*")
-        scan = instructions(sessions["popup"], "analysis::ScanSource*")
-        search = instructions(sessions["popup"], "ide::Find*")
+        counts = {label: measure(korvex, work, lines, source, drive) for label, korvex in binaries.items()}
 
         size = os.path.getsize(source)
         print(f"file: {LINES:,} lines, {size:,} bytes, {PROCEDURES} procedures\n")
-        print("| what | instructions | x korvex list |")
-        print("|---|---|---|")
-        rows = [
-            ("`korvex list` of the file (the whole process)", listed),
-            ("the pop-up: hotkey to PB at the declaration", popup),
-            ("of it, the wake-up handler (`Kvx::WakeUp`)", wake),
-            ("of that, the scan (`ScanSource`)", scan),
-            ("of it, after the wake-up: feeding and PB's search", popup - wake),
-            ("of that, PB's backward search (`ide::Find`)", search),
-        ]
-        for what, count in rows:
-            print(f"| {what} | {count:,} | {count / listed:.2f} |")
-        met = popup <= GOAL_TIMES_LIST * listed and popup <= GOAL_INSTRUCTIONS
-        print(f"\ngoal: at most {GOAL_TIMES_LIST} x korvex list ({GOAL_TIMES_LIST * listed:,}) and "
-              f"{GOAL_INSTRUCTIONS:,}: {'met' if met else 'MISSED'}")
+        print("| what | " + " | ".join(f"{label} (instructions)" for label in counts) + " |")
+        print("|---|" + "---|" * len(counts))
+        for what in counts["after"]:
+            print(f"| {what} | " + " | ".join(f"{rows[what]:,}" for rows in counts.values()) + " |")
+        after = counts["after"]
+        popup, own = after["the pop-up: hotkey to PB at the declaration"], after["of it, the wake-up handler (`Kvx::WakeUp`)"]
+        print(f"\ngoals: the pop-up at most {GOAL_INSTRUCTIONS:,}: {'met' if popup <= GOAL_INSTRUCTIONS else 'MISSED'}; "
+              f"Korvex's own part at most {GOAL_OWN_PART:,}: {'met' if own <= GOAL_OWN_PART else 'MISSED'}")
 
 
 if __name__ == "__main__":

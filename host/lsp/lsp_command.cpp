@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "host/lsp/connection.h"
+#include "host/session/arguments.h"
 
 namespace lsp {
 namespace {
@@ -47,23 +48,21 @@ const char* const kLspUsage =
 
 ParsedLsp ParseLspOptions(std::span<const std::string_view> args) {
   ParsedLsp parsed;
-  for (size_t at = 0; at < args.size() && parsed.error.empty(); ++at) {
-    const std::string_view arg = args[at];
-    const bool takesValue = arg == "--include-dir" || arg == "--header-dir" || arg == "--dialect";
-    if (arg == "--help" || arg == "-h") {
-      parsed.help = true;
-    } else if (!takesValue) {
-      parsed.error = "unknown argument \"" + std::string(arg) + "\"";
-    } else if (at + 1 >= args.size()) {
-      parsed.error = std::string(arg) + " needs a value";
-    } else if (const std::string_view value = args[++at]; arg == "--include-dir") {
-      parsed.options.includeDir = value;
-    } else if (arg == "--header-dir") {
-      parsed.options.headerDir = value;
-    } else if (!(parsed.options.dialect = DialectNamed(value))) {
-      parsed.error = "--dialect must be pb or qb";
+  host::ArgumentReader reader(args);
+  parsed.error = reader.ReadAll([&](host::ArgumentReader& arguments) {
+    const std::string_view arg = arguments.current();
+    ServerOptions& options = parsed.options;
+    if (arg == "--help" || arg == "-h") return parsed.help = true;
+    if (arg == "--include-dir") return arguments.Value(options.includeDir);
+    if (arg == "--header-dir") return arguments.Value(options.headerDir);
+    if (arg == "--dialect") {
+      std::string_view value;
+      if (!arguments.Value(value)) return false;
+      options.dialect = DialectNamed(value);
+      return options.dialect.has_value() || arguments.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
     }
-  }
+    return arguments.Fail("unknown argument \"" + std::string(arg) + "\"");
+  });
   return parsed;
 }
 

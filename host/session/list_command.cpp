@@ -185,6 +185,7 @@ bool IsDosPath(std::string_view file) {
 
 int RunList(const ListOptions& options, std::string& out, std::string& err) {
   ScanJob job(options.scan);
+  job.dos().drives().KeepNamesWithoutWatches();  // a command that ends within moments
   const Prepared prepared = PrepareDrives(options, job);
   if (!prepared.error.empty()) {
     err += "korvex list: " + prepared.error + "\n";

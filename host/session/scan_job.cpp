@@ -40,9 +40,7 @@ ScanJob::ScanJob(const ScanOptions& options)
                 .HeaderDisplay = options.headers,
                 .IncludeDirectory = includeDirectory_,
                 .HeaderDirectory = headerDirectory_,
-                .SortOrder = options.logic ? analysis::Logic : analysis::Alphabetical} {
-  dos_.drives().KeepNamesWithoutWatches();
-}
+                .SortOrder = options.logic ? analysis::Logic : analysis::Alphabetical} {}
 
 std::string ScanJob::Mount(std::span<const DriveMount> drives, const std::filesystem::path& cDirectory) {
   dos::Drives& mounted = dos_.drives();

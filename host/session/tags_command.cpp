@@ -248,6 +248,7 @@ ParsedTags ParseTagsOptions(std::span<const std::string_view> args) {
 int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
   ScanJob job(ScanOptions{.includes = true, .headers = true, .includeDir = options.includeDir,
                           .headerDir = options.headerDir, .logic = false});
+  job.dos().drives().KeepNamesWithoutWatches();  // a command that ends when the tags are written
   std::error_code error;
   const fs::path here = fs::current_path(error);
   if (const std::string mountError = job.Mount(options.drives, here); !mountError.empty()) {

@@ -4,8 +4,8 @@
 // once every entry created, deleted or renamed in it (a modification time
 // misses a change within its tick), and its identity and times are compared
 // at each lookup as well. A directory no watch can be put on is read at each
-// lookup. A command that ends within moments keeps its indexes without
-// watches (KeepWithoutWatches).
+// lookup. A command that ends within moments (korvex list, korvex tags)
+// keeps its indexes without watches (KeepWithoutWatches).
 #pragma once
 
 #include <sys/types.h>

@@ -22,7 +22,7 @@ TEST(LspCommand, OptionsAndTheirErrors) {
   };
   const Case cases[] = {
       {{"--include-dir", "C:\\INC", "--header-dir", "hdr", "--dialect", "qb"}, ""},
-      {{"--dialect", "vb"}, "--dialect must be pb or qb"},
+      {{"--dialect", "vb"}, "--dialect is pb or qb, not \"vb\""},
       {{"--include-dir"}, "--include-dir needs a value"},
       {{"--stdio"}, "unknown argument \"--stdio\""},
   };
