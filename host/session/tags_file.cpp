@@ -82,7 +82,7 @@ void AppendLineAddress(std::string& out, std::string_view line, int number, bool
 
 bool IsTagName(std::string_view name) {
   return !name.empty() && name.front() != '!' &&
-         std::none_of(name.begin(), name.end(), [](char ch) { return IsControl(ch); });
+         std::none_of(name.begin(), name.end(), IsControl);
 }
 
 void AppendFieldValue(std::string& out, std::string_view value) {
@@ -177,8 +177,8 @@ void WriteEmacsTags(std::span<const TaggedFile> files, std::ostream& out) {
       // The text Emacs looks for, up to the end of the name; it ends where
       // the line holds the byte that ends it in the format.
       std::string_view text = std::string_view(tag.text).substr(0, tag.nameEnd);
-      text = text.substr(0, text.find('\x7f'));
-      section.append(text).append(1, '\x7f').append(tag.name).append(1, '\x01');
+      text = text.substr(0, text.find(Delete));
+      section.append(text).append(1, Delete).append(tag.name).append(1, '\x01');
       AppendNumber(section, tag.line);
       section.append(",\n");
     }

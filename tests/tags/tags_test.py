@@ -198,6 +198,14 @@ def case_unreadable(korvex, work):
     done = run([korvex, "tags", "-o", "none/tags", "proj"], work, expect_rc=1)
     if not done.stderr.endswith(b"korvex tags: cannot create a file in \"none\": No such file or directory\n"):
         raise Failure(f"stderr:\n{done.stderr.decode()}")
+    # A tab or a line's end would split the tag's line.
+    for folder in ("tab\tdir", "cr\rdir", "lf\ndir"):
+        os.mkdir(os.path.join(work, folder))
+        with open(os.path.join(work, folder, "A.BAS"), "wb") as file:
+            file.write(b"SUB A\r\n")
+        done = run([korvex, "tags", "-o", "-", folder + "/A.BAS"], work, expect_rc=1)
+        if done.stderr != f"korvex tags: {folder}/A.BAS: a tags file cannot name it\n".encode():
+            raise Failure(f"{folder!r}: stderr {done.stderr!r}")
 
 
 def case_nothing_to_tag(korvex, work):
