@@ -169,7 +169,7 @@ std::vector<TagSeen> CheckTags(std::string_view out, const std::vector<Lines>& l
     Check(previous <= name);
     previous = name;
     if (name.starts_with("!_TAG_")) {
-      Check(static_cast<int>(seen.size()) == 0);
+      Check(seen.empty());
       ++headers;
       if (name == "!_TAG_FILE_SORTED") Check(line == "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/");
       continue;
@@ -184,7 +184,7 @@ std::vector<TagSeen> CheckTags(std::string_view out, const std::vector<Lines>& l
     rest.remove_prefix(std::min(rest.size(), file.size() + 1));
 
     // The address: the line's number, or a search for the line.
-    bool isPattern = rest.starts_with('/');
+    const bool isPattern = rest.starts_with('/');
     bool openEnd = false;
     int addressLine = 0;
     if (isPattern) {
