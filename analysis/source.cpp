@@ -143,6 +143,12 @@ std::string_view EndKeyword(std::string_view text) {
 
 }  // namespace
 
+std::optional<Dialect> DialectNamed(std::string_view name) {
+  if (name == "pb") return Dialect::Pb;
+  if (name == "qb") return Dialect::Qb;
+  return std::nullopt;
+}
+
 SourceReader::SourceReader(dos::TextReader& reader, Dialect dialect, Ends ends)
     : reader_(reader), dialect_(dialect), ends_(ends == Ends::Read) {}
 

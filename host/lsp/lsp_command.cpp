@@ -58,7 +58,7 @@ ParsedLsp ParseLspOptions(std::span<const std::string_view> args) {
     if (arg == "--dialect") {
       std::string_view value;
       if (!arguments.Value(value)) return false;
-      options.dialect = DialectNamed(value);
+      options.dialect = analysis::DialectNamed(value);
       return options.dialect.has_value() || arguments.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
     }
     return arguments.Fail("unknown argument \"" + std::string(arg) + "\"");
