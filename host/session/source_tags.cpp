@@ -103,7 +103,7 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   for (analysis::SourceItem item; items.Next(item);) {
     if (item.kind == analysis::ItemKind::Include) {
       if (source.mainProgram) source.includes.emplace_back(item.name);
-    } else if (!item.name.empty()) {
+    } else if (IsTagName(item.name)) {
       source.tags.push_back(TagOf(item));
       source.tags.back().openEnd = item.end == dos::LineEnd::CrLf;
     }
