@@ -2,25 +2,24 @@
 
 #include <optional>
 
-#include "analysis/text.h"
+#include "platform/pc/cp437.h"
 
 namespace analysis {
 namespace {
 
-// A DEF FN whose declaration assigns its value, before any comment, is
-// all on its line.
+// A DEF FN whose declaration assigns its value, after its name and before
+// any comment, is all on its line.
 bool OneLineDef(const SourceItem& item) {
-  if (item.name.empty()) return item.text.substr(0, item.text.find('\'')).find('=') != std::string_view::npos;
-  const size_t after = static_cast<size_t>(item.name.data() - item.text.data()) + item.name.size();
+  const size_t after = item.name.empty() ? 0 : static_cast<size_t>(item.name.data() - item.text.data()) + item.name.size();
   const std::string_view rest = item.text.substr(after);
   return rest.substr(0, rest.find('\'')).find('=') != std::string_view::npos;
 }
 
 // Which open procedure an END line closes.
 std::optional<ItemKind> Closes(std::string_view keyword) {
-  if (UpperStartsWith(keyword, "SUB")) return ItemKind::Sub;
-  if (UpperStartsWith(keyword, "FUNCTION")) return ItemKind::Function;
-  if (UpperStartsWith(keyword, "DEF")) return ItemKind::DefFn;
+  if (pc::UpperStartsWith(keyword, "SUB")) return ItemKind::Sub;
+  if (pc::UpperStartsWith(keyword, "FUNCTION")) return ItemKind::Function;
+  if (pc::UpperStartsWith(keyword, "DEF")) return ItemKind::DefFn;
   return std::nullopt;
 }
 

@@ -9,11 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/dos/errors.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 
 namespace analysis {
 
@@ -21,6 +22,10 @@ namespace analysis {
 // those and QuickBASIC's metacommand, `'$INCLUDE: 'file'` and
 // `REM $INCLUDE: 'file'`.
 enum class Dialect : uint8_t { Pb, Qb };
+
+// The dialect a command line or an editor names "pb" or "qb"; none for any
+// other name.
+std::optional<Dialect> DialectNamed(std::string_view name);
 
 // End: an END SUB, END FUNCTION or END DEF line, read only when asked for.
 enum class ItemKind : uint8_t { Sub, Function, DefFn, Include, End };

@@ -31,7 +31,7 @@ bool WriteAll(int out, std::string_view bytes) {
 
 }  // namespace
 
-const char* const kLspUsage =
+const char* const LspUsage =
     "Usage: korvex lsp [options]\n"
     "Serves the Language Server Protocol on standard input and output: the procedures\n"
     "of BASIC files, their declarations across include files, their details and the\n"
@@ -58,7 +58,7 @@ ParsedLsp ParseLspOptions(std::span<const std::string_view> args) {
     if (arg == "--dialect") {
       std::string_view value;
       if (!arguments.Value(value)) return false;
-      options.dialect = DialectNamed(value);
+      options.dialect = analysis::DialectNamed(value);
       return options.dialect.has_value() || arguments.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
     }
     return arguments.Fail("unknown argument \"" + std::string(arg) + "\"");
@@ -96,7 +96,7 @@ int LspMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
     return ExitUsage;
   }
   if (parsed.help) {
-    out << kLspUsage;
+    out << LspUsage;
     return 0;
   }
   std::error_code error;

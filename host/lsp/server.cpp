@@ -6,9 +6,9 @@
 #include "analysis/details.h"
 #include "analysis/names.h"
 #include "analysis/tables.h"
-#include "platform/pc/cp437.h"
 #include "host/lsp/uri.h"
 #include "host/session/session.h"
+#include "platform/pc/cp437.h"
 
 namespace lsp {
 namespace {
@@ -220,7 +220,7 @@ Server::Answer Server::Initialize(const Json& params) {
     if (include && settings.includeDir.empty()) settings.includeDir = *include;
     if (header && settings.headerDir.empty()) settings.headerDir = *header;
     if (dialect && !options_.dialect) {
-      const std::optional<analysis::Dialect> chosen = DialectNamed(*dialect);
+      const std::optional<analysis::Dialect> chosen = analysis::DialectNamed(*dialect);
       if (chosen) settings.dialect = *chosen;
       if (!chosen) Log(LogWarning, "dialect \"" + *dialect + "\" is neither pb nor qb; pb it is");
     }
@@ -238,7 +238,7 @@ Server::Answer Server::Initialize(const Json& params) {
         {"hoverProvider", true},
         {"documentLinkProvider", {{"resolveProvider", false}}},
         {"workspaceSymbolProvider", true}}},
-      {"serverInfo", {{"name", "korvex"}, {"version", host::kVersion}}},
+      {"serverInfo", {{"name", "korvex"}, {"version", host::Version}}},
   };
 }
 
@@ -304,17 +304,11 @@ Server::Answer Server::DocumentSymbol(const Json& params) {
   if (!outline) return Failure{RequestFailed, CannotRead(*file)};
   Json symbols = Json::array();
   for (const analysis::OutlineProcedure& procedure : outline->procedures) {
-    const Json start = PlaceJson(*file, procedure.start);
-    Json selection = {{"start", start}, {"end", start}};
-    if (procedure.nameColumn != std::string::npos) {
-      const size_t nameEnd = procedure.nameColumn + procedure.name.size();
-      selection = RangeJson(*file, procedure.start.line - 1, procedure.nameColumn, nameEnd);
-    }
     symbols.push_back({{"name", procedure.name.empty() ? std::string("()") : FromCp437(procedure.name)},
                        {"detail", FromCp437(ParameterText(procedure))},
                        {"kind", SymbolKind(procedure.kind)},
-                       {"range", {{"start", start}, {"end", PlaceJson(*file, procedure.end)}}},
-                       {"selectionRange", selection}});
+                       {"range", {{"start", PlaceJson(*file, procedure.start)}, {"end", PlaceJson(*file, procedure.end)}}},
+                       {"selectionRange", NameRangeJson(*file, procedure)}});
   }
   return symbols;
 }
@@ -386,17 +380,20 @@ Server::Json Server::RangeJson(const fs::path& file, int line, size_t start, siz
           {"end", PositionJson(line, workspace_.Utf16Column(file, line, end))}};
 }
 
+Server::Json Server::NameRangeJson(const fs::path& file, const analysis::OutlineProcedure& procedure) {
+  const int line = procedure.start.line - 1;
+  if (procedure.nameColumn == std::string::npos) {
+    return RangeJson(file, line, procedure.start.column, procedure.start.column);
+  }
+  return RangeJson(file, line, procedure.nameColumn, procedure.nameColumn + procedure.name.size());
+}
+
 Server::Answer Server::Definition(const Json& params) {
   std::variant<Lookup, Failure> lookup = LookUp(params);
   if (Failure* failure = std::get_if<Failure>(&lookup)) return std::move(*failure);
   Json locations = Json::array();
   for (const Found& found : std::get<Lookup>(lookup).found) {
-    const analysis::OutlineProcedure& procedure = found.procedure;
-    const int line = procedure.start.line - 1;
-    const bool named = procedure.nameColumn != std::string::npos;
-    const size_t start = named ? procedure.nameColumn : procedure.start.column;
-    locations.push_back(
-        {{"uri", UriOf(found.file)}, {"range", RangeJson(found.file, line, start, named ? start + procedure.name.size() : start)}});
+    locations.push_back({{"uri", UriOf(found.file)}, {"range", NameRangeJson(found.file, found.procedure)}});
   }
   if (locations.empty()) return Json();
   return locations;

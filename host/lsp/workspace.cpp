@@ -6,7 +6,7 @@
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "host/session/source_files.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 #include "platform/pc/cp437.h"
 
 namespace lsp {
@@ -25,10 +25,8 @@ std::string WithBackslash(std::string directory) {
   return directory;
 }
 
-// One line of a text, its lines ending as TextReader ends them; none past
-// its last line.
-std::optional<std::string> LineOfText(std::string_view text, int line) {
-  dos::TextReader reader(text);
+// One line (0-based) of what a reader reads; none past its last line.
+std::optional<std::string> LineOfText(dos::TextReader& reader, int line) {
   std::string_view current;
   for (int number = 0; reader.ReadLine(current); ++number) {
     if (number == line) return std::string(current);
@@ -47,12 +45,6 @@ std::vector<IndexedProcedure> Indexed(const analysis::Outline& outline) {
 }
 
 }  // namespace
-
-std::optional<analysis::Dialect> DialectNamed(std::string_view name) {
-  if (name == "pb") return analysis::Dialect::Pb;
-  if (name == "qb") return analysis::Dialect::Qb;
-  return std::nullopt;
-}
 
 std::vector<std::string> Workspace::Open(const fs::path& folder, const WorkspaceSettings& settings) {
   std::vector<std::string> problems;
@@ -136,16 +128,13 @@ std::optional<analysis::Outline> Workspace::OutlineOf(const fs::path& file) {
 }
 
 std::optional<std::string> Workspace::LineOf(const fs::path& file, int line) {
-  if (const Document* document = FindDocument(file)) return LineOfText(document->cp437(), line);
+  if (const Document* document = FindDocument(file)) {
+    dos::TextReader text(document->cp437());
+    return LineOfText(text, line);
+  }
   std::optional<std::string> found;
   ReadFromDisk(file, [&](dos::TextReader& text) {
-    std::string_view current;
-    for (int number = 0; text.ReadLine(current); ++number) {
-      if (number == line) {
-        found = std::string(current);
-        break;
-      }
-    }
+    found = LineOfText(text, line);
     return true;
   });
   return found;
@@ -179,7 +168,7 @@ std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::str
   const auto location = analysis::LocateInclude(job_->files(), settings, upper);
   if (location.path.empty()) return std::nullopt;
   const dos::Result<dos::Location> found = drives.Locate(location.path);
-  if (!found || found->entry.kind != dos::host::Kind::File) return std::nullopt;
+  if (!found || found->entry.kind != dos::host_files::Kind::File) return std::nullopt;
   // A drive's root has its links resolved; inside the folder the file is
   // named as the client names the folder.
   std::error_code error;

@@ -88,7 +88,4 @@ class Workspace {
   std::map<std::filesystem::path, IndexedFile> index_;
 };
 
-// "pb" or "qb"; none for any other name.
-std::optional<analysis::Dialect> DialectNamed(std::string_view name);
-
 }  // namespace lsp

@@ -68,15 +68,8 @@ class Tagger {
     if (error || !fs::exists(status)) return Fail(path, error ? error.message() : "No such file or directory");
     const bool directory = fs::is_directory(status);
     const fs::path file = directory ? fs::canonical(path, error) : InItsDirectory(path);
-    // The drive that holds it (a directory may be a drive's root), else the
-    // folder that holds it mounted as a drive of its own.
-    std::optional<std::string> capitals;
-    for (char letter = 'C'; directory && !capitals && letter < dos::Drives::SystemDrive; ++letter) {
-      capitals = job_.DosNameOn(letter, file / "A");
-    }
-    if (!capitals) capitals = job_.DosName(file);
-    const std::optional<fs::path> root = capitals ? job_.dos().drives().HostRoot((*capitals)[0]) : std::nullopt;
-    if (!root) return Fail(path, "not a name DOS can hold");
+    const std::optional<Drive> drive = DriveOf(file, directory);
+    if (!drive) return Fail(path, "not a name DOS can hold");
 
     // Kept as plain strings: a path holds its parts as paths of their own.
     std::vector<std::string> files;
@@ -87,20 +80,7 @@ class Tagger {
     } else {
       files.push_back(file.native());
     }
-    // Read on all cores and taken in order, each as soon as it is read, so
-    // that no more is held than the tags kept.
-    std::vector<std::unique_ptr<Source>> read(files.size());
-    buffers_.resize(std::max<size_t>(buffers_.size(), WorkerCount(files.size())));
-    ForEachIndexInOrder(
-        files.size(),
-        [&](size_t index, unsigned worker) {
-          read[index] = std::make_unique<Source>(SourceAt(files[index], *root, (*capitals)[0], true));
-          ReadSource(*read[index], dialect_, buffers_[worker]);
-        },
-        [&](size_t index) {
-          Take(*read[index]);
-          read[index].reset();
-        });
+    TagPrograms(files, *drive);
   }
 
   const std::vector<TaggedFile>& tags() const { return tagged_; }
@@ -108,6 +88,41 @@ class Tagger {
 
  private:
   enum class Reached : uint8_t { Tagged, Followed };  // Followed: its include files too
+
+  struct Drive {
+    char letter;
+    fs::path root;
+  };
+
+  // The drive that holds a file or directory (a directory may be a drive's
+  // root), else the folder that holds it mounted as a drive of its own.
+  std::optional<Drive> DriveOf(const fs::path& file, bool directory) {
+    std::optional<std::string> dosName;
+    for (char letter = 'C'; directory && !dosName && letter < dos::Drives::SystemDrive; ++letter) {
+      dosName = job_.DosNameOn(letter, file / "A");
+    }
+    if (!dosName) dosName = job_.DosName(file);
+    const std::optional<fs::path> root = dosName ? job_.dos().drives().HostRoot(dosName->front()) : std::nullopt;
+    if (!root) return std::nullopt;
+    return Drive{dosName->front(), *root};
+  }
+
+  // Reads the files on all cores and takes them in order, each as soon as
+  // it is read, so that no more is held than the tags kept.
+  void TagPrograms(const std::vector<std::string>& files, const Drive& drive) {
+    std::vector<std::unique_ptr<Source>> read(files.size());
+    buffers_.resize(std::max<size_t>(buffers_.size(), WorkerCount(files.size())));
+    ForEachIndexInOrder(
+        files.size(),
+        [&](size_t index, unsigned worker) {
+          read[index] = std::make_unique<Source>(SourceAt(files[index], drive.root, drive.letter, true));
+          ReadSource(*read[index], dialect_, buffers_[worker]);
+        },
+        [&](size_t index) {
+          Take(*read[index]);
+          read[index].reset();
+        });
+  }
 
   // Keeps what reading a source found and, for a main program, follows its includes.
   void Take(Source& source) {
@@ -121,7 +136,7 @@ class Tagger {
 
   void Keep(Source& source) {
     std::string name = Named(source.file);
-    if (name.find_first_of("\t\n") != std::string::npos) return Fail(Shown(source.file), "a tags file cannot name it");
+    if (name.find_first_of("\t\r\n") != std::string::npos) return Fail(Shown(source.file), "a tags file cannot name it");
     tagged_.push_back({std::move(name), std::move(source.tags)});
   }
 
@@ -144,8 +159,12 @@ class Tagger {
       const dos::Result<dos::Location> location = drives.Locate(found.path);
       const std::optional<fs::path> root = location ? drives.HostRoot(location->path.drive) : std::nullopt;
       if (!root) continue;
+      // A directory of that name is found as the scan finds one, with nothing to tag.
       struct stat status {};
-      if (::stat(location->host.c_str(), &status) == 0 && reached_.contains({status.st_dev, status.st_ino})) continue;
+      if (::stat(location->host.c_str(), &status) == 0 &&
+          (S_ISDIR(status.st_mode) || reached_.contains({status.st_dev, status.st_ino}))) {
+        continue;
+      }
       Source include = SourceAt(location->host, *root, location->path.drive, false);
       ReadSource(include, dialect_, buffers_.front());
       Take(include);
@@ -203,8 +222,9 @@ bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
   }
   if (arg == "--dialect") {
     if (!reader.Value(value)) return false;
-    if (value != "pb" && value != "qb") return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
-    options.dialect = value == "qb" ? analysis::Dialect::Qb : analysis::Dialect::Pb;
+    const std::optional<analysis::Dialect> dialect = analysis::DialectNamed(value);
+    if (!dialect) return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
+    options.dialect = *dialect;
     return true;
   }
   if (arg.starts_with("-")) return reader.Fail("unknown option \"" + std::string(arg) + "\"");
@@ -214,7 +234,7 @@ bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
 
 }  // namespace
 
-const char* const kTagsUsage =
+const char* const TagsUsage =
     "Usage: korvex tags [options] PATH...\n"
     "Writes a tags file of the SUBs, FUNCTIONs and DEF FNs of BASIC files, for vim, Emacs\n"
     "and the other editors that read one.\n"
@@ -261,7 +281,7 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<TaggedFile>& tagged = tagger.tags();
   const auto write = [&](std::ostream& stream) {
     if (options.emacs) return WriteEmacsTags(tagged, stream);
-    WriteTags(tagged, kVersion, stream);
+    WriteTags(tagged, Version, stream);
   };
   if (toStandardOutput) {
     write(out);
@@ -283,7 +303,7 @@ int TagsMain(std::span<const std::string_view> args, std::ostream& out, std::ost
     return ExitUsage;
   }
   if (parsed.options.help) {
-    out << kTagsUsage;
+    out << TagsUsage;
     return 0;
   }
   return RunTags(parsed.options, out, err);
