@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -182,10 +183,18 @@ KORVEX_AVX2 Carried PassBlocksAvx2(const char* begin, const char* end, char mark
   return PassBlocks(begin, end, mark, firsts, Avx2Masks);
 }
 
+// AVX2 with the processor's and the system's support for its registers,
+// and the bit instructions that go with it (BMI1, BMI2, POPCNT, LZCNT).
 bool HasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("lzcnt");
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+  if ((ecx & bit_POPCNT) == 0 || (ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
+  unsigned xcr0 = 0, xcr0High = 0;
+  asm("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+  if ((xcr0 & 6) != 6) return false;  // the system saves SSE and AVX registers
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+  if ((ebx & bit_AVX2) == 0 || (ebx & bit_BMI) == 0 || (ebx & bit_BMI2) == 0) return false;
+  return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_LZCNT) != 0;
 }
 #endif
 
@@ -238,7 +247,7 @@ size_t TextReader::PassPlainLines(char mark, const FirstBytes& firsts) {
 }
 
 void TextReader::FindCtrlZ() {
-  ctrlZ_ = static_cast<const char*>(std::memchr(chunk_.data(), CtrlZ, chunk_.size()));
+  ctrlZ_ = chunk_.empty() ? nullptr : static_cast<const char*>(std::memchr(chunk_.data(), CtrlZ, chunk_.size()));
 }
 
 uint64_t TextReader::BlockEnds(const char* bytes) { return LineEnds(bytes); }

@@ -43,17 +43,6 @@ class TextReader {
     }
     return ReadLineAhead(line);
   }
-  // Reads lines as ReadLine does until wanted(line) answers true, which
-  // leaves that line read; quicker than ReadLine a line at a time over the
-  // lines passed over. False at the end of the text or after a read error.
-  template <typename Wanted>
-  bool ReadLineWhere(std::string_view& line, Wanted&& wanted) {
-    for (;;) {
-      if (!chunk_.empty() && PassLines(line, wanted)) return true;
-      if (!ReadLine(line)) return false;
-      if (wanted(line)) return true;
-    }
-  }
   // For each byte that may begin a line that matters after its blanks and
   // tabs, the second byte it needs with bit 5 clear (in upper case),
   // AnySecond, or 0 for a byte that begins no line that matters.
@@ -83,45 +72,6 @@ class TextReader {
   static uint64_t BlockEnds(const char* bytes);
   static Blocks Best();
 
-  // Lines that end in CR LF or LF before the last 64 bytes read ahead, with
-  // what is known of the line ends kept in locals: true when one is wanted.
-  // Otherwise chunk_ is left at the first line that is not such a line.
-  template <typename Wanted>
-  bool PassLines(std::string_view& line, Wanted& wanted) {
-    const char* at = chunk_.data();
-    const char* const end = at + chunk_.size();
-    const char* block = block_;
-    uint64_t ends = blockEnds_;
-    bool taken = false;
-    for (;;) {
-      const uintptr_t offset = reinterpret_cast<uintptr_t>(at) - reinterpret_cast<uintptr_t>(block);
-      const char* stop = nullptr;
-      if (offset < 64 && (ends >> offset) != 0) {
-        stop = at + std::countr_zero(ends >> offset);
-      } else {
-        for (const char* from = offset < 64 ? block + 64 : at; stop == nullptr && end - from >= 64; from += 64) {
-          block = from;
-          ends = BlockEnds(from);
-          if (ends != 0) stop = block + std::countr_zero(ends);
-        }
-      }
-      if (stop == nullptr || end - stop < 2) break;
-      const size_t endLength = stop[0] == '\r' ? (stop[1] == '\n' ? 2 : 0) : stop[0] == '\n' ? 1 : 0;
-      if (endLength == 0) break;  // a CR alone or a Ctrl-Z
-      const std::string_view found(at, static_cast<size_t>(stop - at));
-      at = stop + endLength;
-      Ended(endLength == 2 ? LineEnd::CrLf : LineEnd::Lf);
-      if (wanted(found)) {
-        line = found;
-        taken = true;
-        break;
-      }
-    }
-    chunk_ = {at, static_cast<size_t>(end - at)};
-    block_ = block;
-    blockEnds_ = ends;
-    return taken;
-  }
   void Ended(LineEnd end) {
     end_ = end;
     seen_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(end));
