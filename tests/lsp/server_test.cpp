@@ -15,8 +15,12 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int ServerNotInitialized = -32002;
+constexpr int ParseError = -32700;
 constexpr int InvalidRequest = -32600;
+constexpr int MethodNotFound = -32601;
+constexpr int InvalidParams = -32602;
+constexpr int ServerNotInitialized = -32002;
+constexpr int RequestFailed = -32803;
 
 // A project: the main program includes one file from its own folder, one
 // from the include directory, a header from the header directory and one
@@ -103,15 +107,15 @@ TEST(Server, BadInputGetsAnErrorAnswerOrALogMessageAndTheServerGoesOn) {
   };
   const std::string main = UriOfPath(project / "MAIN.BAS");
   const Case cases[] = {
-      {Frame("{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\""), -32700},
+      {Frame("{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\""), ParseError},
       {Frame("[1, 2]"), InvalidRequest},
       {Frame(R"({"jsonrpc":"2.0","id":2})"), InvalidRequest},
-      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), -32601},
-      {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), -32602},
-      {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), -32602},
-      {Frame(R"({"jsonrpc":"2.0","id":6,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" + UriOfPath(project / "NONE.BAS") + R"("}}})"), -32803},
-      {Frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":99,"character":0}}})"), -32602},
-      {Frame(R"({"jsonrpc":"2.0","id":8,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":-1,"character":0}}})"), -32602},
+      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), MethodNotFound},
+      {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":6,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" + UriOfPath(project / "NONE.BAS") + R"("}}})"), RequestFailed},
+      {Frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":99,"character":0}}})"), InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":8,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":-1,"character":0}}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":")" + main + R"("},"contentChanges":[]}})"), 0},
       {Frame(R"({"jsonrpc":"2.0","method":"custom/thing","params":{}})"), 0},
       {"Content-Length: many\r\n\r\n", 0},
