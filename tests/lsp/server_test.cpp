@@ -110,6 +110,7 @@ TEST(Server, BadInputGetsAnErrorAnswerOrALogMessageAndTheServerGoesOn) {
       {Frame("{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\""), ParseError},
       {Frame("[1, 2]"), InvalidRequest},
       {Frame(R"({"jsonrpc":"2.0","id":2})"), InvalidRequest},
+      {Frame(R"({"jsonrpc":"2.0","id":{"n":2},"method":"textDocument/hover","params":{}})"), InvalidRequest},
       {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), MethodNotFound},
       {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), InvalidParams},
@@ -178,15 +179,26 @@ TEST(Server, AnOpenDocumentCountsAndItsChangesAddAndRemoveProcedures) {
   };
   client.Open(file, "SUB One\r\nEND SUB\r\nSUB Two\r\nEND SUB\r\n");
   EXPECT_EQ(names(), (std::vector<std::string>{"One", "Two"}));
+  // What the server sent back.
   const auto change = [&](int version, json changes) {
-    client.Notify("textDocument/didChange", {{"textDocument", {{"uri", UriOfPath(file)}, {"version", version}}},
-                                             {"contentChanges", changes}});
+    return client.Send({{"jsonrpc", "2.0"},
+                        {"method", "textDocument/didChange"},
+                        {"params", {{"textDocument", {{"uri", UriOfPath(file)}, {"version", version}}},
+                                    {"contentChanges", changes}}}});
   };
   // Two changes in one notification: Two goes, Three and Four come.
   change(2, {{{"range", RangeJson(2, 0, 4)}, {"text", ""}}, {{"range", RangeJson(2, 0, 0)}, {"text", "SUB Three\nSUB Four\n"}}});
   EXPECT_EQ(names(), (std::vector<std::string>{"One", "Three", "Four"}));
   change(3, {{{"text", "FUNCTION Whole\n"}}});
   EXPECT_EQ(names(), (std::vector<std::string>{"Whole"}));
+  // A range outside the text is logged; the changes after it, which count
+  // from it, go with it, and those before it stay.
+  const std::vector<json> sent = change(4, {{{"range", RangeJson(0, 0, 0)}, {"text", "SUB First\n"}},
+                                            {{"range", RangeJson(9, 0, 0)}, {"text", "SUB Lost\n"}},
+                                            {{"range", RangeJson(0, 0, 0)}, {"text", "SUB Never\n"}}});
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent[0]["method"], "window/logMessage");
+  EXPECT_EQ(names(), (std::vector<std::string>{"First", "Whole"}));
   client.Notify("textDocument/didClose", Client::Document(file));
   EXPECT_EQ(names(), (std::vector<std::string>{"Total%"}));  // the disk's again
 }
