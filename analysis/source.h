@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/dos/errors.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 
 namespace analysis {
 

@@ -6,9 +6,9 @@
 #include "analysis/details.h"
 #include "analysis/names.h"
 #include "analysis/tables.h"
-#include "platform/pc/cp437.h"
 #include "host/lsp/uri.h"
 #include "host/session/session.h"
+#include "platform/pc/cp437.h"
 
 namespace lsp {
 namespace {
@@ -245,7 +245,7 @@ Server::Answer Server::Initialize(const Json& params) {
         {"hoverProvider", true},
         {"documentLinkProvider", {{"resolveProvider", false}}},
         {"workspaceSymbolProvider", true}}},
-      {"serverInfo", {{"name", "korvex"}, {"version", host::kVersion}}},
+      {"serverInfo", {{"name", "korvex"}, {"version", host::Version}}},
   };
 }
 

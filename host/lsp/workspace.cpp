@@ -6,7 +6,7 @@
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "host/session/source_files.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 #include "platform/pc/cp437.h"
 
 namespace lsp {
@@ -169,7 +169,7 @@ std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::str
   const auto location = analysis::LocateInclude(job_->files(), settings, upper);
   if (location.path.empty()) return std::nullopt;
   const dos::Result<dos::Location> found = drives.Locate(location.path);
-  if (!found || found->entry.kind != dos::host::Kind::File) return std::nullopt;
+  if (!found || found->entry.kind != dos::host_files::Kind::File) return std::nullopt;
   // A drive's root has its links resolved; inside the folder the file is
   // named as the client names the folder.
   std::error_code error;

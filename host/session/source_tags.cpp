@@ -10,9 +10,9 @@
 
 #include "analysis/details.h"
 #include "analysis/scanner.h"
-#include "platform/pc/cp437.h"
 #include "platform/dos/host_files.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
+#include "platform/pc/cp437.h"
 
 namespace host {
 namespace {
@@ -43,7 +43,7 @@ std::optional<std::string> NameOnDrive(char letter, const std::filesystem::path&
   if (inside.empty() || *inside.begin() == "..") return std::nullopt;
   for (const std::filesystem::path& part : inside) {
     if (part == ".") continue;
-    const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
+    const std::optional<std::string> dosName = dos::host_files::DosNameOf(part.string());
     if (!dosName) return std::nullopt;
     name += '\\' + *dosName;
   }
@@ -82,9 +82,9 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   // The IDE shows names in capitals, and only those of main programs hold ".BAS".
   const std::string shown = pc::UpperCase(source.dosName);
   source.mainProgram = source.program && analysis::IsMainProgram({.EditorFileName = shown, .IncludeDisplay = true});
-  const dos::host::Entry entry = dos::host::Inspect(source.file, source.root);
-  if (entry.kind != dos::host::Kind::File) {
-    source.error = entry.kind == dos::host::Kind::Missing ? "no such file" : "not a file DOS can open";
+  const dos::host_files::Entry entry = dos::host_files::Inspect(source.file, source.root);
+  if (entry.kind != dos::host_files::Kind::File) {
+    source.error = entry.kind == dos::host_files::Kind::Missing ? "no such file" : "not a file DOS can open";
     return;
   }
   const int fd = ::open(entry.real.c_str(), O_RDONLY | O_CLOEXEC);
@@ -106,7 +106,7 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   for (analysis::SourceItem item; items.Next(item);) {
     if (item.kind == analysis::ItemKind::Include) {
       if (source.mainProgram) source.includes.emplace_back(item.name);
-    } else if (!item.name.empty()) {
+    } else if (IsTagName(item.name)) {
       source.tags.push_back(TagOf(item));
     }
   }

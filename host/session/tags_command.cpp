@@ -136,7 +136,7 @@ class Tagger {
 
   void Keep(Source& source) {
     std::string name = Named(source.file);
-    if (name.find_first_of("\t\n") != std::string::npos) return Fail(Shown(source.file), "a tags file cannot name it");
+    if (name.find_first_of("\t\r\n") != std::string::npos) return Fail(Shown(source.file), "a tags file cannot name it");
     tagged_.push_back({std::move(name), std::move(source.tags)});
   }
 
@@ -159,8 +159,12 @@ class Tagger {
       const dos::Result<dos::Location> location = drives.Locate(found.path);
       const std::optional<fs::path> root = location ? drives.HostRoot(location->path.drive) : std::nullopt;
       if (!root) continue;
+      // A directory of that name is found as the scan finds one, with nothing to tag.
       struct stat status {};
-      if (::stat(location->host.c_str(), &status) == 0 && reached_.contains({status.st_dev, status.st_ino})) continue;
+      if (::stat(location->host.c_str(), &status) == 0 &&
+          (S_ISDIR(status.st_mode) || reached_.contains({status.st_dev, status.st_ino}))) {
+        continue;
+      }
       Source include = SourceAt(location->host, *root, location->path.drive, false);
       ReadSource(include, dialect_, buffers_.front());
       Take(include);
@@ -230,7 +234,7 @@ bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
 
 }  // namespace
 
-const char* const kTagsUsage =
+const char* const TagsUsage =
     "Usage: korvex tags [options] PATH...\n"
     "Writes a tags file of the SUBs, FUNCTIONs and DEF FNs of BASIC files, for vim, Emacs\n"
     "and the other editors that read one.\n"
@@ -277,7 +281,7 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<TaggedFile>& tagged = tagger.tags();
   const auto write = [&](std::ostream& stream) {
     if (options.emacs) return WriteEmacsTags(tagged, stream);
-    WriteTags(tagged, kVersion, stream);
+    WriteTags(tagged, Version, stream);
   };
   if (toStandardOutput) {
     write(out);
@@ -299,7 +303,7 @@ int TagsMain(std::span<const std::string_view> args, std::ostream& out, std::ost
     return ExitUsage;
   }
   if (parsed.options.help) {
-    out << kTagsUsage;
+    out << TagsUsage;
     return 0;
   }
   return RunTags(parsed.options, out, err);

@@ -21,6 +21,18 @@ constexpr std::string_view HeaderLines =
     "!_TAG_KIND_DESCRIPTION!BASIC\ts,sub\t/SUB procedures/\n"
     "!_TAG_PROGRAM_NAME\tkorvex tags\t/BASIC procedures by the source scanner's rules/\n";
 
+constexpr char Delete = '\x7f';
+
+bool IsControl(char ch) { return static_cast<uint8_t>(ch) < 0x20 || ch == Delete; }
+
+// "\xHH" for each control byte below 20h, as readers of field values decode it.
+constexpr auto ControlEscapes = [] {
+  constexpr std::string_view Digits = "0123456789abcdef";
+  std::array<std::array<char, 4>, 0x20> escapes{};
+  for (size_t code = 0; code < escapes.size(); ++code) escapes[code] = {'\\', 'x', Digits[code >> 4], Digits[code & 15]};
+  return escapes;
+}();
+
 void AppendNumber(std::string& out, int number) {
   std::array<char, 12> digits;
   const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
@@ -131,6 +143,11 @@ void AppendLineAddress(std::string& out, std::string_view line, int number, bool
   out += openEnd ? "/" : "$/";
 }
 
+bool IsTagName(std::string_view name) {
+  return !name.empty() && name.front() != '!' &&
+         std::none_of(name.begin(), name.end(), IsControl);
+}
+
 void AppendFieldValue(std::string& out, std::string_view value) {
   AppendEscaped(out, value, [](char ch) -> std::string_view {
     switch (ch) {
@@ -138,8 +155,11 @@ void AppendFieldValue(std::string& out, std::string_view value) {
       case '\t': return "\\t";
       case '\r': return "\\r";
       case '\n': return "\\n";
-      default: return {};
+      case Delete: return "\\x7f";
+      default: break;
     }
+    const uint8_t code = static_cast<uint8_t>(ch);
+    return code < ControlEscapes.size() ? std::string_view(ControlEscapes[code].data(), 4) : std::string_view();
   });
 }
 
@@ -172,8 +192,8 @@ void WriteEmacsTags(std::span<const TaggedFile> files, std::ostream& out) {
       // The text Emacs looks for, up to the end of the name; it ends where
       // the line holds the byte that ends it in the format.
       std::string_view text = std::string_view(tag.text).substr(0, tag.nameEnd);
-      text = text.substr(0, text.find('\x7f'));
-      section.append(text).append(1, '\x7f').append(tag.name).append(1, '\x01');
+      text = text.substr(0, text.find(Delete));
+      section.append(text).append(1, Delete).append(tag.name).append(1, '\x01');
       AppendNumber(section, tag.line);
       section.append(",\n");
     }

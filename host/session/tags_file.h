@@ -43,7 +43,12 @@ struct TaggedFile {
 // line number for a line that a search cannot spell (one holding a NUL).
 void AppendLineAddress(std::string& out, std::string_view line, int number, bool openEnd = false);
 
-// Appends a field value, with "\", tabs and line ends as escapes.
+// Whether a name can be a tag's: one an editor can look up and that reads
+// as no header line, without control bytes or DEL and not beginning with "!".
+bool IsTagName(std::string_view name);
+
+// Appends a field value, with "\", tabs and line ends as escapes, and the
+// other control bytes and DEL as "\xHH".
 void AppendFieldValue(std::string& out, std::string_view value);
 
 // The header lines, then the tags by name in byte order, a name before any

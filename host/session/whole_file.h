@@ -12,8 +12,9 @@
 namespace host {
 
 // Writes what write puts out to path; a symbolic link is written through
-// to its target. The file keeps the permissions it had; a new one gets
-// those the umask leaves. Answers an error, or empty.
+// to its target, and a device or a pipe (/dev/null) is written into as it
+// is. The file keeps the permissions it had; a new one gets those the
+// umask leaves. Answers an error, or empty.
 std::string WriteWholeFile(const std::filesystem::path& path, const std::function<void(std::ostream&)>& write);
 
 }  // namespace host

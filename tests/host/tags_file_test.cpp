@@ -7,6 +7,8 @@
 namespace host {
 namespace {
 
+using namespace std::string_view_literals;
+
 TEST(AppendLineAddress, EscapesWhatVimsSearchWouldRead) {
   struct Case {
     std::string_view line;
@@ -32,10 +34,20 @@ TEST(AppendLineAddress, EscapesWhatVimsSearchWouldRead) {
   EXPECT_EQ(open, "/^SUB Draw (x)/");
 }
 
-TEST(AppendFieldValue, EscapesBackslashesAndLineBytes) {
+TEST(AppendFieldValue, EscapesBackslashesAndControlBytes) {
   std::string value;
-  AppendFieldValue(value, "(a \\ b, c$) \t\r\n\x84");
-  EXPECT_EQ(value, "(a \\\\ b, c$) \\t\\r\\n\x84");
+  AppendFieldValue(value, "(a \\ b, c$) \t\r\n\x84 \0\x01\x1b\x1f\x7f)"sv);
+  EXPECT_EQ(value, "(a \\\\ b, c$) \\t\\r\\n\x84 \\x00\\x01\\x1b\\x1f\\x7f)");
+}
+
+TEST(IsTagName, NamesAnEditorCanLookUp) {
+  for (const std::string_view name : {"Draw", "Draw.Box", "Name$", "FNMax", "\x84rger", "Two Words", "Bang!"}) {
+    EXPECT_TRUE(IsTagName(name)) << name;
+  }
+  // Empty, a NUL, other control bytes, DEL, and a header line's "!".
+  for (const std::string_view name : {""sv, "Ha\0l"sv, "A\x01"sv, "\x1b[2J"sv, "Od\x7f" "d"sv, "!_TAG_FILE_SORTED"sv, "!Draw"sv}) {
+    EXPECT_FALSE(IsTagName(name)) << name;
+  }
 }
 
 Tag Declared(std::string name, int line, TagKind kind = TagKind::Sub) {

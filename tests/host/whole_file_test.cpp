@@ -1,9 +1,11 @@
 #include "host/session/whole_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <csignal>
 #include <ostream>
 
@@ -45,6 +47,23 @@ TEST(WriteWholeFile, WritesThroughASymbolicLink) {
   EXPECT_EQ(WriteWholeFile(dir.path() / "tags", [](std::ostream& out) { out << "new"; }), "");
   EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "tags"));
   EXPECT_EQ(dir.Read("real/tags"), "new");
+}
+
+// A file renamed over a device or a pipe would take its place.
+TEST(WriteWholeFile, WritesIntoAPipeInPlace) {
+  dos::TempDir dir;
+  const std::filesystem::path pipe = dir.path() / "tags";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Its reader is there first, so that the write does not wait for one.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(WriteWholeFile(pipe, [](std::ostream& out) { out << "new"; }), "");
+  std::array<char, 16> bytes{};
+  const ssize_t got = ::read(reader, bytes.data(), bytes.size());
+  ::close(reader);
+  EXPECT_EQ(std::string_view(bytes.data(), static_cast<size_t>(std::max<ssize_t>(got, 0))), "new");
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 TEST(WriteWholeFile, AFailedWriteLeavesTheOldFile) {

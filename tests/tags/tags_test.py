@@ -203,6 +203,26 @@ def case_unreadable(korvex, work):
     done = run([korvex, "tags", "-o", "none/tags", "proj"], work, expect_rc=1)
     if not done.stderr.endswith(b"korvex tags: cannot create a file in \"none\": No such file or directory\n"):
         raise Failure(f"stderr:\n{done.stderr.decode()}")
+    # A tab or a line's end would split the tag's line.
+    for folder in ("tab\tdir", "cr\rdir", "lf\ndir"):
+        os.mkdir(os.path.join(work, folder))
+        with open(os.path.join(work, folder, "A.BAS"), "wb") as file:
+            file.write(b"SUB A\r\n")
+        done = run([korvex, "tags", "-o", "-", folder + "/A.BAS"], work, expect_rc=1)
+        if done.stderr != f"korvex tags: {folder}/A.BAS: a tags file cannot name it\n".encode():
+            raise Failure(f"{folder!r}: stderr {done.stderr!r}")
+
+
+def case_nothing_to_tag(korvex, work):
+    """An include line that names a directory is no error, as one naming
+    no file is not: it has nothing to tag."""
+    os.makedirs(os.path.join(work, "dirs", "LIBS"))
+    with open(os.path.join(work, "dirs", "MAIN.BAS"), "wb") as file:
+        file.write(b'$INCLUDE "LIBS"\r\nSUB Main\r\nEND SUB\r\n')
+    done = run([korvex, "tags", "-o", "-", "dirs/MAIN.BAS"], work)
+    names = [row.split(b"\t")[0] for row in done.stdout.splitlines() if not row.startswith(b"!_TAG_")]
+    if done.stderr or names != [b"Main"]:
+        raise Failure(f"tags {names}, stderr {done.stderr!r}")
 
 
 def case_usage(korvex, work):
