@@ -53,15 +53,16 @@ std::vector<std::string> Workspace::Open(const fs::path& folder, const Workspace
   job_.emplace(host::ScanOptions{.includes = true, .headers = true, .includeDir = {}, .headerDir = {}, .logic = false});
   if (const std::string error = job_->Mount({}, folder); !error.empty()) problems.push_back(error);
   if (!job_->dos().drives().Mounted('C')) problems.push_back("the workspace folder \"" + folder.string() + "\" is no directory");
-  includeDirectory_ = Directory(settings.includeDir, "include directory", problems);
-  headerDirectory_ = Directory(settings.headerDir, "header directory", problems);
+  includeDirectory_ = DosDirectory(settings.includeDir, "include directory", problems);
+  headerDirectory_ = DosDirectory(settings.headerDir, "header directory", problems);
   index_.clear();
   return problems;
 }
 
 // A DOS directory as typed, or a directory of this machine mounted as the
-// next free drive from D: on.
-std::string Workspace::Directory(std::string_view typed, const char* what, std::vector<std::string>& problems) {
+// next free drive from D: on; empty, with a problem added, for one that
+// cannot be mounted.
+std::string Workspace::DosDirectory(std::string_view typed, const char* what, std::vector<std::string>& problems) {
   if (typed.empty()) return {};
   if (IsDosPath(typed)) return WithBackslash(host::DosText(typed));
   std::error_code error;

@@ -17,6 +17,8 @@
 namespace host {
 namespace {
 
+// The tag of a declaration. A line that ends in CR LF leaves its address's
+// end open, until the file turns out to have no lines ending in LF alone.
 Tag TagOf(const analysis::SourceItem& item) {
   const analysis::ProcedureFacts facts = analysis::ReadDeclaration(item.text);
   Tag tag;
@@ -29,6 +31,7 @@ Tag TagOf(const analysis::SourceItem& item) {
                                                          : TagKind::DefFn;
   tag.signature = facts.parameters;
   if (facts.accessWritten) tag.access = facts.access == "PUBLIC " ? TagAccess::Public : TagAccess::Private;
+  tag.openEnd = item.end == dos::LineEnd::CrLf;
   return tag;
 }
 
@@ -105,7 +108,6 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
       if (source.mainProgram) source.includes.emplace_back(item.name);
     } else if (IsTagName(item.name)) {
       source.tags.push_back(TagOf(item));
-      source.tags.back().openEnd = item.end == dos::LineEnd::CrLf;
     }
   }
   // Lines ending in CR LF among others ending in LF alone keep their CR in
