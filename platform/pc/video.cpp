@@ -9,9 +9,6 @@ constexpr uint8_t ColourMode = 3;
 constexpr uint8_t MonoMode = 7;
 constexpr int Columns = 80;
 constexpr uint8_t BlinkBit = 0x20;  // in the mode control byte
-// What a text mode set leaves in every cell.
-constexpr uint8_t BlankCharacter = ' ';
-constexpr uint8_t BlankAttribute = 0x07;
 
 uint8_t CharHeightFor(Adapter adapter, int rows) {
   if (adapter == Adapter::Ega) return rows == 25 ? 14 : 8;
@@ -94,29 +91,12 @@ void Video::PowerOn() {
   SetMode(adapter_ == Adapter::Mda ? MonoMode : ColourMode);
 }
 
-Video::Segment& Video::SegmentMemory(uint16_t segment) { return segment == MonoSegment ? mono_ : colour_; }
-
-const Video::Segment& Video::SegmentMemory(uint16_t segment) const {
-  return segment == MonoSegment ? mono_ : colour_;
-}
-
-uint8_t Video::Read(uint16_t segment, uint16_t offset) const {
-  const Segment& memory = SegmentMemory(segment);
-  if (memory.bytes.empty()) return !memory.blank ? 0 : offset % 2 == 0 ? BlankCharacter : BlankAttribute;
-  return memory.bytes[offset % SegmentBytes];
-}
-
-void Video::Write(uint16_t segment, uint16_t offset, uint8_t value) {
-  Segment& memory = SegmentMemory(segment);
-  if (memory.bytes.empty()) {
-    memory.bytes.resize(SegmentBytes);
-    for (size_t i = 0; memory.blank && i < SegmentBytes; i += 2) {
-      memory.bytes[i] = BlankCharacter;
-      memory.bytes[i + 1] = BlankAttribute;
-    }
+void Video::Make(Segment& memory) {
+  memory.bytes.resize(SegmentBytes);
+  for (size_t i = 0; memory.blank && i < SegmentBytes; i += 2) {
+    memory.bytes[i] = BlankCharacter;
+    memory.bytes[i + 1] = BlankAttribute;
   }
-  memory.bytes[offset % SegmentBytes] = value;
-  ++generation_;
 }
 
 uint16_t Video::TextSegment() const { return CurrentMode() == MonoMode ? MonoSegment : ColourSegment; }

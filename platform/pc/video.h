@@ -70,8 +70,18 @@ class Video {
   Adapter adapter() const { return adapter_; }
 
   // Video memory. Offsets wrap within the segment's 32 KiB.
-  uint8_t Read(uint16_t segment, uint16_t offset) const;
-  void Write(uint16_t segment, uint16_t offset, uint8_t value);
+  // Inline: window drawing goes through them a cell at a time.
+  uint8_t Read(uint16_t segment, uint16_t offset) const {
+    const Segment& memory = SegmentMemory(segment);
+    if (memory.bytes.empty()) return !memory.blank ? 0 : offset % 2 == 0 ? BlankCharacter : BlankAttribute;
+    return memory.bytes[offset % SegmentBytes];
+  }
+  void Write(uint16_t segment, uint16_t offset, uint8_t value) {
+    Segment& memory = SegmentMemory(segment);
+    if (memory.bytes.empty()) Make(memory);
+    memory.bytes[offset % SegmentBytes] = value;
+    ++generation_;
+  }
   // Counts writes to video memory, so observers can tell the screen changed.
   uint64_t Generation() const { return generation_; }
 
@@ -103,8 +113,12 @@ class Video {
     std::vector<uint8_t> bytes;
     bool blank = false;
   };
-  Segment& SegmentMemory(uint16_t segment);
-  const Segment& SegmentMemory(uint16_t segment) const;
+  // What a text mode set leaves in every cell.
+  static constexpr uint8_t BlankCharacter = ' ';
+  static constexpr uint8_t BlankAttribute = 0x07;
+  Segment& SegmentMemory(uint16_t segment) { return segment == MonoSegment ? mono_ : colour_; }
+  const Segment& SegmentMemory(uint16_t segment) const { return segment == MonoSegment ? mono_ : colour_; }
+  static void Make(Segment& memory);
   bool SetGraphicsMode(uint8_t mode);
   uint16_t TextSegment() const;
   uint16_t PageStart(uint8_t page) const;
