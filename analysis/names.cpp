@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "analysis/text.h"
 #include "platform/pc/cp437.h"
 
 namespace analysis {
@@ -71,7 +70,7 @@ bool SameName(std::string_view used, std::string_view declared) {
   const std::string_view declaredBase = Base(LeadingName(declared), declaredSuffix);
   if (usedBase.empty() || usedBase.size() != declaredBase.size()) return false;
   if (!usedSuffix.empty() && !declaredSuffix.empty() && usedSuffix != declaredSuffix) return false;
-  return UpperStartsWith(usedBase, pc::UpperCase(declaredBase));
+  return pc::UpperStartsWith(usedBase, pc::UpperCase(declaredBase));
 }
 
 }  // namespace analysis

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "analysis/text.h"
+#include "platform/pc/cp437.h"
 
 namespace analysis {
 namespace {
@@ -17,9 +17,9 @@ bool OneLineDef(const SourceItem& item) {
 
 // Which open procedure an END line closes.
 std::optional<ItemKind> Closes(std::string_view keyword) {
-  if (UpperStartsWith(keyword, "SUB")) return ItemKind::Sub;
-  if (UpperStartsWith(keyword, "FUNCTION")) return ItemKind::Function;
-  if (UpperStartsWith(keyword, "DEF")) return ItemKind::DefFn;
+  if (pc::UpperStartsWith(keyword, "SUB")) return ItemKind::Sub;
+  if (pc::UpperStartsWith(keyword, "FUNCTION")) return ItemKind::Function;
+  if (pc::UpperStartsWith(keyword, "DEF")) return ItemKind::DefFn;
   return std::nullopt;
 }
 

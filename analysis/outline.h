@@ -13,7 +13,7 @@
 
 #include "analysis/source.h"
 #include "platform/dos/errors.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 
 namespace analysis {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "analysis/source.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 #include "platform/pc/cp437.h"
 
 namespace analysis {

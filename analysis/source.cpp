@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "analysis/text.h"
+#include "platform/pc/cp437.h"
 
 namespace analysis {
 namespace {
@@ -58,8 +58,8 @@ std::string_view Trim(std::string_view text) {
 // metacommand also a comment, and END when the ends are read. For each
 // first character, the second in upper case that it needs, AnySecond, or 0
 // when no line beginning with it matters.
-constexpr char AnySecond = 1;
-using SecondNeeded = std::array<char, 256>;
+constexpr char AnySecond = dos::TextReader::AnySecond;
+using SecondNeeded = dos::TextReader::FirstBytes;
 
 constexpr SecondNeeded SecondsFor(Dialect dialect, bool ends) {
   SecondNeeded needed{};
@@ -87,16 +87,16 @@ bool MayMatter(const char* text, size_t size, const SecondNeeded& seconds) {
 // Where the declared name starts in a prepared line, or 0 for a line that
 // declares nothing.
 size_t NameStart(std::string_view text, ItemKind& kind) {
-  if (UpperStartsWith(text, "SUB ")) {
+  if (pc::UpperStartsWith(text, "SUB ")) {
     kind = ItemKind::Sub;
     return 4;
   }
-  if (UpperStartsWith(text, "DEF FN")) {
+  if (pc::UpperStartsWith(text, "DEF FN")) {
     kind = ItemKind::DefFn;
     return 4;  // the name keeps its "FN"
   }
   // FUNCTION = x assigns the function's result: "FUNCTION=" once the blanks are gone.
-  if (UpperStartsWith(text, "FUNCTION ")) {
+  if (pc::UpperStartsWith(text, "FUNCTION ")) {
     const size_t next = text.find_first_not_of(' ', 9);
     if (next != std::string_view::npos && text[next] == '=') return 0;
     kind = ItemKind::Function;
@@ -120,10 +120,10 @@ size_t Quoted(std::string_view text, size_t at, char quote, std::string_view& na
 // begins with "$INCLUDE:", then the name in single quotes. Answers where in
 // text the name starts, or npos.
 size_t MetaInclude(std::string_view text, std::string_view& name) {
-  size_t at = text.front() == '\'' ? 1 : UpperStartsWith(text, "REM ") ? 4 : std::string_view::npos;
+  size_t at = text.front() == '\'' ? 1 : pc::UpperStartsWith(text, "REM ") ? 4 : std::string_view::npos;
   if (at == std::string_view::npos) return at;
   at = text.find_first_not_of(' ', at);
-  if (at == std::string_view::npos || !UpperStartsWith(text.substr(at), "$INCLUDE:")) return std::string_view::npos;
+  if (at == std::string_view::npos || !pc::UpperStartsWith(text.substr(at), "$INCLUDE:")) return std::string_view::npos;
   return Quoted(text, at + 9, '\'', name);
 }
 
@@ -131,10 +131,10 @@ size_t MetaInclude(std::string_view text, std::string_view& name) {
 // for any other line.
 std::string_view EndKeyword(std::string_view text) {
   const size_t at = text.find_first_not_of(' ', 4);
-  if (!UpperStartsWith(text, "END ") || at == std::string_view::npos) return {};
+  if (!pc::UpperStartsWith(text, "END ") || at == std::string_view::npos) return {};
   const std::string_view rest = text.substr(at);
   for (const std::string_view keyword : {"SUB", "FUNCTION", "DEF"}) {
-    if (UpperStartsWith(rest, keyword) && rest.size() > keyword.size() && rest[keyword.size()] == ' ') {
+    if (pc::UpperStartsWith(rest, keyword) && rest.size() > keyword.size() && rest[keyword.size()] == ' ') {
       return rest.substr(0, keyword.size());
     }
   }
@@ -167,7 +167,7 @@ bool SourceReader::NextLine() {
   std::string_view line;
   size_t first = 0;
   int number = lineNumber_;
-  const bool found = reader_.ReadLineWhere(line, [&](std::string_view text) {
+  const auto wanted = [&](std::string_view text) {
     ++number;
     const char* const begin = text.data();
     const char* last = begin + text.size();
@@ -180,7 +180,16 @@ bool SourceReader::NextLine() {
       if (last[-1] == '_') return true;
     }
     return MayMatter(at, static_cast<size_t>(last - at), seconds);
-  });
+  };
+  bool found = false;
+  for (;;) {
+    number += static_cast<int>(reader_.PassPlainLines('_', seconds));
+    if (!reader_.ReadLine(line)) break;
+    if (wanted(line)) {
+      found = true;
+      break;
+    }
+  }
   lineNumber_ = number;
   if (!found) return false;
   itemLine_ = lineNumber_;
@@ -214,11 +223,11 @@ bool SourceReader::NextLine() {
 bool SourceReader::Item(SourceItem& item) {
   std::string_view name;
   size_t nameAt = std::string_view::npos;
-  if (UpperStartsWith(text_, "$INCLUDE ")) {
+  if (pc::UpperStartsWith(text_, "$INCLUDE ")) {
     // An include line is never a declaration.
     nameAt = Quoted(text_, 0, '"', name);
     item.kind = ItemKind::Include;
-  } else if (dialect_ == Dialect::Qb && (text_.front() == '\'' || UpperStartsWith(text_, "REM "))) {
+  } else if (dialect_ == Dialect::Qb && (text_.front() == '\'' || pc::UpperStartsWith(text_, "REM "))) {
     nameAt = MetaInclude(text_, name);
     item.kind = ItemKind::Include;
   } else if (const std::string_view keyword = ends_ ? EndKeyword(text_) : std::string_view(); !keyword.empty()) {

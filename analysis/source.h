@@ -1,8 +1,8 @@
 // A BASIC source as the scanner's rules read it: each SUB, FUNCTION and
 // DEF FN declaration and each include line (and, when asked for, each line
 // that ends a procedure), with the physical lines it lies on and the file's
-// own bytes. The pop-up's scan builds its tables
-// from these items; the tags file and the language server read them too.
+// own bytes. The pop-up's scan builds its tables from these items; the
+// tags file and the language server read them too.
 // A keyword counts only where it begins the line without its indentation;
 // a line ending in the continuation mark "_" is joined with the next one.
 #pragma once
@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "platform/dos/errors.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 
 namespace analysis {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/dos/dos.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/check.h"
 #include "platform/dos/dos.h"
 #include "services/files.h"
-#include "fuzz/check.h"
 #include "tests/dos/fixture.h"
 
 namespace {
@@ -75,8 +75,8 @@ void Locate(Drives& drives, std::string_view path) {
   Check(canonical && location->path.drive == canonical->drive);
   const std::filesystem::path& root = drives.Root(location->path.drive);
   Check(Inside(location->host, root));
-  const dos::host::Kind kind = location->entry.kind;
-  if (kind == dos::host::Kind::File || kind == dos::host::Kind::Directory) {
+  const dos::host_files::Kind kind = location->entry.kind;
+  if (kind == dos::host_files::Kind::File || kind == dos::host_files::Kind::Directory) {
     Check(Inside(std::filesystem::canonical(location->entry.real), root));
   }
 }

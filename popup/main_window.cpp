@@ -6,13 +6,13 @@
 
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "analysis/text.h"
+#include "platform/pc/cp437.h"
 #include "popup/info_window.h"
 #include "popup/options.h"
 #include "popup/start_menu.h"
 #include "services/keyboard.h"
 #include "shell/errors.h"
-#include "shell/ide.h"
+#include "shell/ide_interface.h"
 
 namespace popup {
 namespace {
@@ -90,8 +90,8 @@ void AddControls(Popup& popup) {
 // display field. Words further on, in a comment say, do not count.
 std::string SearchText(std::string_view entry) {
   const std::string declaration = analysis::DeclarationText(entry);
-  const std::string_view keyword = analysis::UpperStartsWith(declaration, "FUNCTION ") ? "FUNCTION "
-                                   : analysis::UpperStartsWith(declaration, "SUB ")    ? "SUB "
+  const std::string_view keyword = pc::UpperStartsWith(declaration, "FUNCTION ") ? "FUNCTION "
+                                   : pc::UpperStartsWith(declaration, "SUB ")    ? "SUB "
                                                                                        : "DEF ";
   return std::string(keyword) + analysis::ProcedureName(entry);
 }

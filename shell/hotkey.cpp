@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/text.h"
+#include "shell/option_text.h"
 
 namespace shell {
 namespace {

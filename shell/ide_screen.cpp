@@ -1,7 +1,7 @@
 #include "shell/ide_screen.h"
 
 #include "shell/errors.h"
-#include "shell/ide.h"
+#include "shell/ide_interface.h"
 
 namespace shell {
 namespace {
@@ -11,11 +11,11 @@ namespace {
 char ModifiedMark(services::Screen& screen) {
   const int rows = screen.ScreenRows();
   std::string text;
-  for (int row = ide::BorderFirstRow; row <= rows; ++row) {
-    text = screen.ScreenRead(row, 1, ide::BorderReadWidth);
-    if (!text.empty() && ide::BorderCorners.find(text[0]) != std::string_view::npos) break;
+  for (int row = IdeBorderFirstRow; row <= rows; ++row) {
+    text = screen.ScreenRead(row, 1, IdeBorderReadWidth);
+    if (!text.empty() && IdeBorderCorners.find(text[0]) != std::string_view::npos) break;
   }
-  return text.size() >= ide::ModifiedColumn ? text[ide::ModifiedColumn - 1] : '\0';
+  return text.size() >= IdeModifiedColumn ? text[IdeModifiedColumn - 1] : '\0';
 }
 
 }  // namespace
@@ -24,15 +24,15 @@ int CheckIdeScreen(toolkit::Toolkit& tk, State& state) {
   services::Screen& screen = tk.lib.screen;
   tk.windows.SetDragLimits(2, screen.ScreenRows() - 1);
   const char mark = ModifiedMark(screen);
-  if (screen.ScreenRead(ide::MenuBarRow, 1, static_cast<int>(ide::MenuBarSignature.size())) != ide::MenuBarSignature) {
+  if (screen.ScreenRead(IdeMenuBarRow, 1, static_cast<int>(IdeMenuBarSignature.size())) != IdeMenuBarSignature) {
     ErrorBeep(screen.machine());
     if (tk.msgbox.YesNoCancel(NotTheIdeTitle, NotTheIdeLine, QuitQuestion) == toolkit::AnswerYes) {
       state.RemoveRequested = True;
     }
     return 0;
   }
-  state.SetEditorFacts(TitleFileName(screen.ScreenRead(ide::TitleRow, ide::TitleColumn, ide::TitleWidth)),
-                       mark == ide::UnchangedMark ? False : True);
+  state.SetEditorFacts(TitleFileName(screen.ScreenRead(IdeTitleRow, IdeTitleColumn, IdeTitleWidth)),
+                       mark == IdeUnchangedMark ? False : True);
   return -1;
 }
 

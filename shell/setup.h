@@ -12,8 +12,8 @@
 
 #include "platform/dos/dos.h"
 #include "services/files.h"
+#include "shell/option_text.h"
 #include "shell/state.h"
-#include "shell/text.h"
 
 namespace shell {
 

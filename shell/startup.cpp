@@ -9,8 +9,8 @@
 #include "platform/pc/cp437.h"
 #include "shell/errors.h"
 #include "shell/hotkey.h"
+#include "shell/option_text.h"
 #include "shell/palette.h"
-#include "shell/text.h"
 
 namespace shell {
 namespace {

@@ -264,10 +264,10 @@ class Ide {
     const std::string given = path.Text();
     if (path.names.empty() || path.names.back().find('.') != std::string::npos) return given;
     const dos::Result<dos::Location> named = dos_.drives().Locate(path);
-    if (!named || named->entry.kind != dos::host::Kind::Missing) return given;
+    if (!named || named->entry.kind != dos::host_files::Kind::Missing) return given;
     path.names.back() += DefaultExtension;
     const dos::Result<dos::Location> source = dos_.drives().Locate(path);
-    return source && source->entry.kind == dos::host::Kind::File ? path.Text() : given;
+    return source && source->entry.kind == dos::host_files::Kind::File ? path.Text() : given;
   }
 
   // Loads a file into a window of its own; a file already open is shown.
@@ -326,7 +326,7 @@ class Ide {
       }
     }
     const dos::Result<dos::Location> existing = dos_.drives().Locate(path);
-    if (path != document.path && existing && existing->entry.kind == dos::host::Kind::File &&
+    if (path != document.path && existing && existing->entry.kind == dos::host_files::Kind::File &&
         ui_.AskYesNo("Save as", {path + " exists.", "Replace it?"}) != Answer::Yes) {
       return;
     }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 
 namespace ide {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 
 namespace ide {
 namespace {

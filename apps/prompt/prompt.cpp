@@ -188,7 +188,7 @@ class Prompt {
           Fail(named.error(), "Path not found");
           return std::nullopt;
         }
-        directory = named->entry.kind == dos::host::Kind::Directory;
+        directory = named->entry.kind == dos::host_files::Kind::Directory;
       }
       if (!directory) {
         request.pattern = last.find('.') == std::string::npos ? last + ".*" : last;
@@ -196,7 +196,7 @@ class Prompt {
       }
     }
     const dos::Result<dos::Location> listed = dos_.drives().Locate(*path);
-    if (!listed || listed->entry.kind != dos::host::Kind::Directory) {
+    if (!listed || listed->entry.kind != dos::host_files::Kind::Directory) {
       Fail(listed.error(), "Path not found");
       return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "host/lsp/framing.h"
 
 #include <charconv>
+#include <optional>
 
 namespace lsp {
 namespace {
@@ -20,6 +21,35 @@ std::string_view Trim(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The Content-Length a header block gives (the last, if it gives several);
+// none, with the reason in why, for a line without a colon, a length that
+// is no number or no length at all.
+std::optional<size_t> ContentLength(std::string_view header, std::string& why) {
+  std::optional<size_t> length;
+  for (size_t at = 0; at <= header.size();) {
+    size_t lineEnd = header.find("\r\n", at);
+    if (lineEnd == std::string_view::npos) lineEnd = header.size();
+    const std::string_view line = header.substr(at, lineEnd - at);
+    at = lineEnd + 2;
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+      why = "a header line without a colon";
+      return std::nullopt;
+    }
+    if (!SameLetters(Trim(line.substr(0, colon)), LengthField)) continue;
+    const std::string_view value = Trim(line.substr(colon + 1));
+    size_t number = 0;
+    const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || last != value.data() + value.size()) {
+      why = "a Content-Length that is no number";
+      return std::nullopt;
+    }
+    length = number;
+  }
+  if (!length) why = "a header without Content-Length";
+  return length;
 }
 
 }  // namespace
@@ -58,45 +88,21 @@ MessageReader::Status MessageReader::Header(std::string& why) {
     Compact();
     return Status::Malformed;
   }
-  const std::string_view header = unread.substr(0, end);
+  const std::optional<size_t> length = ContentLength(unread.substr(0, end), why);
   start_ += end + HeaderEnd.size();
-  bool haveLength = false;
-  size_t length = 0;
-  for (size_t at = 0; at <= header.size();) {
-    size_t lineEnd = header.find("\r\n", at);
-    if (lineEnd == std::string_view::npos) lineEnd = header.size();
-    const std::string_view line = header.substr(at, lineEnd - at);
-    at = lineEnd + 2;
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) {
-      why = "a header line without a colon";
-      Compact();
-      return Status::Malformed;
-    }
-    if (!SameLetters(Trim(line.substr(0, colon)), LengthField)) continue;
-    const std::string_view value = Trim(line.substr(colon + 1));
-    const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), length);
-    if (value.empty() || error != std::errc() || last != value.data() + value.size()) {
-      why = "a Content-Length that is no number";
-      Compact();
-      return Status::Malformed;
-    }
-    haveLength = true;
-  }
-  if (!haveLength) {
-    why = "a header without Content-Length";
+  if (!length) {
     Compact();
     return Status::Malformed;
   }
-  if (length > MaxBody) {
+  if (*length > MaxBody) {
     why = "a body of more than " + std::to_string(MaxBody) + " bytes";
-    const size_t held = std::min(length, buffer_.size() - start_);
+    const size_t held = std::min(*length, buffer_.size() - start_);
     start_ += held;
-    skip_ = length - held;
+    skip_ = *length - held;
     Compact();
     return Status::Malformed;
   }
-  bodyLength_ = length;
+  bodyLength_ = *length;
   inBody_ = true;
   return Status::Message;
 }

@@ -31,7 +31,7 @@ bool WriteAll(int out, std::string_view bytes) {
 
 }  // namespace
 
-const char* const kLspUsage =
+const char* const LspUsage =
     "Usage: korvex lsp [options]\n"
     "Serves the Language Server Protocol on standard input and output: the procedures\n"
     "of BASIC files, their declarations across include files, their details and the\n"
@@ -96,7 +96,7 @@ int LspMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
     return ExitUsage;
   }
   if (parsed.help) {
-    out << kLspUsage;
+    out << LspUsage;
     return 0;
   }
   std::error_code error;

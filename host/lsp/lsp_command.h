@@ -28,6 +28,6 @@ int Serve(const ServerOptions& options, int in, int out);
 // standard input and output.
 int LspMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-extern const char* const kLspUsage;
+extern const char* const LspUsage;
 
 }  // namespace lsp

@@ -6,9 +6,9 @@
 #include "analysis/details.h"
 #include "analysis/names.h"
 #include "analysis/tables.h"
-#include "platform/pc/cp437.h"
 #include "host/lsp/uri.h"
 #include "host/session/session.h"
+#include "platform/pc/cp437.h"
 
 namespace lsp {
 namespace {
@@ -63,7 +63,9 @@ Json PositionJson(int line, int character) { return {{"line", line}, {"character
 
 int SymbolKind(analysis::ItemKind kind) { return kind == analysis::ItemKind::Sub ? SymbolMethod : SymbolFunction; }
 
-std::string Trimmed(std::string_view text) { return std::string(text.substr(0, text.find_last_not_of(' ') + 1)); }
+std::string WithoutTrailingBlanks(std::string_view text) {
+  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
+}
 
 // The procedure's entry in the pop-up's list, for its details.
 std::string EntryOf(const analysis::OutlineProcedure& procedure) {
@@ -81,10 +83,12 @@ std::string ParameterText(const analysis::OutlineProcedure& procedure) {
 std::string HoverText(const analysis::OutlineProcedure& procedure) {
   const std::string entry = EntryOf(procedure);
   const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
-  std::string text = "```text\n" + FromCp437(Trimmed(entry.substr(0, analysis::DisplayWidth))) + "\n\n" +
+  std::string text = "```text\n" + FromCp437(WithoutTrailingBlanks(entry.substr(0, analysis::DisplayWidth))) + "\n\n" +
                      FromCp437(lines.parameters) + "\n";
   if (!lines.overflow.empty()) text += std::string(11, ' ') + FromCp437(lines.overflow) + "\n";
-  for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) text += Trimmed(*line) + "\n";
+  for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
+    text += WithoutTrailingBlanks(*line) + "\n";
+  }
   return text + "```";
 }
 
@@ -221,8 +225,11 @@ Server::Answer Server::Initialize(const Json& params) {
     if (header && settings.headerDir.empty()) settings.headerDir = *header;
     if (dialect && !options_.dialect) {
       const std::optional<analysis::Dialect> chosen = analysis::DialectNamed(*dialect);
-      if (chosen) settings.dialect = *chosen;
-      if (!chosen) Log(LogWarning, "dialect \"" + *dialect + "\" is neither pb nor qb; pb it is");
+      if (chosen) {
+        settings.dialect = *chosen;
+      } else {
+        Log(LogWarning, "dialect \"" + *dialect + "\" is neither pb nor qb; pb it is");
+      }
     }
   }
   for (const std::string& problem : workspace_.Open(folder.value_or(options_.currentDirectory), settings)) {
@@ -238,7 +245,7 @@ Server::Answer Server::Initialize(const Json& params) {
         {"hoverProvider", true},
         {"documentLinkProvider", {{"resolveProvider", false}}},
         {"workspaceSymbolProvider", true}}},
-      {"serverInfo", {{"name", "korvex"}, {"version", host::kVersion}}},
+      {"serverInfo", {{"name", "korvex"}, {"version", host::Version}}},
   };
 }
 

@@ -38,9 +38,10 @@ class Server {
   void Receive(std::string_view body);
   // A frame the reader could not read.
   void Malformed(std::string_view why);
-  // Looks again for the include files the open documents miss, and
-  // publishes what changed. Whether there is anything to look for:
+  // Whether an open document names include files that were not found.
   bool Missing() const { return !missing_.empty(); }
+  // Looks for those files again and publishes anew the warnings of each
+  // document for which one has appeared.
   void LookAgain();
 
   bool exited() const { return exited_; }

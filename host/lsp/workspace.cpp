@@ -6,7 +6,7 @@
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
 #include "host/session/source_files.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 #include "platform/pc/cp437.h"
 
 namespace lsp {
@@ -53,15 +53,16 @@ std::vector<std::string> Workspace::Open(const fs::path& folder, const Workspace
   job_.emplace(host::ScanOptions{.includes = true, .headers = true, .includeDir = {}, .headerDir = {}, .logic = false});
   if (const std::string error = job_->Mount({}, folder); !error.empty()) problems.push_back(error);
   if (!job_->dos().drives().Mounted('C')) problems.push_back("the workspace folder \"" + folder.string() + "\" is no directory");
-  includeDirectory_ = Directory(settings.includeDir, "include directory", problems);
-  headerDirectory_ = Directory(settings.headerDir, "header directory", problems);
+  includeDirectory_ = DosDirectory(settings.includeDir, "include directory", problems);
+  headerDirectory_ = DosDirectory(settings.headerDir, "header directory", problems);
   index_.clear();
   return problems;
 }
 
 // A DOS directory as typed, or a directory of this machine mounted as the
-// next free drive from D: on.
-std::string Workspace::Directory(std::string_view typed, const char* what, std::vector<std::string>& problems) {
+// next free drive from D: on; empty, with a problem added, for one that
+// cannot be mounted.
+std::string Workspace::DosDirectory(std::string_view typed, const char* what, std::vector<std::string>& problems) {
   if (typed.empty()) return {};
   if (IsDosPath(typed)) return WithBackslash(host::DosText(typed));
   std::error_code error;
@@ -168,7 +169,7 @@ std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::str
   const auto location = analysis::LocateInclude(job_->files(), settings, upper);
   if (location.path.empty()) return std::nullopt;
   const dos::Result<dos::Location> found = drives.Locate(location.path);
-  if (!found || found->entry.kind != dos::host::Kind::File) return std::nullopt;
+  if (!found || found->entry.kind != dos::host_files::Kind::File) return std::nullopt;
   // A drive's root has its links resolved; inside the folder the file is
   // named as the client names the folder.
   std::error_code error;

@@ -74,7 +74,7 @@ class Workspace {
 
  private:
   std::optional<std::string> DosName(const std::filesystem::path& file);
-  std::string Directory(std::string_view typed, const char* what, std::vector<std::string>& problems);
+  std::string DosDirectory(std::string_view typed, const char* what, std::vector<std::string>& problems);
   // Reads the file from the disk: through DOS when it can name it, else as
   // this machine's file.
   template <typename Use>

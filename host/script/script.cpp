@@ -77,9 +77,10 @@ struct Parser {
       std::string_view name;
       Kind kind;
     };
-    static constexpr Simple kSimple[] = {{"press", Kind::Press},   {"release", Kind::Release}, {"screen", Kind::Screen},
-                                         {"cursor", Kind::Cursor}, {"sound", Kind::Sound}};
-    for (const Simple& simple : kSimple) {
+    static constexpr Simple SimpleCommands[] = {{"press", Kind::Press},   {"release", Kind::Release},
+                                                {"screen", Kind::Screen}, {"cursor", Kind::Cursor},
+                                                {"sound", Kind::Sound}};
+    for (const Simple& simple : SimpleCommands) {
       if (name == simple.name) {
         command.kind = simple.kind;
         return NoMore(rest);

@@ -13,7 +13,7 @@ constexpr int CellHeight = 16;
 
 std::string Colour(uint8_t colour) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%06X", pc::kColourRgb[colour & 15]);
+  std::snprintf(text, sizeof text, "#%06X", pc::ColourRgb[colour & 15]);
   return text;
 }
 

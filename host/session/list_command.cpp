@@ -150,7 +150,7 @@ bool ReadOption(ArgumentReader& reader, ListOptions& options) {
 
 }  // namespace
 
-const char* const kListUsage =
+const char* const ListUsage =
     "Usage: korvex list [options] FILE\n"
     "Lists the procedures of a BASIC file and, for a main program, its include files,\n"
     "as the pop-up shows them.\n"
@@ -216,7 +216,7 @@ int ListMain(std::span<const std::string_view> args, std::string& out, std::stri
     return ExitUsage;
   }
   if (parsed.options.help) {
-    out += kListUsage;
+    out += ListUsage;
     return 0;
   }
   return RunList(parsed.options, out, err);

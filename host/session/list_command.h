@@ -42,6 +42,6 @@ int RunList(const ListOptions& options, std::string& out, std::string& err);
 // The whole command: parsing, --help, usage errors (exit 2) and RunList.
 int ListMain(std::span<const std::string_view> args, std::string& out, std::string& err);
 
-extern const char* const kListUsage;
+extern const char* const ListUsage;
 
 }  // namespace host

@@ -123,11 +123,11 @@ int Run(std::span<const std::string_view> args, StandardStreams& streams) {
   if (!parsed.error.empty()) return Usage(err, parsed.error);
   const host::SessionOptions& options = parsed.options;
   if (options.help) {
-    out << host::kUsage;
+    out << host::Usage;
     return 0;
   }
   if (options.version) {
-    out << "korvex " << host::kVersion << "\n";
+    out << "korvex " << host::Version << "\n";
     return 0;
   }
   if (const std::string error = host::CheckDirectories(options); !error.empty()) return Usage(err, error);

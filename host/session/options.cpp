@@ -105,7 +105,7 @@ std::string AddDriveMount(std::vector<DriveMount>& drives, std::string_view valu
   return {};
 }
 
-const char* const kUsage =
+const char* const Usage =
     "Usage: korvex [options]\n"
     "       korvex list [options] FILE  (see korvex list --help)\n"
     "       korvex tags [options] PATH...  (see korvex tags --help)\n"

@@ -48,6 +48,6 @@ std::string CheckDirectories(const SessionOptions& options);
 // there is none of them.
 std::string HomeDirectory(const SessionOptions& options, const char* xdgDataHome, const char* home);
 
-extern const char* const kUsage;
+extern const char* const Usage;
 
 }  // namespace host

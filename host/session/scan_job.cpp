@@ -74,7 +74,7 @@ std::optional<std::string> ScanJob::DosNameOn(char letter, const std::filesystem
   if (inside.empty() || *inside.begin() == "..") return std::nullopt;
   std::string name = std::string(1, letter) + ":";
   for (const std::filesystem::path& part : inside) {
-    const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
+    const std::optional<std::string> dosName = dos::host_files::DosNameOf(part.string());
     if (!dosName) return std::nullopt;
     name += "\\" + pc::UpperCase(*dosName);
   }

@@ -47,7 +47,7 @@ Session::Session(const SessionOptions& options, pc::ClockKind clock)
 bool Session::Run(pc::FrontEnd& frontEnd) {
   machine_.SetFrontEnd(&frontEnd);
   try {
-    dos_.console().WriteLine("Korvex " + std::string(kVersion) + " - type HELP for the commands, EXIT to leave.");
+    dos_.console().WriteLine("Korvex " + std::string(Version) + " - type HELP for the commands, EXIT to leave.");
     if (!installError_.empty()) dos_.console().WriteLine(installError_);
     dos_.console().WriteLine("");
     dos_.Run(apps::MakeCommand(options_.commands, popup_), "Z:\\COMMAND.COM", "");

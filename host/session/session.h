@@ -12,7 +12,7 @@
 
 namespace host {
 
-constexpr std::string_view kVersion = "0.1.0";
+constexpr std::string_view Version = "0.1.0";
 
 // Makes the system drive's directory when it is missing; answers an error, or empty.
 std::string PrepareHome(const std::string& directory);

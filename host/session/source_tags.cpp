@@ -10,13 +10,15 @@
 
 #include "analysis/details.h"
 #include "analysis/scanner.h"
-#include "platform/pc/cp437.h"
 #include "platform/dos/host_files.h"
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
+#include "platform/pc/cp437.h"
 
 namespace host {
 namespace {
 
+// The tag of a declaration. A line that ends in CR LF leaves its address's
+// end open, until the file turns out to have no lines ending in LF alone.
 Tag TagOf(const analysis::SourceItem& item) {
   const analysis::ProcedureFacts facts = analysis::ReadDeclaration(item.text);
   Tag tag;
@@ -29,6 +31,7 @@ Tag TagOf(const analysis::SourceItem& item) {
                                                          : TagKind::DefFn;
   tag.signature = facts.parameters;
   if (facts.accessWritten) tag.access = facts.access == "PUBLIC " ? TagAccess::Public : TagAccess::Private;
+  tag.openEnd = item.end == dos::LineEnd::CrLf;
   return tag;
 }
 
@@ -40,7 +43,7 @@ std::optional<std::string> NameOnDrive(char letter, const std::filesystem::path&
   if (inside.empty() || *inside.begin() == "..") return std::nullopt;
   for (const std::filesystem::path& part : inside) {
     if (part == ".") continue;
-    const std::optional<std::string> dosName = dos::host::DosNameOf(part.string());
+    const std::optional<std::string> dosName = dos::host_files::DosNameOf(part.string());
     if (!dosName) return std::nullopt;
     name += '\\' + *dosName;
   }
@@ -79,9 +82,9 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   // The IDE shows names in capitals, and only those of main programs hold ".BAS".
   const std::string shown = pc::UpperCase(source.dosName);
   source.mainProgram = source.program && analysis::IsMainProgram({.EditorFileName = shown, .IncludeDisplay = true});
-  const dos::host::Entry entry = dos::host::Inspect(source.file, source.root);
-  if (entry.kind != dos::host::Kind::File) {
-    source.error = entry.kind == dos::host::Kind::Missing ? "no such file" : "not a file DOS can open";
+  const dos::host_files::Entry entry = dos::host_files::Inspect(source.file, source.root);
+  if (entry.kind != dos::host_files::Kind::File) {
+    source.error = entry.kind == dos::host_files::Kind::Missing ? "no such file" : "not a file DOS can open";
     return;
   }
   const int fd = ::open(entry.real.c_str(), O_RDONLY | O_CLOEXEC);
@@ -105,7 +108,6 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
       if (source.mainProgram) source.includes.emplace_back(item.name);
     } else if (IsTagName(item.name)) {
       source.tags.push_back(TagOf(item));
-      source.tags.back().openEnd = item.end == dos::LineEnd::CrLf;
     }
   }
   // Lines ending in CR LF among others ending in LF alone keep their CR in

@@ -234,7 +234,7 @@ bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
 
 }  // namespace
 
-const char* const kTagsUsage =
+const char* const TagsUsage =
     "Usage: korvex tags [options] PATH...\n"
     "Writes a tags file of the SUBs, FUNCTIONs and DEF FNs of BASIC files, for vim, Emacs\n"
     "and the other editors that read one.\n"
@@ -281,7 +281,7 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<TaggedFile>& tagged = tagger.tags();
   const auto write = [&](std::ostream& stream) {
     if (options.emacs) return WriteEmacsTags(tagged, stream);
-    WriteTags(tagged, kVersion, stream);
+    WriteTags(tagged, Version, stream);
   };
   if (toStandardOutput) {
     write(out);
@@ -303,7 +303,7 @@ int TagsMain(std::span<const std::string_view> args, std::ostream& out, std::ost
     return ExitUsage;
   }
   if (parsed.options.help) {
-    out << kTagsUsage;
+    out << TagsUsage;
     return 0;
   }
   return RunTags(parsed.options, out, err);

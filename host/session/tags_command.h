@@ -43,6 +43,6 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err);
 // The whole command: parsing, --help, usage errors (exit 2) and RunTags.
 int TagsMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-extern const char* const kTagsUsage;
+extern const char* const TagsUsage;
 
 }  // namespace host

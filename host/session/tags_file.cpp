@@ -61,6 +61,69 @@ std::string_view AccessField(TagAccess access) {
   return {};
 }
 
+// A tag in the order of the tags file, with keys that decide most
+// comparisons without touching the names: their first eight bytes as a
+// number, in the order of the bytes, and their length, which orders names
+// of up to eight bytes with the same first bytes (the shorter begins the
+// longer).
+struct SortKey {
+  uint64_t prefix;
+  uint32_t length;
+  uint32_t rank;  // of the file's name
+  uint32_t file;
+  int line;
+  const Tag* tag;
+};
+constexpr size_t PrefixBytes = sizeof(uint64_t);
+
+// Where each file's name comes in their order, so that tags of one name
+// are ordered without comparing file names again and again.
+std::vector<uint32_t> RanksByName(std::span<const TaggedFile> files) {
+  std::vector<uint32_t> byName(files.size());
+  std::iota(byName.begin(), byName.end(), 0);
+  std::sort(byName.begin(), byName.end(), [files](uint32_t a, uint32_t b) { return files[a].name < files[b].name; });
+  std::vector<uint32_t> rank(files.size());
+  for (uint32_t at = 0; at < byName.size(); ++at) rank[byName[at]] = at;
+  return rank;
+}
+
+// The tags by name in byte order, then by file name and line.
+std::vector<SortKey> SortedTags(std::span<const TaggedFile> files) {
+  const std::vector<uint32_t> rank = RanksByName(files);
+  std::vector<SortKey> order;
+  for (uint32_t file = 0; file < files.size(); ++file) {
+    for (const Tag& tag : files[file].tags) {
+      uint64_t prefix = 0;
+      for (size_t at = 0; at < PrefixBytes; ++at) {
+        prefix = prefix << 8 | (at < tag.name.size() ? static_cast<uint8_t>(tag.name[at]) : 0);
+      }
+      order.push_back({prefix, static_cast<uint32_t>(tag.name.size()), rank[file], file, tag.line, &tag});
+    }
+  }
+  // std::string compares bytes as unsigned, as vim's and readtags' searches do.
+  std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.length <= PrefixBytes || b.length <= PrefixBytes) {
+      if (a.length != b.length) return a.length < b.length;
+    } else if (const int names = a.tag->name.compare(b.tag->name); names != 0) {
+      return names < 0;
+    }
+    return a.rank != b.rank ? a.rank < b.rank : a.line < b.line;
+  });
+  return order;
+}
+
+// A tag's line: its name, file and address, then its fields.
+void AppendTagLine(std::string& text, const Tag& tag, std::string_view file) {
+  text.append(tag.name).append(1, '\t').append(file).append(1, '\t');
+  AppendLineAddress(text, tag.text, tag.line, tag.openEnd);
+  text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
+  AppendNumber(text, tag.line);
+  text.append("\tsignature:");
+  AppendFieldValue(text, tag.signature);
+  text.append(AccessField(tag.access)).append(1, '\n');
+}
+
 }  // namespace
 
 void AppendLineAddress(std::string& out, std::string_view line, int number, bool openEnd) {
@@ -101,48 +164,7 @@ void AppendFieldValue(std::string& out, std::string_view value) {
 }
 
 void WriteTags(std::span<const TaggedFile> files, std::string_view version, std::ostream& out) {
-  // Where each file's name comes in their order, so that tags of one name
-  // are ordered without comparing file names again and again.
-  std::vector<uint32_t> byName(files.size());
-  std::iota(byName.begin(), byName.end(), 0);
-  std::sort(byName.begin(), byName.end(), [files](uint32_t a, uint32_t b) { return files[a].name < files[b].name; });
-  std::vector<uint32_t> rank(files.size());
-  for (uint32_t at = 0; at < byName.size(); ++at) rank[byName[at]] = at;
-
-  // Sorted on keys that decide most comparisons without touching the
-  // names: their first eight bytes as a number, in the order of the bytes,
-  // and their length, which orders names of up to eight bytes with the same
-  // first bytes (the shorter begins the longer).
-  struct Key {
-    uint64_t prefix;
-    uint32_t length;
-    uint32_t rank;  // of the file's name
-    uint32_t file;
-    int line;
-    const Tag* tag;
-  };
-  constexpr size_t PrefixBytes = sizeof(uint64_t);
-  std::vector<Key> order;
-  for (uint32_t file = 0; file < files.size(); ++file) {
-    for (const Tag& tag : files[file].tags) {
-      uint64_t prefix = 0;
-      for (size_t at = 0; at < PrefixBytes; ++at) {
-        prefix = prefix << 8 | (at < tag.name.size() ? static_cast<uint8_t>(tag.name[at]) : 0);
-      }
-      order.push_back({prefix, static_cast<uint32_t>(tag.name.size()), rank[file], file, tag.line, &tag});
-    }
-  }
-  // std::string compares bytes as unsigned, as vim's and readtags' searches do.
-  std::sort(order.begin(), order.end(), [](const Key& a, const Key& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    if (a.length <= PrefixBytes || b.length <= PrefixBytes) {
-      if (a.length != b.length) return a.length < b.length;
-    } else if (const int names = a.tag->name.compare(b.tag->name); names != 0) {
-      return names < 0;
-    }
-    return a.rank != b.rank ? a.rank < b.rank : a.line < b.line;
-  });
-
+  const std::vector<SortKey> order = SortedTags(files);
   // Formatted in runs of tags on whichever core is free, each written as
   // soon as those before it are.
   out << HeaderLines << "!_TAG_PROGRAM_VERSION\t" << version << "\t//\n";
@@ -153,14 +175,7 @@ void WriteTags(std::span<const TaggedFile> files, std::string_view version, std:
       [&](size_t run, unsigned) {
         std::string& text = runs[run];
         for (size_t at = run * RunLength; at < std::min(order.size(), (run + 1) * RunLength); ++at) {
-          const Tag& tag = *order[at].tag;
-          text.append(tag.name).append(1, '\t').append(files[order[at].file].name).append(1, '\t');
-          AppendLineAddress(text, tag.text, tag.line, tag.openEnd);
-          text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
-          AppendNumber(text, tag.line);
-          text.append("\tsignature:");
-          AppendFieldValue(text, tag.signature);
-          text.append(AccessField(tag.access)).append(1, '\n');
+          AppendTagLine(text, *order[at].tag, files[order[at].file].name);
         }
       },
       [&](size_t run) {

@@ -8,11 +8,11 @@
 namespace host {
 namespace {
 
-// PC colour i is ANSI colour kAnsi[i & 7]; bit 3 selects the bright set.
-constexpr std::array<int, 8> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+// PC colour i is ANSI colour Ansi[i & 7]; bit 3 selects the bright set.
+constexpr std::array<int, 8> Ansi = {0, 4, 2, 6, 1, 5, 3, 7};
 
-int ForegroundCode(int colour) { return (colour & 8 ? 90 : 30) + kAnsi[static_cast<size_t>(colour & 7)]; }
-int BackgroundCode(int colour) { return (colour & 8 ? 100 : 40) + kAnsi[static_cast<size_t>(colour & 7)]; }
+int ForegroundCode(int colour) { return (colour & 8 ? 90 : 30) + Ansi[static_cast<size_t>(colour & 7)]; }
+int BackgroundCode(int colour) { return (colour & 8 ? 100 : 40) + Ansi[static_cast<size_t>(colour & 7)]; }
 
 void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 

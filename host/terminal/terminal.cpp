@@ -42,7 +42,7 @@ struct SavedTerminal {
 SavedTerminal saved;
 volatile sig_atomic_t resized = 0;
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int FatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -129,7 +129,7 @@ void InstallHandlers() {
   struct sigaction fatal {};
   fatal.sa_handler = OnFatalSignal;
   sigemptyset(&fatal.sa_mask);
-  for (int signal : kFatalSignals) sigaction(signal, &fatal, nullptr);
+  for (int signal : FatalSignals) sigaction(signal, &fatal, nullptr);
   struct sigaction resize {};
   resize.sa_handler = OnResize;
   resize.sa_flags = SA_RESTART;
@@ -144,7 +144,7 @@ void InstallHandlers() {
 }
 
 void RemoveHandlers() {
-  for (int signal : kFatalSignals) ::signal(signal, SIG_DFL);
+  for (int signal : FatalSignals) ::signal(signal, SIG_DFL);
   for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) ::signal(signal, SIG_DFL);
 }
 

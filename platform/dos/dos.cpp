@@ -65,7 +65,7 @@ Result<std::string> Dos::FindProgram(std::string_view command) {
     const bool joined = directory.empty() || directory.back() == '\\' || directory.back() == ':';
     for (const std::string& candidate : names) {
       const Result<Location> location = drives_.Locate(directory + (joined ? "" : "\\") + candidate);
-      if (location && location->entry.kind == host::Kind::File) return location->path.Text();
+      if (location && location->entry.kind == host_files::Kind::File) return location->path.Text();
     }
   }
   return DosError::FileNotFound;
@@ -74,8 +74,8 @@ Result<std::string> Dos::FindProgram(std::string_view command) {
 Result<ExitStatus> Dos::Exec(std::string_view path, std::string_view tail) {
   const Result<Location> location = drives_.Locate(path);
   if (!location) return location.error();
-  if (location->entry.kind == host::Kind::Directory) return DosError::AccessDenied;
-  if (location->entry.kind != host::Kind::File) return DosError::FileNotFound;
+  if (location->entry.kind == host_files::Kind::Directory) return DosError::AccessDenied;
+  if (location->entry.kind != host_files::Kind::File) return DosError::FileNotFound;
   const ProgramEntry* entry = programs_.Find(location->path.names.back());
   if (entry == nullptr) return DosError::BadFormat;
   return Run(entry->create(), location->path.Text(), tail);
@@ -126,7 +126,7 @@ DosError Dos::InstallProgramFiles() {
     const std::string path = std::string{Drives::SystemDrive, ':', '\\'} + entry.fileName;
     const Result<Location> location = drives_.Locate(path);
     if (!location) return location.error();
-    if (location->entry.kind != host::Kind::Missing) continue;
+    if (location->entry.kind != host_files::Kind::Missing) continue;
     const Result<Handle> file = files_.Create(path, 0);
     if (!file) return file.error();
     const Result<size_t> written = files_.Write(*file, entry.image);

@@ -9,16 +9,17 @@
 namespace dos {
 namespace {
 
-uint8_t DefaultBits(const host::Entry& entry) { return entry.kind == host::Kind::File ? attr::Archive : 0; }
+uint8_t DefaultBits(const host_files::Entry& entry) { return entry.kind == host_files::Kind::File ? attr::Archive : 0; }
 
 }  // namespace
 
-std::optional<host::Listed> Drives::FindName(const std::filesystem::path& directory, const std::string& name) const {
-  std::string hostName = host::HostNameOf(name);
+std::optional<host_files::Listed> Drives::FindName(const std::filesystem::path& directory,
+                                                   const std::string& name) const {
+  std::string hostName = host_files::HostNameOf(name);
   std::error_code error;
   if (std::filesystem::symlink_status(directory / hostName, error).type() != std::filesystem::file_type::not_found &&
       !error) {
-    return host::Listed{name, std::move(hostName)};
+    return host_files::Listed{name, std::move(hostName)};
   }
   return names_.Find(directory, name);
 }
@@ -90,18 +91,19 @@ Result<Location> Drives::Locate(const DosPath& path) const {
   std::error_code error;
   if (drive == nullptr || !std::filesystem::is_directory(*drive->root, error)) return DosError::NotReady;
   const std::filesystem::path& root = *drive->root;
-  Location location{{path.drive, {}}, root, host::Inspect(root, root)};
+  Location location{{path.drive, {}}, root, host_files::Inspect(root, root)};
   std::filesystem::path directory = root;
   for (size_t i = 0; i < path.names.size(); ++i) {
     const bool last = i + 1 == path.names.size();
     if (last && HasWildcards(path.names[i])) return DosError::FileNotFound;
-    std::optional<host::Listed> found = FindName(directory, path.names[i]);
+    std::optional<host_files::Listed> found = FindName(directory, path.names[i]);
     if (!found && !last) return DosError::PathNotFound;
-    location.host = directory / (found ? found->hostName : host::HostNameOf(path.names[i]));
+    location.host = directory / (found ? found->hostName : host_files::HostNameOf(path.names[i]));
     location.path.names.push_back(found ? found->dosName : path.names[i]);
-    location.entry = found ? host::Inspect(location.host, root) : host::Entry{host::Kind::Missing, location.host};
+    location.entry = found ? host_files::Inspect(location.host, root)
+                           : host_files::Entry{host_files::Kind::Missing, location.host};
     if (last) break;
-    if (location.entry.kind != host::Kind::Directory) return DosError::PathNotFound;
+    if (location.entry.kind != host_files::Kind::Directory) return DosError::PathNotFound;
     directory = location.entry.real;
   }
   return location;
@@ -110,7 +112,7 @@ Result<Location> Drives::Locate(const DosPath& path) const {
 DosError Drives::ChangeDirectory(std::string_view path) {
   Result<Location> location = Locate(path);
   if (!location) return location.error() == DosError::FileNotFound ? DosError::PathNotFound : location.error();
-  if (location->entry.kind != host::Kind::Directory) return DosError::PathNotFound;
+  if (location->entry.kind != host_files::Kind::Directory) return DosError::PathNotFound;
   drives_[static_cast<size_t>(Index(location->path.drive))].directory = std::move(location->path.names);
   return DosError::None;
 }
@@ -137,7 +139,7 @@ std::optional<uint8_t> Drives::StoredBits(char drive, const std::filesystem::pat
   const Drive* mounted = Find(drive);
   if (mounted != nullptr && mounted->extendedAttributes) {
     bool unsupported = false;
-    std::optional<uint8_t> bits = host::StoredAttributes(real, unsupported);
+    std::optional<uint8_t> bits = host_files::StoredAttributes(real, unsupported);
     if (!unsupported) return bits;
   }
   auto it = sessionAttributes_.find(real.native());
@@ -150,7 +152,7 @@ DosError Drives::StoreBits(char drive, const std::filesystem::path& real, uint8_
   Drive& mounted = drives_[static_cast<size_t>(index)];
   if (mounted.extendedAttributes) {
     bool unsupported = false;
-    const DosError error = host::StoreAttributes(real, bits, defaults, unsupported);
+    const DosError error = host_files::StoreAttributes(real, bits, defaults, unsupported);
     if (!unsupported) return error;
     mounted.extendedAttributes = false;
   }
@@ -159,31 +161,31 @@ DosError Drives::StoreBits(char drive, const std::filesystem::path& real, uint8_
 }
 
 uint8_t Drives::Attributes(const Location& location) const {
-  const host::Entry& entry = location.entry;
+  const host_files::Entry& entry = location.entry;
   uint8_t bits = StoredBits(location.path.drive, entry.real).value_or(DefaultBits(entry));
-  if (entry.kind == host::Kind::Directory) bits |= attr::Directory;
-  if (host::ReadOnly(entry)) bits |= attr::ReadOnly;
+  if (entry.kind == host_files::Kind::Directory) bits |= attr::Directory;
+  if (host_files::ReadOnly(entry)) bits |= attr::ReadOnly;
   if (!location.path.names.empty() && location.path.names.back().front() == '.') bits |= attr::Hidden;
   return bits;
 }
 
 DosError Drives::SetAttributes(const Location& location, uint8_t attributes) {
-  const host::Entry& entry = location.entry;
+  const host_files::Entry& entry = location.entry;
   if ((attributes & (attr::Volume | attr::Directory)) != 0 || location.path.names.empty()) {
     return DosError::AccessDenied;
   }
-  if (entry.kind != host::Kind::File && entry.kind != host::Kind::Directory) return DosError::FileNotFound;
+  if (entry.kind != host_files::Kind::File && entry.kind != host_files::Kind::Directory) return DosError::FileNotFound;
   // A file without write permission takes no extended attribute: the
   // permission goes last when set and first when cleared.
   const bool readOnly = (attributes & attr::ReadOnly) != 0;
   if (!readOnly) {
-    if (const DosError error = host::SetReadOnly(entry, false); error != DosError::None) return error;
+    if (const DosError error = host_files::SetReadOnly(entry, false); error != DosError::None) return error;
   }
   if (const DosError error = StoreBits(location.path.drive, entry.real, attributes, DefaultBits(entry));
       error != DosError::None) {
     return error;
   }
-  return readOnly ? host::SetReadOnly(entry, true) : DosError::None;
+  return readOnly ? host_files::SetReadOnly(entry, true) : DosError::None;
 }
 
 void Drives::MoveAttributes(const std::filesystem::path& from, const std::filesystem::path& to) {

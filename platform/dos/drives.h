@@ -28,7 +28,7 @@ struct MountOptions {
 struct Location {
   DosPath path;          // canonical, existing names in the host's letter case
   std::filesystem::path host;  // the entry, or where it would be created
-  host::Entry entry;
+  host_files::Entry entry;
 };
 
 // Interrupt 21h function 36h: the drive's size in 16-bit clusters.
@@ -72,8 +72,8 @@ class Drives {
   // After a write: the archive bit.
   void MarkArchive(char drive, const std::filesystem::path& real);
 
-  const host::NameIndex& names() const { return names_; }
-  // For a command that ends within moments (host::NameIndex).
+  const host_files::NameIndex& names() const { return names_; }
+  // For a command that ends within moments (host_files::NameIndex).
   void KeepNamesWithoutWatches() { names_.KeepWithoutWatches(); }
 
  private:
@@ -86,7 +86,7 @@ class Drives {
   char LetterOf(uint8_t drive) const;  // drive numbers: 0 the current drive, 1 A:
   const Drive* Find(char letter) const;
   // An exact host name first, else the name in either case.
-  std::optional<host::Listed> FindName(const std::filesystem::path& directory, const std::string& name) const;
+  std::optional<host_files::Listed> FindName(const std::filesystem::path& directory, const std::string& name) const;
   std::optional<uint8_t> StoredBits(char drive, const std::filesystem::path& real) const;
   DosError StoreBits(char drive, const std::filesystem::path& real, uint8_t bits, uint8_t defaults);
 
@@ -95,7 +95,7 @@ class Drives {
   // Attributes of drives whose host keeps none, by host path.
   std::map<std::string, uint8_t> sessionAttributes_;
   // A cache of what the host holds: looking a name up changes nothing DOS sees.
-  mutable host::NameIndex names_;
+  mutable host_files::NameIndex names_;
 };
 
 }  // namespace dos

@@ -128,7 +128,8 @@ Result<Handle> Files::Install(std::shared_ptr<OpenFile> file) {
 }
 
 Result<Handle> Files::OpenHost(const Location& location, int flags, Access access) {
-  const std::filesystem::path& path = location.entry.kind == host::Kind::Missing ? location.host : location.entry.real;
+  const std::filesystem::path& path =
+      location.entry.kind == host_files::Kind::Missing ? location.host : location.entry.real;
   const int fd = ::open(path.c_str(), flags | HostFlags(access), 0666);
   if (fd < 0) return FromErrno(errno);
   struct stat info {};
@@ -144,18 +145,18 @@ Result<Handle> Files::Open(std::string_view path, Access access) {
   const Result<Location> location = drives_.Locate(path);
   if (!location) return location.error();
   switch (location->entry.kind) {
-    case host::Kind::Missing:
-    case host::Kind::Blocked: return DosError::FileNotFound;
-    case host::Kind::Directory: return DosError::AccessDenied;
-    case host::Kind::File: break;
+    case host_files::Kind::Missing:
+    case host_files::Kind::Blocked: return DosError::FileNotFound;
+    case host_files::Kind::Directory: return DosError::AccessDenied;
+    case host_files::Kind::File: break;
   }
-  if (Writes(access) && host::ReadOnly(location->entry)) return DosError::AccessDenied;
+  if (Writes(access) && host_files::ReadOnly(location->entry)) return DosError::AccessDenied;
   return OpenHost(*location, O_NOFOLLOW, access);
 }
 
 Result<Handle> Files::CreateAt(const Location& location, uint8_t attributes) {
   if ((attributes & (attr::Volume | attr::Directory)) != 0) return DosError::AccessDenied;
-  const bool existing = location.entry.kind == host::Kind::File;
+  const bool existing = location.entry.kind == host_files::Kind::File;
   Result<Handle> handle = OpenHost(location, existing ? O_TRUNC | O_NOFOLLOW : O_CREAT | O_EXCL, Access::ReadWrite);
   if (!handle) return handle;
   // The new file takes the attributes it is created with, and the archive
@@ -174,12 +175,12 @@ Result<Handle> Files::Create(std::string_view path, uint8_t attributes) {
   const Result<Location> location = drives_.Locate(path);
   if (!location) return location.error();
   switch (location->entry.kind) {
-    case host::Kind::Directory:
-    case host::Kind::Blocked: return DosError::AccessDenied;
-    case host::Kind::File:
-      if (host::ReadOnly(location->entry)) return DosError::AccessDenied;
+    case host_files::Kind::Directory:
+    case host_files::Kind::Blocked: return DosError::AccessDenied;
+    case host_files::Kind::File:
+      if (host_files::ReadOnly(location->entry)) return DosError::AccessDenied;
       break;
-    case host::Kind::Missing: break;
+    case host_files::Kind::Missing: break;
   }
   return CreateAt(*location, attributes);
 }
@@ -188,7 +189,7 @@ Result<Handle> Files::CreateNew(std::string_view path, uint8_t attributes) {
   if (const DosError fault = faults_.Next(FileCall::Open).error; fault != DosError::None) return fault;
   const Result<Location> location = drives_.Locate(path);
   if (!location) return location.error();
-  if (location->entry.kind != host::Kind::Missing) return DosError::FileExists;
+  if (location->entry.kind != host_files::Kind::Missing) return DosError::FileExists;
   return CreateAt(*location, attributes);
 }
 
@@ -322,8 +323,8 @@ DosError Files::SetStamp(Handle handle, Stamp stamp) {
 Result<uint8_t> Files::GetAttributes(std::string_view path) {
   const Result<Location> location = drives_.Locate(path);
   if (!location) return location.error();
-  const host::Kind kind = location->entry.kind;
-  if (location->path.names.empty() || (kind != host::Kind::File && kind != host::Kind::Directory)) {
+  const host_files::Kind kind = location->entry.kind;
+  if (location->path.names.empty() || (kind != host_files::Kind::File && kind != host_files::Kind::Directory)) {
     return DosError::FileNotFound;
   }
   return drives_.Attributes(*location);
@@ -338,8 +339,8 @@ DosError Files::SetAttributes(std::string_view path, uint8_t attributes) {
 DosError Files::Rename(std::string_view from, std::string_view to, bool replace) {
   const Result<Location> source = drives_.Locate(from);
   if (!source) return source.error();
-  const host::Kind kind = source->entry.kind;
-  if (kind != host::Kind::File && kind != host::Kind::Directory) return DosError::FileNotFound;
+  const host_files::Kind kind = source->entry.kind;
+  if (kind != host_files::Kind::File && kind != host_files::Kind::Directory) return DosError::FileNotFound;
   const Result<DosPath> wanted = drives_.Canonical(to);
   if (!wanted) return wanted.error();
   if (wanted->drive != source->path.drive) return DosError::NotSameDevice;
@@ -347,11 +348,11 @@ DosError Files::Rename(std::string_view from, std::string_view to, bool replace)
   const Result<Location> target = drives_.Locate(*wanted);
   if (!target) return target.error();
   std::filesystem::path destination = target->host;
-  if (target->entry.kind != host::Kind::Missing) {
+  if (target->entry.kind != host_files::Kind::Missing) {
     if (target->entry.real == source->entry.real) {
       // The same entry under another letter case: the name as given.
-      destination = target->host.parent_path() / host::HostNameOf(wanted->names.back());
-    } else if (!replace || target->entry.kind != host::Kind::File || host::ReadOnly(target->entry)) {
+      destination = target->host.parent_path() / host_files::HostNameOf(wanted->names.back());
+    } else if (!replace || target->entry.kind != host_files::Kind::File || host_files::ReadOnly(target->entry)) {
       return DosError::AccessDenied;
     }
   }
@@ -360,7 +361,7 @@ DosError Files::Rename(std::string_view from, std::string_view to, bool replace)
     const DosError error = FromErrno(errno);
     return error == DosError::GeneralFailure ? DosError::AccessDenied : error;
   }
-  if (target->entry.kind == host::Kind::File && target->entry.real != source->entry.real) {
+  if (target->entry.kind == host_files::Kind::File && target->entry.real != source->entry.real) {
     drives_.MoveAttributes(target->entry.real, {});
   }
   if (source->host == source->entry.real) drives_.MoveAttributes(source->host, destination);
@@ -371,12 +372,12 @@ DosError Files::Delete(std::string_view path) {
   const Result<Location> location = drives_.Locate(path);
   if (!location) return location.error();
   switch (location->entry.kind) {
-    case host::Kind::Missing:
-    case host::Kind::Blocked: return DosError::FileNotFound;
-    case host::Kind::Directory: return DosError::AccessDenied;
-    case host::Kind::File: break;
+    case host_files::Kind::Missing:
+    case host_files::Kind::Blocked: return DosError::FileNotFound;
+    case host_files::Kind::Directory: return DosError::AccessDenied;
+    case host_files::Kind::File: break;
   }
-  if (host::ReadOnly(location->entry)) return DosError::AccessDenied;
+  if (host_files::ReadOnly(location->entry)) return DosError::AccessDenied;
   if (unlink(location->host.c_str()) != 0) return FromErrno(errno);
   if (location->host == location->entry.real) drives_.MoveAttributes(location->host, {});
   return DosError::None;

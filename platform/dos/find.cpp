@@ -44,9 +44,9 @@ bool Take(const Drives& drives, DiskTransferArea& area, size_t index) {
     location.path.names.push_back(dosName);
     const std::optional<std::filesystem::path> root = drives.HostRoot(search.drive);
     if (!root) return false;
-    location.entry = host::Inspect(location.host, *root);
+    location.entry = host_files::Inspect(location.host, *root);
   }
-  if (location.entry.kind != host::Kind::File && location.entry.kind != host::Kind::Directory) return false;
+  if (location.entry.kind != host_files::Kind::File && location.entry.kind != host_files::Kind::Directory) return false;
   uint8_t attributes = drives.Attributes(location);
   if (dosName == "." || dosName == "..") attributes = static_cast<uint8_t>(attributes & ~attr::Hidden);
   if (!AttributesMatch(attributes, search.mask)) return false;
@@ -79,7 +79,7 @@ DosError FindFirst(const Drives& drives, DiskTransferArea& area, std::string_vie
   path->names.pop_back();
   const Result<Location> directory = drives.Locate(*path);
   if (!directory) return directory.error();
-  if (directory->entry.kind != host::Kind::Directory) return DosError::PathNotFound;
+  if (directory->entry.kind != host_files::Kind::Directory) return DosError::PathNotFound;
 
   DiskTransferArea::Search& search = area.search;
   search.drive = path->drive;
@@ -95,11 +95,11 @@ DosError FindFirst(const Drives& drives, DiskTransferArea& area, std::string_vie
     // One name: looked up as a path is, without listing the directory.
     path->names.push_back(wanted);
     const Result<Location> named = drives.Locate(*path);
-    if (named && named->entry.kind != host::Kind::Missing) {
+    if (named && named->entry.kind != host_files::Kind::Missing) {
       search.candidates.push_back({named->path.names.back(), named->host.filename().string()});
     }
   } else {
-    for (host::Listed& entry : host::ListDirectory(search.directory)) {
+    for (host_files::Listed& entry : host_files::ListDirectory(search.directory)) {
       if (MatchesPattern(entry.dosName, wanted)) search.candidates.push_back(std::move(entry));
     }
   }

@@ -31,7 +31,7 @@ struct DiskTransferArea {
     char drive = 0;
     std::filesystem::path directory;  // host, real
     std::vector<std::string> names;   // DOS names of the directory
-    std::vector<host::Listed> candidates;  // the names that match, in order
+    std::vector<host_files::Listed> candidates;  // the names that match, in order
     size_t next = 0;
     uint8_t mask = 0;
   };

@@ -50,7 +50,7 @@ std::time_t FromDosStamp(Stamp stamp) {
   return std::mktime(&local);
 }
 
-namespace host {
+namespace host_files {
 
 std::optional<std::string> DosNameOf(std::string_view hostName) {
   std::string name;
@@ -165,5 +165,5 @@ DosError SetModified(const std::filesystem::path& path, Stamp stamp) {
   return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 ? DosError::None : FromErrno(errno);
 }
 
-}  // namespace host
+}  // namespace host_files
 }  // namespace dos

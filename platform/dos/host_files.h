@@ -39,7 +39,7 @@ struct Stamp {
 Stamp ToDosStamp(std::time_t time);
 std::time_t FromDosStamp(Stamp stamp);
 
-namespace host {
+namespace host_files {
 
 // The DOS name of a host name (UTF-8 to code page 437), if DOS can hold it.
 std::optional<std::string> DosNameOf(std::string_view hostName);
@@ -79,5 +79,5 @@ DosError StoreAttributes(const std::filesystem::path& path, uint8_t bits, uint8_
 
 DosError SetModified(const std::filesystem::path& path, Stamp stamp);
 
-}  // namespace host
+}  // namespace host_files
 }  // namespace dos

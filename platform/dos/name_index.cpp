@@ -14,7 +14,7 @@
 #include "platform/dos/paths.h"
 #include "platform/pc/cp437.h"
 
-namespace dos::host {
+namespace dos::host_files {
 namespace {
 
 constexpr size_t MaxDirectories = 16;
@@ -240,4 +240,4 @@ std::optional<Listed> NameIndex::Find(const std::filesystem::path& path, std::st
   return found;
 }
 
-}  // namespace dos::host
+}  // namespace dos::host_files

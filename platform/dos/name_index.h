@@ -22,7 +22,7 @@
 
 #include "platform/dos/host_files.h"
 
-namespace dos::host {
+namespace dos::host_files {
 
 class NameIndex {
  public:
@@ -88,4 +88,4 @@ class NameIndex {
   uint64_t listings_ = 0;
 };
 
-}  // namespace dos::host
+}  // namespace dos::host_files

@@ -8,7 +8,7 @@ namespace pc {
 namespace {
 
 // What each byte shows on a PC screen; 00h shows as a blank.
-constexpr std::array<char32_t, 256> kGlyphs = {
+constexpr std::array<char32_t, 256> Glyphs = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
@@ -51,7 +51,7 @@ struct Utf8Table {
 constexpr Utf8Table BuildUtf8Table() {
   Utf8Table table;
   for (size_t i = 0; i < 256; ++i) {
-    const char32_t ch = kGlyphs[i];
+    const char32_t ch = Glyphs[i];
     std::array<char, 4>& out = table.bytes[i];
     if (ch < 0x80) {
       out[0] = static_cast<char>(ch);
@@ -74,7 +74,7 @@ constexpr Utf8Table Utf8 = BuildUtf8Table();
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
+char32_t Cp437ToUnicode(uint8_t code) { return Glyphs[code]; }
 
 std::string_view Cp437ToUtf8(uint8_t code) {
   return {Utf8.bytes[code].data(), Utf8.length[code]};
@@ -85,7 +85,7 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
   if (ch < 0x20) return static_cast<uint8_t>(ch);  // control characters stand for themselves
   static const std::vector<std::pair<char32_t, uint8_t>> reverse = [] {
     std::vector<std::pair<char32_t, uint8_t>> pairs;
-    for (int i = 1; i < 256; ++i) pairs.emplace_back(kGlyphs[static_cast<size_t>(i)], static_cast<uint8_t>(i));
+    for (int i = 1; i < 256; ++i) pairs.emplace_back(Glyphs[static_cast<size_t>(i)], static_cast<uint8_t>(i));
     std::sort(pairs.begin(), pairs.end());
     return pairs;
   }();
@@ -149,6 +149,14 @@ std::string UpperCase(std::string_view text) {
   std::string upper(text);
   for (char& ch : upper) ch = UpperChar(ch);
   return upper;
+}
+
+bool UpperStartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (UpperChar(text[i]) != prefix[i]) return false;
+  }
+  return true;
 }
 
 std::string AsciiUpperCase(std::string_view text) {

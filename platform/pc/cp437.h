@@ -45,6 +45,8 @@ inline constexpr std::array<char, 256> Capitals = [] {
 // in the upper-case copy is the same position in the original.
 constexpr char UpperChar(char ch) { return Capitals[static_cast<uint8_t>(ch)]; }
 std::string UpperCase(std::string_view text);
+// Whether the upper-case copy of text begins with prefix, without making the copy.
+bool UpperStartsWith(std::string_view text, std::string_view prefix);
 
 // The ASCII rule, as command lines, environment names and typed letters are
 // read: a-z only.

@@ -18,7 +18,7 @@ struct CellLook {
 CellLook LookOf(uint8_t attr, bool monochrome, bool blink);
 
 // The sixteen colours as the VGA shows them, 0xRRGGBB.
-constexpr std::array<uint32_t, 16> kColourRgb = {
+constexpr std::array<uint32_t, 16> ColourRgb = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };

@@ -17,7 +17,7 @@ struct KeyRow {
   uint16_t normal, shifted, ctrl, alt;
 };
 
-constexpr std::array<KeyRow, 48> kCharacterKeys = {{
+constexpr std::array<KeyRow, 48> CharacterKeys = {{
     {0x011B, 0x011B, 0x011B, 0x0100},  // Esc
     {0x0231, 0x0221, 0x0000, 0x7800}, {0x0332, 0x0340, 0x0300, 0x7900},
     {0x0433, 0x0423, 0x0000, 0x7A00}, {0x0534, 0x0524, 0x0000, 0x7B00},
@@ -46,20 +46,20 @@ constexpr std::array<KeyRow, 48> kCharacterKeys = {{
     {0x316E, 0x314E, 0x310E, 0x3100}, {0x326D, 0x324D, 0x320D, 0x3200},
 }};
 
-constexpr std::array<KeyRow, 4> kMoreCharacterKeys = {{
+constexpr std::array<KeyRow, 4> MoreCharacterKeys = {{
     {0x332C, 0x333C, 0x0000, 0x3300}, {0x342E, 0x343E, 0x0000, 0x3400},
     {0x352F, 0x353F, 0x0000, 0x3500}, {0x3920, 0x3920, 0x3920, 0x3920},  // Space
 }};
 
 // Where the German layout differs: Y and Z swapped, the umlauts and sharp s.
-constexpr std::array<KeyRow, 6> kGermanKeys = {{
+constexpr std::array<KeyRow, 6> GermanKeys = {{
     {0x157A, 0x155A, 0x151A, 0x1500}, {0x2C79, 0x2C59, 0x2C19, 0x2C00},
     {0x2794, 0x2799, 0x0000, 0x2700}, {0x2884, 0x288E, 0x0000, 0x2800},
     {0x1A81, 0x1A9A, 0x1A1B, 0x1A00}, {0x0CE1, 0x0C3F, 0x0C1F, 0x8200},
 }};
 
 // In NamedKey order.
-constexpr std::array<KeyRow, 27> kNamedKeys = {{
+constexpr std::array<KeyRow, 27> NamedKeys = {{
     {0x1C0D, 0x1C0D, 0x1C0A, 0x1C00},  // Enter
     {0x011B, 0x011B, 0x011B, 0x0100},  // Esc
     {0x0F09, 0x0F00, 0x9400, 0xA500},  // Tab
@@ -83,7 +83,7 @@ constexpr std::array<KeyRow, 27> kNamedKeys = {{
     {0x8500, 0x8700, 0x8900, 0x8B00}, {0x8600, 0x8800, 0x8A00, 0x8C00},  // F11 F12
 }};
 
-constexpr std::array<std::string_view, 27> kNamedKeyNames = {
+constexpr std::array<std::string_view, 27> NamedKeyNames = {
     "Enter", "Esc", "Tab", "Backspace", "Space", "Ins", "Del", "Home", "End",
     "PgUp", "PgDn", "Up", "Down", "Left", "Right",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
@@ -112,22 +112,22 @@ const KeyRow* FindCharacterKey(uint8_t code, Layout layout, bool& shifted) {
   };
   auto replacedByLayout = [&](const KeyRow* row) {
     if (layout != Layout::De || row == nullptr) return false;
-    for (const KeyRow& german : kGermanKeys) {
+    for (const KeyRow& german : GermanKeys) {
       if (Scan(german.normal) == Scan(row->normal)) return true;
     }
     return false;
   };
   if (layout == Layout::De) {
-    if (const KeyRow* row = search(kGermanKeys)) return row;
+    if (const KeyRow* row = search(GermanKeys)) return row;
   }
-  for (const KeyRow* row : {search(kCharacterKeys), search(kMoreCharacterKeys)}) {
+  for (const KeyRow* row : {search(CharacterKeys), search(MoreCharacterKeys)}) {
     if (row != nullptr && !replacedByLayout(row)) return row;
   }
   return nullptr;
 }
 
 const KeyRow* FindControlKey(uint8_t code) {
-  for (const KeyRow& row : kCharacterKeys) {
+  for (const KeyRow& row : CharacterKeys) {
     if (row.ctrl != 0 && Char(row.ctrl) == code && Char(row.normal) >= 0x20) return &row;
   }
   return nullptr;
@@ -163,7 +163,7 @@ uint8_t ShiftBits(Modifiers mods) {
 }
 
 std::optional<KeyEvent> KeyForNamed(NamedKey key, Modifiers mods) {
-  const uint16_t word = Column(kNamedKeys[static_cast<size_t>(key)], mods);
+  const uint16_t word = Column(NamedKeys[static_cast<size_t>(key)], mods);
   if (word == 0) return std::nullopt;
   return KeyEvent{word, ShiftBits(mods)};
 }
@@ -194,8 +194,8 @@ uint8_t KeyScanCode(uint16_t word) {
   const auto gives = [word](const KeyRow& row) {
     return word == row.normal || word == row.shifted || word == row.ctrl || word == row.alt;
   };
-  for (const auto& rows : {std::span<const KeyRow>(kCharacterKeys), std::span<const KeyRow>(kMoreCharacterKeys),
-                           std::span<const KeyRow>(kGermanKeys), std::span<const KeyRow>(kNamedKeys)}) {
+  for (const auto& rows : {std::span<const KeyRow>(CharacterKeys), std::span<const KeyRow>(MoreCharacterKeys),
+                           std::span<const KeyRow>(GermanKeys), std::span<const KeyRow>(NamedKeys)}) {
     for (const KeyRow& row : rows) {
       // F11 and F12 (57h, 58h) have words of their own even alone.
       if (gives(row)) return Scan(row.normal) >= 0x85 ? static_cast<uint8_t>(Scan(row.normal) - 0x2E) : Scan(row.normal);
@@ -205,8 +205,8 @@ uint8_t KeyScanCode(uint16_t word) {
 }
 
 std::optional<NamedKey> NamedKeyFromName(std::string_view name) {
-  for (size_t i = 0; i < kNamedKeyNames.size(); ++i) {
-    if (EqualsIgnoringCase(name, kNamedKeyNames[i])) return static_cast<NamedKey>(i);
+  for (size_t i = 0; i < NamedKeyNames.size(); ++i) {
+    if (EqualsIgnoringCase(name, NamedKeyNames[i])) return static_cast<NamedKey>(i);
   }
   return std::nullopt;
 }

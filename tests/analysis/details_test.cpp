@@ -19,7 +19,7 @@ struct DetailsCase {
   const char* access;
 };
 
-const DetailsCase kCases[] = {
+const DetailsCase Cases[] = {
     {"SUB Draw (x, y) STATIC ", "(x, y)", "SUB ", "STATIC ", "PRIVATE "},
     {"SUB Init ", "()", "SUB ", "LOCAL ", "PRIVATE "},
     {"FUNCTION Total (a() AS INTEGER) PUBLIC ", "(a() AS INTEGER)", "FUNCTION ", "LOCAL ", "PUBLIC "},
@@ -46,7 +46,7 @@ const DetailsCase kCases[] = {
 };
 
 TEST(ProcedureDetails, Table) {
-  for (const DetailsCase& c : kCases) {
+  for (const DetailsCase& c : Cases) {
     SCOPED_TRACE(c.declaration);
     const DetailLines lines = DetailsOf(c.declaration);
     EXPECT_EQ(lines.parameters, std::string("Parameters: ") + c.parameters);

@@ -24,7 +24,7 @@ struct EntryCase {
   std::string parsedName;  // what ProcedureName reads back
 };
 
-const EntryCase kEntries[] = {
+const EntryCase Entries[] = {
     {"Draw", true, "SUB Draw (x) ", "Draw (...)", "Draw"},
     {"Tick", false, "SUB Tick STATIC ", "Tick ()", "Tick"},
     {"FNMax", true, "DEF FNMax(a, b) ", "FNMax (...)", "FNMax"},
@@ -36,7 +36,7 @@ const EntryCase kEntries[] = {
 };
 
 TEST(ProcedureEntry, DisplayFieldThenDeclarationFromColumn41) {
-  for (const EntryCase& c : kEntries) {
+  for (const EntryCase& c : Entries) {
     SCOPED_TRACE(c.name);
     const std::string entry = ProcedureEntry(c.name, c.bracketed, c.declaration);
     EXPECT_EQ(entry, Padded(c.field, DisplayWidth) + c.declaration);

@@ -14,10 +14,10 @@ std::string Where(TestDos& t, std::string_view path) {
   const Result<Location> location = t.dos.drives().Locate(path);
   if (!location) return "error " + std::to_string(static_cast<int>(location.error()));
   switch (location->entry.kind) {
-    case host::Kind::Missing: return "missing " + location->path.Text();
-    case host::Kind::Blocked: return "blocked";
-    case host::Kind::Directory: return "dir " + location->host.lexically_relative(t.c.path()).string();
-    case host::Kind::File: return "file " + location->host.lexically_relative(t.c.path()).string();
+    case host_files::Kind::Missing: return "missing " + location->path.Text();
+    case host_files::Kind::Blocked: return "blocked";
+    case host_files::Kind::Directory: return "dir " + location->host.lexically_relative(t.c.path()).string();
+    case host_files::Kind::File: return "file " + location->host.lexically_relative(t.c.path()).string();
   }
   return "";
 }

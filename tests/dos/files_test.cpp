@@ -314,7 +314,7 @@ TEST(Stamps, ASaveKeepsDateTimeAndReadOnlyAndSetsTheArchiveBit) {
   Files& files = t.dos.files();
   ASSERT_EQ(files.SetAttributes("KVX.EXE", attr::ReadOnly), DosError::None);
   const Stamp before{0x2CC6, 0x5000};
-  host::SetModified(file, before);
+  host_files::SetModified(file, before);
   const uint8_t attributes = *files.GetAttributes("KVX.EXE") | attr::Archive;
   ASSERT_EQ(files.SetAttributes("KVX.EXE", attributes & ~attr::ReadOnly), DosError::None);
   const Handle handle = *files.Open("KVX.EXE", Access::ReadWrite);

@@ -87,7 +87,7 @@ TEST(Find, ListsMatchesInNameOrderWithTheMaskRules) {
 TEST(Find, FillsTheEntryFound) {
   TestDos t;
   const auto file = t.c.Write("App.Bas", "12345");
-  ASSERT_EQ(host::SetModified(file, {0x5865, 0x70E4}), DosError::None);  // 2024-03-05 14:07:08
+  ASSERT_EQ(host_files::SetModified(file, {0x5865, 0x70E4}), DosError::None);  // 2024-03-05 14:07:08
   ASSERT_EQ(t.dos.FindFirst("app.bas", 0x37), DosError::None);
   const FoundEntry& found = t.dos.dta().found;
   EXPECT_EQ(found.name, "APP.BAS");

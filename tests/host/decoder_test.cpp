@@ -16,7 +16,7 @@ struct KeyCase {
 };
 
 // What xterm, tmux and the Linux console send.
-const KeyCase kKeys[] = {
+const KeyCase Keys[] = {
     {"\x1b[1;3Q", 0x6900, Alt},   {"\x1b[6;5~", 0x7600, Ctrl},  {"\x1b[Z", 0x0F00, Shift},
     {"\x1b[24~", 0x8600, 0},      {"\x1b[1;2P", 0x5400, Shift}, {"\x1b[25~", 0x5400, Shift},  // F13 of the Linux console
     {"\x1bs", 0x1F00, Alt},       {"\x1b ", 0x3920, Alt},       {"\x03", 0x2E03, Ctrl},
@@ -29,7 +29,7 @@ const KeyCase kKeys[] = {
 
 TEST(Decoder, TerminalSequencesBecomeBiosKeyWords) {
   for (const char* term : {"xterm-256color", "tmux-256color", "screen", "linux"}) {
-    for (const KeyCase& c : kKeys) {
+    for (const KeyCase& c : Keys) {
       SCOPED_TRACE(std::string(term) + " " + c.bytes);
       Decoder decoder(term, pc::Layout::Us);
       decoder.Push(c.bytes);

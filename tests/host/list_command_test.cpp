@@ -114,7 +114,7 @@ struct LineCase {
   const char* declaration;
 };
 
-const LineCase kLines[] = {
+const LineCase Lines[] = {
     {"SUB Draw (x)", "Draw (...)", "SUB Draw (x) "},
     {"   sub  Draw (x)", "Draw (...)", "sub  Draw (x) "},
     {"SUB\tDraw", "Draw ()", "SUB Draw "},
@@ -142,7 +142,7 @@ const LineCase kLines[] = {
 
 TEST(ListScan, EachSourceLineGivesItsEntry) {
   ListDrive drive;
-  for (const LineCase& c : kLines) {
+  for (const LineCase& c : Lines) {
     SCOPED_TRACE(c.line);
     const Listed listed = drive.Main(std::string(c.line) + "\r\n");
     ASSERT_EQ(listed.code, 0) << listed.err;
@@ -245,7 +245,7 @@ TEST(ListScan, IncludeFilesAreLocatedAsWrittenThenInTheDirectories) {
   const dos::Stamp stamp{static_cast<uint16_t>((1998 - 1980) << 9 | 7 << 5 | 6),  // 06-07-98
                          static_cast<uint16_t>(9 << 11 | 5 << 5)};           // 09:05
   for (const char* file : {"WORK/HERE.INC", "INC/INDIR.INC", "INC/BOTH.INC", "WORK/BOTH.INC", "HDR/LIB.H", "HDR/X.INC"}) {
-    ASSERT_EQ(dos::host::SetModified(drive.c.Write(file), stamp), dos::DosError::None);
+    ASSERT_EQ(dos::host_files::SetModified(drive.c.Write(file), stamp), dos::DosError::None);
   }
   drive.c.Write("WORK/APP.BAS",
                 "$INCLUDE \"HERE.INC\"\r\n$INCLUDE \"INDIR.INC\"\r\n$INCLUDE \"BOTH.INC\"\r\n"

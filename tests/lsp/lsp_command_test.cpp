@@ -29,8 +29,7 @@ TEST(LspCommand, OptionsAndTheirErrors) {
   for (const Case& c : cases) {
     EXPECT_EQ(ParseLspOptions(c.args).error, c.error);
   }
-  const std::vector<std::string_view> args{"--include-dir", "C:\\INC", "--header-dir", "hdr", "--dialect", "qb"};
-  const ParsedLsp parsed = ParseLspOptions(args);
+  const ParsedLsp parsed = ParseLspOptions(cases[0].args);
   EXPECT_EQ(parsed.options.includeDir, "C:\\INC");
   EXPECT_EQ(parsed.options.headerDir, "hdr");
   EXPECT_EQ(parsed.options.dialect, analysis::Dialect::Qb);

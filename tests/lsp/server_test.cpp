@@ -15,8 +15,12 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int ServerNotInitialized = -32002;
+constexpr int ParseError = -32700;
 constexpr int InvalidRequest = -32600;
+constexpr int MethodNotFound = -32601;
+constexpr int InvalidParams = -32602;
+constexpr int ServerNotInitialized = -32002;
+constexpr int RequestFailed = -32803;
 
 // A project: the main program includes one file from its own folder, one
 // from the include directory, a header from the header directory and one
@@ -103,15 +107,16 @@ TEST(Server, BadInputGetsAnErrorAnswerOrALogMessageAndTheServerGoesOn) {
   };
   const std::string main = UriOfPath(project / "MAIN.BAS");
   const Case cases[] = {
-      {Frame("{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\""), -32700},
+      {Frame("{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\""), ParseError},
       {Frame("[1, 2]"), InvalidRequest},
       {Frame(R"({"jsonrpc":"2.0","id":2})"), InvalidRequest},
-      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), -32601},
-      {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), -32602},
-      {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), -32602},
-      {Frame(R"({"jsonrpc":"2.0","id":6,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" + UriOfPath(project / "NONE.BAS") + R"("}}})"), -32803},
-      {Frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":99,"character":0}}})"), -32602},
-      {Frame(R"({"jsonrpc":"2.0","id":8,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":-1,"character":0}}})"), -32602},
+      {Frame(R"({"jsonrpc":"2.0","id":{"n":2},"method":"textDocument/hover","params":{}})"), InvalidRequest},
+      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), MethodNotFound},
+      {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":6,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" + UriOfPath(project / "NONE.BAS") + R"("}}})"), RequestFailed},
+      {Frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":99,"character":0}}})"), InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":8,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":-1,"character":0}}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":")" + main + R"("},"contentChanges":[]}})"), 0},
       {Frame(R"({"jsonrpc":"2.0","method":"custom/thing","params":{}})"), 0},
       {"Content-Length: many\r\n\r\n", 0},
@@ -174,15 +179,26 @@ TEST(Server, AnOpenDocumentCountsAndItsChangesAddAndRemoveProcedures) {
   };
   client.Open(file, "SUB One\r\nEND SUB\r\nSUB Two\r\nEND SUB\r\n");
   EXPECT_EQ(names(), (std::vector<std::string>{"One", "Two"}));
+  // What the server sent back.
   const auto change = [&](int version, json changes) {
-    client.Notify("textDocument/didChange", {{"textDocument", {{"uri", UriOfPath(file)}, {"version", version}}},
-                                             {"contentChanges", changes}});
+    return client.Send({{"jsonrpc", "2.0"},
+                        {"method", "textDocument/didChange"},
+                        {"params", {{"textDocument", {{"uri", UriOfPath(file)}, {"version", version}}},
+                                    {"contentChanges", changes}}}});
   };
   // Two changes in one notification: Two goes, Three and Four come.
   change(2, {{{"range", RangeJson(2, 0, 4)}, {"text", ""}}, {{"range", RangeJson(2, 0, 0)}, {"text", "SUB Three\nSUB Four\n"}}});
   EXPECT_EQ(names(), (std::vector<std::string>{"One", "Three", "Four"}));
   change(3, {{{"text", "FUNCTION Whole\n"}}});
   EXPECT_EQ(names(), (std::vector<std::string>{"Whole"}));
+  // A range outside the text is logged; the changes after it, which count
+  // from it, go with it, and those before it stay.
+  const std::vector<json> sent = change(4, {{{"range", RangeJson(0, 0, 0)}, {"text", "SUB First\n"}},
+                                            {{"range", RangeJson(9, 0, 0)}, {"text", "SUB Lost\n"}},
+                                            {{"range", RangeJson(0, 0, 0)}, {"text", "SUB Never\n"}}});
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent[0]["method"], "window/logMessage");
+  EXPECT_EQ(names(), (std::vector<std::string>{"First", "Whole"}));
   client.Notify("textDocument/didClose", Client::Document(file));
   EXPECT_EQ(names(), (std::vector<std::string>{"Total%"}));  // the disk's again
 }

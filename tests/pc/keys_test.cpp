@@ -16,7 +16,7 @@ struct NameCase {
   uint8_t shifts;
 };
 
-const NameCase kNames[] = {
+const NameCase Names[] = {
     {"Enter", Layout::Us, 0x1C0D, 0},        {"Esc", Layout::Us, 0x011B, 0},
     {"Alt+F2", Layout::Us, 0x6900, Alt},     {"Ctrl+PgDn", Layout::Us, 0x7600, Ctrl},
     {"Shift+Tab", Layout::Us, 0x0F00, Shift}, {"F12", Layout::Us, 0x8600, 0},
@@ -32,7 +32,7 @@ const NameCase kNames[] = {
 };
 
 TEST(Keys, NamesGiveBiosWordsAndHeldModifiers) {
-  for (const NameCase& c : kNames) {
+  for (const NameCase& c : Names) {
     SCOPED_TRACE(c.name);
     const std::optional<KeyEvent> key = KeyFromName(c.name, c.layout);
     ASSERT_TRUE(key.has_value());

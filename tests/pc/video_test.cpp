@@ -17,7 +17,7 @@ struct AdapterCase {
   uint16_t equipmentVideoBits;
 };
 
-const AdapterCase kAdapters[] = {
+const AdapterCase Adapters[] = {
     {Adapter::Vga, 50, 3, 49, 0x1A, 0x03, 0x00},
     {Adapter::Ega, 43, 3, 42, 0x00, 0x03, 0x00},
     {Adapter::Cga, 25, 3, 0, 0x00, 0x10, 0x20},
@@ -25,7 +25,7 @@ const AdapterCase kAdapters[] = {
 };
 
 TEST(Video, PowerOnSetsUpEachAdapter) {
-  for (const AdapterCase& c : kAdapters) {
+  for (const AdapterCase& c : Adapters) {
     SCOPED_TRACE(static_cast<int>(c.adapter));
     MachineConfig config;
     config.adapter = c.adapter;

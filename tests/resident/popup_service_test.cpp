@@ -381,7 +381,7 @@ struct SwapCase {
   bool swapFile;  // else expanded memory, or nothing when the sleep failed
 };
 
-const SwapCase kSwapCases[] = {
+const SwapCase SwapCases[] = {
     {4096, true, "C:\\TEST-SWP.$$$", dos::DosError::None, false},
     {4096, true, "no path needed", dos::DosError::None, false},
     {0, true, "C:\\TEST-SWP.$$$", dos::DosError::None, true},
@@ -394,7 +394,7 @@ const SwapCase kSwapCases[] = {
 };
 
 TEST(PopupServiceSwap, TheImageGoesToExpandedMemoryOrToAHiddenSwapFileOfItsSize) {
-  for (const SwapCase& c : kSwapCases) {
+  for (const SwapCase& c : SwapCases) {
     SCOPED_TRACE(testing::Message() << c.emsKb << " " << c.swapPath);
     pc::MachineConfig config;
     config.emsKb = c.emsKb;

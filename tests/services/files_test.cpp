@@ -75,7 +75,7 @@ TEST_F(FileServices, DirExistsLeavesEveryCurrentDirectory) {
 
 TEST_F(FileServices, FindFirstRemembersTheEntryFound) {
   const auto file = c.Write("PB3/INC/STOCK.INC", "");
-  dos::host::SetModified(file, {0x2CC6, 0x5000});
+  dos::host_files::SetModified(file, {0x2CC6, 0x5000});
   EXPECT_EQ(files.FoundDate(), 0);  // nothing found yet
   ASSERT_EQ(files.FindFirst("C:\\PB3\\INC\\stock.inc"), -1);
   EXPECT_EQ(files.FoundDate(), 0x2CC6);

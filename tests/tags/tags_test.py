@@ -183,14 +183,19 @@ def case_outside(korvex, work):
 
 
 def case_unreadable(korvex, work):
-    """Files that cannot be read are reported and the others still tagged;
-    a failed write keeps the tags file there was."""
+    """Files that cannot be read, or that DOS cannot name, are reported and
+    the others still tagged; a failed write keeps the tags file there was."""
     os.symlink("GONE.BAS", os.path.join(work, "proj", "BROKEN.BAS"))
     os.symlink("/etc/hostname", os.path.join(work, "proj", "OUTSIDE.BAS"))  # DOS keeps to its drive
-    done = run([korvex, "tags"] + PROJECT_ARGS + ["nothere.bas"], work, expect_rc=1)
+    unnamed = "proj/\u65e5\u672c.bas".encode()  # no code page 437 name
+    with open(os.path.join(os.fsencode(work), unnamed), "wb") as file:
+        file.write(b"SUB Unnamed\r\n")
+    done = run([korvex, "tags"] + PROJECT_ARGS + ["nothere.bas", unnamed], work, expect_rc=1)
     wanted = (b"korvex tags: proj/BROKEN.BAS: cannot be read (not a file DOS can open)\n"
               b"korvex tags: proj/OUTSIDE.BAS: cannot be read (not a file DOS can open)\n"
-              b"korvex tags: nothere.bas: No such file or directory\n")
+              b"korvex tags: " + unnamed + b": cannot be read (not a name DOS can hold)\n"
+              b"korvex tags: nothere.bas: No such file or directory\n"
+              b"korvex tags: " + unnamed + b": not a name DOS can hold\n")
     if done.stderr != wanted:
         raise Failure(f"stderr:\n{done.stderr.decode()}")
     with open(os.path.join(work, "tags"), "rb") as file:

@@ -8,28 +8,26 @@
 
 namespace shell {
 
-namespace ide {
-constexpr int MenuBarRow = 1;
-constexpr std::string_view MenuBarSignature = "     File     Edit     Search";
+constexpr int IdeMenuBarRow = 1;
+constexpr std::string_view IdeMenuBarSignature = "     File     Edit     Search";
 
 // The editor window's top border: the file's full path among frame characters.
-constexpr int TitleRow = 2;
-constexpr int TitleColumn = 2;
-constexpr int TitleWidth = 70;  // columns 2 to 71
-constexpr std::string_view TitleFrameCharacters = "\xC4\xCD\xBF\xDA";  // ─ ═ ┐ ┌
+constexpr int IdeTitleRow = 2;
+constexpr int IdeTitleColumn = 2;
+constexpr int IdeTitleWidth = 70;  // columns 2 to 71
+constexpr std::string_view IdeTitleFrameCharacters = "\xC4\xCD\xBF\xDA";  // ─ ═ ┐ ┌
 
 // The editor window's bottom border: the first row from row 3 down whose
 // column 1 is a bottom-left corner; its column 17 shows "=" while the file
 // is unchanged since it was saved.
-constexpr int BorderFirstRow = 3;
-constexpr int BorderReadWidth = 20;
-constexpr std::string_view BorderCorners = "\xC0\xC8";  // └ ╚
-constexpr int ModifiedColumn = 17;
-constexpr char UnchangedMark = '=';
+constexpr int IdeBorderFirstRow = 3;
+constexpr int IdeBorderReadWidth = 20;
+constexpr std::string_view IdeBorderCorners = "\xC0\xC8";  // └ ╚
+constexpr int IdeModifiedColumn = 17;
+constexpr char IdeUnchangedMark = '=';
 
 // The keystroke feeding types at most this many characters.
-constexpr size_t MaxKeystrokes = 256;
-}  // namespace ide
+constexpr size_t MaxIdeKeystrokes = 256;
 
 // The title row's text with its frame characters removed: the file name.
 std::string TitleFileName(std::string_view title);

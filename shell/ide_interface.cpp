@@ -1,4 +1,4 @@
-#include "shell/ide.h"
+#include "shell/ide_interface.h"
 
 #include "shell/state.h"
 
@@ -7,7 +7,7 @@ namespace shell {
 std::string TitleFileName(std::string_view title) {
   std::string name;
   for (char ch : title) {
-    if (ide::TitleFrameCharacters.find(ch) == std::string_view::npos) name += ch;
+    if (IdeTitleFrameCharacters.find(ch) == std::string_view::npos) name += ch;
   }
   return name;
 }

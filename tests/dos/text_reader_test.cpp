@@ -1,4 +1,4 @@
-#include "platform/dos/text.h"
+#include "platform/dos/text_reader.h"
 
 #include <gtest/gtest.h>
 

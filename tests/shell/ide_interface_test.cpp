@@ -1,4 +1,4 @@
-#include "shell/ide.h"
+#include "shell/ide_interface.h"
 
 #include <gtest/gtest.h>
 

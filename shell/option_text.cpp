@@ -1,4 +1,4 @@
-#include "shell/text.h"
+#include "shell/option_text.h"
 
 #include <algorithm>
 #include <cstdlib>
