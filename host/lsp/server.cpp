@@ -326,15 +326,14 @@ std::variant<Server::Lookup, Server::Failure> Server::LookUp(const Json& params)
   if (!file) return Failure{InvalidParams, error};
   const std::optional<Position> position = PositionOf(Member(params, "position"));
   if (!position) return Failure{InvalidParams, "no position"};
-  const Document* document = workspace_.FindDocument(*file);
   const std::optional<std::string> line = workspace_.LineOf(*file, position->line);
   if (!line) {
-    if (document || workspace_.OutlineOf(*file)) return Failure{InvalidParams, "a position outside the document"};
+    if (workspace_.FindDocument(*file) || workspace_.OutlineOf(*file)) {
+      return Failure{InvalidParams, "a position outside the document"};
+    }
     return Failure{RequestFailed, CannotRead(*file)};
   }
-  const size_t column =
-      document ? document->Column(*position).value_or(0) : std::min<size_t>(position->character, line->size());
-  const analysis::NameSpan span = analysis::NameAt(*line, column);
+  const analysis::NameSpan span = analysis::NameAt(*line, workspace_.ByteColumn(*file, *position, line->size()));
   Lookup lookup{*file, position->line, span.start, span.name.size(), {}};
   if (!span.name.empty()) lookup.found = Declarations(*file, span.name);
   return lookup;
