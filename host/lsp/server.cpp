@@ -92,6 +92,28 @@ std::string HoverText(const analysis::OutlineProcedure& procedure) {
   return text + "```";
 }
 
+// The file params.textDocument.uri names.
+std::optional<fs::path> FileOf(const Json& params, std::string& error) {
+  const Json* document = Member(params, "textDocument");
+  const std::string* uri = document ? StringMember(*document, "uri") : nullptr;
+  if (!uri) {
+    error = "no textDocument.uri";
+    return std::nullopt;
+  }
+  std::optional<fs::path> file = PathOfUri(*uri);
+  if (!file) error = "not a file of this machine: " + *uri;
+  return file;
+}
+
+std::optional<Position> PositionOf(const Json* position) {
+  const std::optional<int> line = position ? IntMember(*position, "line") : std::nullopt;
+  const std::optional<int> character = position ? IntMember(*position, "character") : std::nullopt;
+  if (!line || !character) return std::nullopt;
+  return Position{*line, *character};
+}
+
+std::string CannotRead(const fs::path& file) { return "cannot read " + file.string(); }
+
 }  // namespace
 
 Server::Server(ServerOptions options, std::function<void(std::string_view)> send)
@@ -181,32 +203,6 @@ void Server::Notification(std::string_view method, const Json& params) {
     Log(LogWarning, "no notification " + std::string(method));
   }
 }
-
-namespace {
-
-// The file params.textDocument.uri names.
-std::optional<fs::path> FileOf(const Json& params, std::string& error) {
-  const Json* document = Member(params, "textDocument");
-  const std::string* uri = document ? StringMember(*document, "uri") : nullptr;
-  if (!uri) {
-    error = "no textDocument.uri";
-    return std::nullopt;
-  }
-  std::optional<fs::path> file = PathOfUri(*uri);
-  if (!file) error = "not a file of this machine: " + *uri;
-  return file;
-}
-
-std::optional<Position> PositionOf(const Json* position) {
-  const std::optional<int> line = position ? IntMember(*position, "line") : std::nullopt;
-  const std::optional<int> character = position ? IntMember(*position, "character") : std::nullopt;
-  if (!line || !character) return std::nullopt;
-  return Position{*line, *character};
-}
-
-std::string CannotRead(const fs::path& file) { return "cannot read " + file.string(); }
-
-}  // namespace
 
 Server::Answer Server::Initialize(const Json& params) {
   if (initialized_) return Failure{InvalidRequest, "initialize came before"};
