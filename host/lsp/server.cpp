@@ -72,13 +72,6 @@ std::string EntryOf(const analysis::OutlineProcedure& procedure) {
   return analysis::ProcedureEntry(procedure.name, procedure.bracketed, procedure.declaration);
 }
 
-// The parameter text, brackets and all, as the information window shows it.
-std::string ParameterText(const analysis::OutlineProcedure& procedure) {
-  const analysis::DetailLines lines = analysis::ProcedureDetails(EntryOf(procedure));
-  constexpr std::string_view Label = "Parameters: ";
-  return lines.parameters.substr(Label.size()) + lines.overflow;
-}
-
 // The information window's lines, in the window's layout, as a code block.
 std::string HoverText(const analysis::OutlineProcedure& procedure) {
   const std::string entry = EntryOf(procedure);
@@ -308,7 +301,7 @@ Server::Answer Server::DocumentSymbol(const Json& params) {
   Json symbols = Json::array();
   for (const analysis::OutlineProcedure& procedure : outline->procedures) {
     symbols.push_back({{"name", procedure.name.empty() ? std::string("()") : FromCp437(procedure.name)},
-                       {"detail", FromCp437(ParameterText(procedure))},
+                       {"detail", FromCp437(analysis::ReadDeclaration(procedure.declaration).parameters)},
                        {"kind", SymbolKind(procedure.kind)},
                        {"range", {{"start", PlaceJson(*file, procedure.start)}, {"end", PlaceJson(*file, procedure.end)}}},
                        {"selectionRange", NameRangeJson(*file, procedure)}});
