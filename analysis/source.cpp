@@ -58,8 +58,8 @@ std::string_view Trim(std::string_view text) {
 // metacommand also a comment, and END when the ends are read. For each
 // first character, the second in upper case that it needs, AnySecond, or 0
 // when no line beginning with it matters.
-constexpr char AnySecond = 1;
-using SecondNeeded = std::array<char, 256>;
+constexpr char AnySecond = dos::TextReader::AnySecond;
+using SecondNeeded = dos::TextReader::FirstBytes;
 
 constexpr SecondNeeded SecondsFor(Dialect dialect, bool ends) {
   SecondNeeded needed{};
@@ -167,7 +167,7 @@ bool SourceReader::NextLine() {
   std::string_view line;
   size_t first = 0;
   int number = lineNumber_;
-  const bool found = reader_.ReadLineWhere(line, [&](std::string_view text) {
+  const auto wanted = [&](std::string_view text) {
     ++number;
     const char* const begin = text.data();
     const char* last = begin + text.size();
@@ -180,7 +180,16 @@ bool SourceReader::NextLine() {
       if (last[-1] == '_') return true;
     }
     return MayMatter(at, static_cast<size_t>(last - at), seconds);
-  });
+  };
+  bool found = false;
+  for (;;) {
+    number += static_cast<int>(reader_.PassPlainLines('_', seconds));
+    if (!reader_.ReadLine(line)) break;
+    if (wanted(line)) {
+      found = true;
+      break;
+    }
+  }
   lineNumber_ = number;
   if (!found) return false;
   itemLine_ = lineNumber_;

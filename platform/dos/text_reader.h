@@ -3,6 +3,7 @@
 // of other systems have them; a Ctrl-Z ends the text.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
@@ -18,7 +19,7 @@ enum class LineEnd : uint8_t { None, CrLf, Lf, Cr };
 class TextReader {
  public:
   TextReader(Files& files, Handle handle) : files_(&files), handle_(handle) {}
-  explicit TextReader(std::string_view text) : chunk_(text) {}
+  explicit TextReader(std::string_view text) : chunk_(text) { FindCtrlZ(); }
 
   // The next line without its end into line, whose storage is reused;
   // false at the end of the text or after a read error.
@@ -42,17 +43,24 @@ class TextReader {
     }
     return ReadLineAhead(line);
   }
-  // Reads lines as ReadLine does until wanted(line) answers true, which
-  // leaves that line read; quicker than ReadLine a line at a time over the
-  // lines passed over. False at the end of the text or after a read error.
-  template <typename Wanted>
-  bool ReadLineWhere(std::string_view& line, Wanted&& wanted) {
-    for (;;) {
-      if (!chunk_.empty() && PassLines(line, wanted)) return true;
-      if (!ReadLine(line)) return false;
-      if (wanted(line)) return true;
-    }
-  }
+  // For each byte that may begin a line that matters after its blanks and
+  // tabs, the second byte it needs with bit 5 clear (in upper case),
+  // AnySecond, or 0 for a byte that begins no line that matters.
+  static constexpr char AnySecond = 1;
+  using FirstBytes = std::array<char, 256>;
+  // Passes over whole lines, ending in CR LF, LF or a lone CR within what
+  // was read ahead, that cannot matter to a reader who wants only the lines
+  // firsts lets begin and those whose last byte before blanks and tabs is
+  // mark. Answers how many it passed; stops at a line that may matter, a
+  // Ctrl-Z, or the last 64 bytes read ahead. 64 bytes at a time: bit masks
+  // of line ends, blanks and marks give every line's first byte and the
+  // line ends after a mark at once.
+  size_t PassPlainLines(char mark, const FirstBytes& firsts);
+  // How PassPlainLines finds its bit masks: 32 or 16 bytes at a time where
+  // the processor can (the best it has is the default), or byte by byte;
+  // Off passes no line. A choice the processor lacks takes the next one.
+  enum class Blocks : uint8_t { Avx2, Sse2, Plain, Off };
+  void Use(Blocks blocks) { blocks_ = blocks == Blocks::Avx2 ? Best() : blocks; }
   // How the line just read ended; None for a last line without an end.
   LineEnd lineEnd() const { return end_; }
   // Whether a line read so far ended so.
@@ -62,51 +70,14 @@ class TextReader {
  private:
   bool ReadLineAhead(std::string_view& line);
   static uint64_t BlockEnds(const char* bytes);
+  static Blocks Best();
 
-  // Lines that end in CR LF or LF before the last 64 bytes read ahead, with
-  // what is known of the line ends kept in locals: true when one is wanted.
-  // Otherwise chunk_ is left at the first line that is not such a line.
-  template <typename Wanted>
-  bool PassLines(std::string_view& line, Wanted& wanted) {
-    const char* at = chunk_.data();
-    const char* const end = at + chunk_.size();
-    const char* block = block_;
-    uint64_t ends = blockEnds_;
-    bool taken = false;
-    for (;;) {
-      const uintptr_t offset = reinterpret_cast<uintptr_t>(at) - reinterpret_cast<uintptr_t>(block);
-      const char* stop = nullptr;
-      if (offset < 64 && (ends >> offset) != 0) {
-        stop = at + std::countr_zero(ends >> offset);
-      } else {
-        for (const char* from = offset < 64 ? block + 64 : at; stop == nullptr && end - from >= 64; from += 64) {
-          block = from;
-          ends = BlockEnds(from);
-          if (ends != 0) stop = block + std::countr_zero(ends);
-        }
-      }
-      if (stop == nullptr || end - stop < 2) break;
-      const size_t endLength = stop[0] == '\r' ? (stop[1] == '\n' ? 2 : 0) : stop[0] == '\n' ? 1 : 0;
-      if (endLength == 0) break;  // a CR alone or a Ctrl-Z
-      const std::string_view found(at, static_cast<size_t>(stop - at));
-      at = stop + endLength;
-      Ended(endLength == 2 ? LineEnd::CrLf : LineEnd::Lf);
-      if (wanted(found)) {
-        line = found;
-        taken = true;
-        break;
-      }
-    }
-    chunk_ = {at, static_cast<size_t>(end - at)};
-    block_ = block;
-    blockEnds_ = ends;
-    return taken;
-  }
   void Ended(LineEnd end) {
     end_ = end;
     seen_ |= static_cast<uint8_t>(1u << static_cast<unsigned>(end));
   }
   bool More();
+  void FindCtrlZ();
   bool TakeEnd(bool started);
   size_t LineLength();
   void Look(const char* at, const char* end);
@@ -119,9 +90,11 @@ class TextReader {
   // one bit a byte; none once chunk_ holds other bytes.
   const char* block_ = nullptr;
   uint64_t blockEnds_ = 0;
+  const char* ctrlZ_ = nullptr;  // the first in chunk_'s storage, if any
   bool ended_ = false;
   LineEnd end_ = LineEnd::None;
   uint8_t seen_ = 0;  // a bit for each kind of line end
+  Blocks blocks_ = Best();
   DosError error_ = DosError::None;
 };
 

@@ -101,5 +101,67 @@ TEST(SourceReader, LastPhysicalLineOfAnItem) {
   EXPECT_EQ(item.lastLength, 7u);
 }
 
+// Everything a reader gives of a source, read with the given way of passing
+// lines over: each item with its lines and ends, then the line ends seen.
+std::vector<std::string> ReadWith(std::string_view source, dos::TextReader::Blocks blocks, Dialect dialect,
+                                  SourceReader::Ends ends) {
+  dos::TextReader text(source);
+  text.Use(blocks);
+  SourceReader reader(text, dialect, ends);
+  std::vector<std::string> read;
+  for (SourceItem item; reader.Next(item);) {
+    read.push_back(std::to_string(item.line) + "-" + std::to_string(item.lastLine) + ":" +
+                   std::to_string(item.lastLength) + " " + std::to_string(static_cast<int>(item.kind)) + " " +
+                   std::string(item.name) + "@" + std::to_string(item.nameColumn) + " " +
+                   std::to_string(static_cast<int>(item.end)) + " |" + std::string(item.physical) + "|" +
+                   std::string(item.text));
+  }
+  for (const dos::LineEnd end : {dos::LineEnd::CrLf, dos::LineEnd::Lf, dos::LineEnd::Cr}) {
+    read.push_back(text.Saw(end) ? "saw" : "not");
+  }
+  return read;
+}
+
+// Lines are passed over 64 bytes at a time; each source is read at every
+// offset within a block, after a long blank line and after a long plain
+// one, by each way of finding the blocks' masks and a line at a time.
+TEST(SourceReader, BlocksPassedOverGiveWhatLinesDo) {
+  using Blocks = dos::TextReader::Blocks;
+  const std::string sources[] = {
+      "x = 1\r\nSUB A\r\n  y\r\n\tFUNCTION F\n",
+      "a = b _\r\n  c\r\nDIM x\r\n  z _  \r\nSUB Joined\r\n",
+      "CALL x_y\r\n  n_ = 1\r\n_\r\n\t_\t \nq\r\n",
+      "one\rtwo\r\rSUB Cr\rthree\r\n\r\nDEF FNx = 1\n\n",
+      "S\r\nF\nD\r'\r\nR\n$\r\nSU\nFU\r\nDE\n$I\r\nEN\r\nEND SUB\r\nREM $INCLUDE: 'q.bi'\r\n",
+      "  $INCLUDE \"a.bi\"\r\n'$INCLUDE: 'b.bi'\r\n" + std::string(150, ' ') + "SUB Deep\r\n",
+      "x\r\n" + std::string(200, 'y') + "\r\nSUB AfterLong\r\n" + std::string(130, ' ') + "\r\nz\n",
+      "a\r\nb\x1A\r\nSUB Hidden\r\n",
+      "a\r\n\x1ASUB Hidden\r\n",
+      "last line SUB\r\nSUB NoEnd",
+      "ends in a mark _",
+      "\t \t\r\n \n\r\r\n\n",
+  };
+  const std::string fillers[] = {" ", "x"};
+  for (const std::string& source : sources) {
+    for (const std::string& filler : fillers) {
+      for (int shift = 0; shift < 140; ++shift) {
+        std::string text;
+        for (int line = 0; line < 3; ++line) text += "x = 1\r\n";
+        text += std::string(static_cast<size_t>(shift), filler[0]) + "\r\n" + source + "\r\n";
+        text += source + source;
+        SCOPED_TRACE(testing::Message() << source << " after " << shift << " of '" << filler << "'");
+        for (const Dialect dialect : {Dialect::Pb, Dialect::Qb}) {
+          for (const auto ends : {SourceReader::Ends::Skipped, SourceReader::Ends::Read}) {
+            const std::vector<std::string> lines = ReadWith(text, Blocks::Off, dialect, ends);
+            for (const Blocks blocks : {Blocks::Avx2, Blocks::Sse2, Blocks::Plain}) {
+              ASSERT_EQ(ReadWith(text, blocks, dialect, ends), lines) << static_cast<int>(blocks);
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace analysis
