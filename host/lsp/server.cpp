@@ -72,13 +72,6 @@ std::string EntryOf(const analysis::OutlineProcedure& procedure) {
   return analysis::ProcedureEntry(procedure.name, procedure.bracketed, procedure.declaration);
 }
 
-// The parameter text, brackets and all, as the information window shows it.
-std::string ParameterText(const analysis::OutlineProcedure& procedure) {
-  const analysis::DetailLines lines = analysis::ProcedureDetails(EntryOf(procedure));
-  constexpr std::string_view Label = "Parameters: ";
-  return lines.parameters.substr(Label.size()) + lines.overflow;
-}
-
 // The information window's lines, in the window's layout, as a code block.
 std::string HoverText(const analysis::OutlineProcedure& procedure) {
   const std::string entry = EntryOf(procedure);
@@ -91,6 +84,28 @@ std::string HoverText(const analysis::OutlineProcedure& procedure) {
   }
   return text + "```";
 }
+
+// The file params.textDocument.uri names.
+std::optional<fs::path> FileOf(const Json& params, std::string& error) {
+  const Json* document = Member(params, "textDocument");
+  const std::string* uri = document ? StringMember(*document, "uri") : nullptr;
+  if (!uri) {
+    error = "no textDocument.uri";
+    return std::nullopt;
+  }
+  std::optional<fs::path> file = PathOfUri(*uri);
+  if (!file) error = "not a file of this machine: " + *uri;
+  return file;
+}
+
+std::optional<Position> PositionOf(const Json* position) {
+  const std::optional<int> line = position ? IntMember(*position, "line") : std::nullopt;
+  const std::optional<int> character = position ? IntMember(*position, "character") : std::nullopt;
+  if (!line || !character) return std::nullopt;
+  return Position{*line, *character};
+}
+
+std::string CannotRead(const fs::path& file) { return "cannot read " + file.string(); }
 
 }  // namespace
 
@@ -181,32 +196,6 @@ void Server::Notification(std::string_view method, const Json& params) {
     Log(LogWarning, "no notification " + std::string(method));
   }
 }
-
-namespace {
-
-// The file params.textDocument.uri names.
-std::optional<fs::path> FileOf(const Json& params, std::string& error) {
-  const Json* document = Member(params, "textDocument");
-  const std::string* uri = document ? StringMember(*document, "uri") : nullptr;
-  if (!uri) {
-    error = "no textDocument.uri";
-    return std::nullopt;
-  }
-  std::optional<fs::path> file = PathOfUri(*uri);
-  if (!file) error = "not a file of this machine: " + *uri;
-  return file;
-}
-
-std::optional<Position> PositionOf(const Json* position) {
-  const std::optional<int> line = position ? IntMember(*position, "line") : std::nullopt;
-  const std::optional<int> character = position ? IntMember(*position, "character") : std::nullopt;
-  if (!line || !character) return std::nullopt;
-  return Position{*line, *character};
-}
-
-std::string CannotRead(const fs::path& file) { return "cannot read " + file.string(); }
-
-}  // namespace
 
 Server::Answer Server::Initialize(const Json& params) {
   if (initialized_) return Failure{InvalidRequest, "initialize came before"};
@@ -312,7 +301,7 @@ Server::Answer Server::DocumentSymbol(const Json& params) {
   Json symbols = Json::array();
   for (const analysis::OutlineProcedure& procedure : outline->procedures) {
     symbols.push_back({{"name", procedure.name.empty() ? std::string("()") : FromCp437(procedure.name)},
-                       {"detail", FromCp437(ParameterText(procedure))},
+                       {"detail", FromCp437(analysis::ReadDeclaration(procedure.declaration).parameters)},
                        {"kind", SymbolKind(procedure.kind)},
                        {"range", {{"start", PlaceJson(*file, procedure.start)}, {"end", PlaceJson(*file, procedure.end)}}},
                        {"selectionRange", NameRangeJson(*file, procedure)}});
@@ -326,15 +315,14 @@ std::variant<Server::Lookup, Server::Failure> Server::LookUp(const Json& params)
   if (!file) return Failure{InvalidParams, error};
   const std::optional<Position> position = PositionOf(Member(params, "position"));
   if (!position) return Failure{InvalidParams, "no position"};
-  const Document* document = workspace_.FindDocument(*file);
   const std::optional<std::string> line = workspace_.LineOf(*file, position->line);
   if (!line) {
-    if (document || workspace_.OutlineOf(*file)) return Failure{InvalidParams, "a position outside the document"};
+    if (workspace_.FindDocument(*file) || workspace_.OutlineOf(*file)) {
+      return Failure{InvalidParams, "a position outside the document"};
+    }
     return Failure{RequestFailed, CannotRead(*file)};
   }
-  const size_t column =
-      document ? document->Column(*position).value_or(0) : std::min<size_t>(position->character, line->size());
-  const analysis::NameSpan span = analysis::NameAt(*line, column);
+  const analysis::NameSpan span = analysis::NameAt(*line, workspace_.ByteColumn(*file, *position, line->size()));
   Lookup lookup{*file, position->line, span.start, span.name.size(), {}};
   if (!span.name.empty()) lookup.found = Declarations(*file, span.name);
   return lookup;

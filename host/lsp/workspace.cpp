@@ -1,5 +1,6 @@
 #include "host/lsp/workspace.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -146,6 +147,11 @@ int Workspace::Utf16Column(const fs::path& file, int line, size_t column) {
   // one of them is a single UTF-16 unit.
   if (const Document* document = FindDocument(file)) return document->Utf16Column(line, column);
   return static_cast<int>(column);
+}
+
+size_t Workspace::ByteColumn(const fs::path& file, const Position& position, size_t length) {
+  if (const Document* document = FindDocument(file)) return document->Column(position).value_or(0);
+  return std::min<size_t>(position.character, length);
 }
 
 std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::string_view name) {

@@ -64,6 +64,9 @@ class Workspace {
   std::optional<std::string> LineOf(const std::filesystem::path& file, int line);
   // The UTF-16 column of a byte column of a line (0-based) of the file.
   int Utf16Column(const std::filesystem::path& file, int line, size_t column);
+  // The other way: the byte column a client's position points to on a line
+  // of the file that is length bytes long.
+  size_t ByteColumn(const std::filesystem::path& file, const Position& position, size_t length);
 
   // Where an include line of the file leads: the file's folder, the include
   // directory, then for a header the header directory.
