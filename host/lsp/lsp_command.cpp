@@ -10,6 +10,7 @@
 
 #include "host/lsp/connection.h"
 #include "host/session/arguments.h"
+#include "host/session/descriptor.h"
 
 namespace lsp {
 namespace {
@@ -17,17 +18,6 @@ namespace {
 constexpr int ExitUsage = 2;
 // How often the server looks again for include files that were missing.
 constexpr int LookAgainMs = 1000;
-
-// Writes all of the bytes; false once the client is gone.
-bool WriteAll(int out, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(out, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -70,7 +60,7 @@ int Serve(const ServerOptions& options, int in, int out) {
   // A client gone is the end of the input, not a signal that ends us.
   signal(SIGPIPE, SIG_IGN);
   bool clientGone = false;
-  Connection connection(options, [&](std::string_view bytes) { clientGone = clientGone || !WriteAll(out, bytes); });
+  Connection connection(options, [&](std::string_view bytes) { clientGone = clientGone || !host::WriteAll(out, bytes); });
   std::string buffer(64 * 1024, '\0');
   while (!connection.server().exited() && !clientGone) {
     pollfd input{in, POLLIN, 0};

@@ -3,18 +3,16 @@
 // korvex lsp: the language server.
 #include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
-#include <streambuf>
 #include <string_view>
 #include <vector>
 
 #include "host/lsp/lsp_command.h"
 #include "host/script/script_front_end.h"
+#include "host/session/descriptor.h"
 #include "host/session/list_command.h"
 #include "host/session/options.h"
 #include "host/session/session.h"
@@ -25,44 +23,6 @@ namespace {
 
 constexpr int ExitUsage = 2;
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t done = write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(done));
-  }
-  return true;
-}
-
-// A stream buffer over a file descriptor.
-class FdBuffer : public std::streambuf {
- public:
-  explicit FdBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-  FdBuffer(const FdBuffer&) = delete;
-  FdBuffer& operator=(const FdBuffer&) = delete;
-  ~FdBuffer() override { sync(); }
-
- protected:
-  int_type overflow(int_type ch) override {
-    if (sync() != 0) return traits_type::eof();
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(ch);
-      pbump(1);
-    }
-    return traits_type::not_eof(ch);
-  }
-  int sync() override {
-    const bool written = WriteAll(fd_, {pbase(), static_cast<size_t>(pptr() - pbase())});
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return written ? 0 : -1;
-  }
-
- private:
-  int fd_;
-  std::array<char, 4096> buffer_{};
-};
-
 // Standard output and error as streams, made only for the commands that
 // write through streams: korvex list writes its bytes itself and is spared
 // the start-up of iostreams and their locale. Error is unbuffered and
@@ -72,8 +32,8 @@ struct StandardStreams {
     err.tie(&out);
     err.setf(std::ios::unitbuf);
   }
-  FdBuffer outBuffer{STDOUT_FILENO};
-  FdBuffer errBuffer{STDERR_FILENO};
+  host::DescriptorBuffer outBuffer{STDOUT_FILENO};
+  host::DescriptorBuffer errBuffer{STDERR_FILENO};
   std::ostream out{&outBuffer};
   std::ostream err{&errBuffer};
 };
@@ -145,8 +105,8 @@ int main(int argc, char** argv) {
   if (!args.empty() && args.front() == "list") {
     std::string out, err;
     const int code = host::ListMain(std::span(args).subspan(1), out, err);
-    WriteAll(STDOUT_FILENO, out);
-    WriteAll(STDERR_FILENO, err);
+    host::WriteAll(STDOUT_FILENO, out);
+    host::WriteAll(STDERR_FILENO, err);
     return code;
   }
   StandardStreams streams;

@@ -4,48 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ostream>
-#include <streambuf>
+
+#include "host/session/descriptor.h"
 
 namespace host {
 namespace {
-
-// An output buffer over a file descriptor that keeps the first error.
-class DescriptorBuffer : public std::streambuf {
- public:
-  explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-  int error() const { return error_; }
-
- protected:
-  int_type overflow(int_type ch) override {
-    if (!Flush()) return traits_type::eof();
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) sputc(traits_type::to_char_type(ch));
-    return traits_type::not_eof(ch);
-  }
-  int sync() override { return Flush() ? 0 : -1; }
-
- private:
-  bool Flush() {
-    for (const char* at = pbase(); at < pptr() && error_ == 0;) {
-      const ssize_t written = ::write(fd_, at, static_cast<size_t>(pptr() - at));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) {
-        error_ = written < 0 ? errno : EIO;
-        break;
-      }
-      at += written;
-    }
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-    return error_ == 0;
-  }
-
-  int fd_;
-  int error_ = 0;
-  std::array<char, 64 * 1024> buffer_;
-};
 
 std::string Failure(std::string_view what, const std::filesystem::path& path, int error) {
   return std::string(what) + " \"" + path.string() + "\": " + std::strerror(error);

@@ -1,0 +1,38 @@
+#include "host/session/descriptor.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace host {
+namespace {
+
+// Writes all of bytes to fd; the errno of a write that fails, or 0.
+int WriteAllOrError(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : EIO;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) { return WriteAllOrError(fd, bytes) == 0; }
+
+DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type ch) {
+  if (sync() != 0) return traits_type::eof();
+  if (!traits_type::eq_int_type(ch, traits_type::eof())) sputc(traits_type::to_char_type(ch));
+  return traits_type::not_eof(ch);
+}
+
+// After a failed write nothing more is written; the buffer is emptied all the same.
+int DescriptorBuffer::sync() {
+  if (error_ == 0) error_ = WriteAllOrError(fd_, {pbase(), static_cast<size_t>(pptr() - pbase())});
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return error_ == 0 ? 0 : -1;
+}
+
+}  // namespace host
