@@ -158,13 +158,8 @@ std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::str
   if (!job_) return std::nullopt;
   dos::Drives& drives = job_->dos().drives();
   // Relative names resolve in the folder of the file that names them.
-  if (const std::optional<std::string> dosName = DosName(file)) {
-    drives.SetCurrentDrive(dosName->front());
-    drives.ChangeDirectory(dosName->substr(0, std::max<size_t>(dosName->rfind('\\'), 3)));
-  } else {
-    drives.SetCurrentDrive('C');
-    drives.ChangeDirectory("C:\\");
-  }
+  const std::optional<std::string> dosName = DosName(file);
+  job_->ChangeToFolderOf(dosName.value_or("C:\\"));
   const std::string upper = pc::UpperCase(name);
   const analysis::ScanSettings settings{
       .IncludeDisplay = true,

@@ -64,6 +64,17 @@ std::string ScanJob::ChangeDirectory(std::string_view typed) {
   return {};
 }
 
+std::string_view FolderOf(std::string_view dosName) {
+  const size_t slash = dosName.rfind('\\');
+  return dosName.substr(0, slash == 2 ? 3 : slash);
+}
+
+void ScanJob::ChangeToFolderOf(std::string_view dosName) {
+  dos::Drives& drives = dos_.drives();
+  drives.SetCurrentDrive(dosName.front());
+  drives.ChangeDirectory(FolderOf(dosName));
+}
+
 std::optional<std::string> ScanJob::DosNameOn(char letter, const std::filesystem::path& file) {
   std::error_code error;
   const std::filesystem::path absolute = std::filesystem::absolute(file, error);

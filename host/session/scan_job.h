@@ -43,6 +43,10 @@ struct ScanResult {
 // lacks, is taken as the bytes it is.
 std::string DosText(std::string_view typed);
 
+// The DOS folder of a file's DOS name ("C:\SRC\APP.BAS"): the name without
+// its last "\" and what follows, or the drive's root ("C:\").
+std::string_view FolderOf(std::string_view dosName);
+
 class ScanJob {
  public:
   explicit ScanJob(const ScanOptions& options);
@@ -56,6 +60,9 @@ class ScanJob {
   // Makes a DOS directory, typed in UTF-8, current, and its drive when it
   // names one. Answers an error, or empty.
   std::string ChangeDirectory(std::string_view typed);
+  // Makes the folder a DOS name of a file lies in (FolderOf) current, and
+  // its drive, as the IDE would have run there.
+  void ChangeToFolderOf(std::string_view dosName);
 
   // The DOS name of a file of this machine inside drive letter's directory,
   // in capitals as the IDE shows it ("C:\SRC\APP.BAS"); none outside it or

@@ -38,13 +38,6 @@ fs::path InItsDirectory(const fs::path& file) {
   return error ? absolute : directory / absolute.filename();
 }
 
-// The DOS directory a program's lookups are made from: "C:\" at the root,
-// else without the last "\".
-std::string_view FolderOf(std::string_view dosName) {
-  const size_t slash = dosName.rfind('\\');
-  return dosName.substr(0, slash == 2 ? 3 : slash);
-}
-
 Source SourceAt(const fs::path& file, const fs::path& root, char drive, bool program) {
   Source source;
   source.file = file;
@@ -144,12 +137,11 @@ class Tagger {
   // own folder current, as the IDE would have run there; each is read once.
   void FollowIncludes(const std::vector<std::string>& includes, std::string_view dosName) {
     const std::string_view folder = FolderOf(dosName);
-    dos::Drives& drives = job_.dos().drives();
     if (folder != currentFolder_) {
-      drives.SetCurrentDrive(folder[0]);
-      drives.ChangeDirectory(folder);
+      job_.ChangeToFolderOf(dosName);
       currentFolder_ = folder;
     }
+    dos::Drives& drives = job_.dos().drives();
     const analysis::ScanSettings settings = job_.Settings({});
     for (const std::string& name : includes) {
       // The same name from the same folder is the same file.
