@@ -14,13 +14,12 @@ second korvex is measured the same way in the same run.
     bench/directory_bench.py [--korvex build/dev/korvex] [--before OTHER_KORVEX]
 """
 
-import argparse
 import os
 import sys
 import tempfile
 
 from basic_source import file_text, program
-from measure import instructions
+from measure import builds, instructions, korvex_arguments
 
 INCLUDES = 40
 LARGE = 10_000
@@ -83,13 +82,8 @@ def measure(korvex, drives, work):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--korvex", default=os.path.join(os.path.dirname(__file__), "..", "build", "dev", "korvex"))
-    parser.add_argument("--before", help="another korvex measured the same way, in the same run")
-    args = parser.parse_args()
-    binaries = {"after": os.path.abspath(args.korvex)}
-    if args.before:
-        binaries = {"before": os.path.abspath(args.before), **binaries}
+    args = korvex_arguments(__doc__, before=True).parse_args()
+    binaries = builds(args)
 
     with tempfile.TemporaryDirectory() as work:
         drives = {}

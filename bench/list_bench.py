@@ -10,7 +10,6 @@ A series of sizes shows whether the scan is linear. Prints a Markdown table.
     bench/list_bench.py [--korvex build/dev/korvex] [--runs 21]
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -20,7 +19,7 @@ import tempfile
 import time
 
 from basic_source import basic_file
-from measure import instructions
+from measure import instructions, korvex_arguments
 
 
 def run_times(commands, runs):
@@ -54,8 +53,7 @@ def per_byte(count, size):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--korvex", default=os.path.join(os.path.dirname(__file__), "..", "build", "dev", "korvex"))
+    parser = korvex_arguments(__doc__)
     parser.add_argument("--runs", type=int, default=21)
     args = parser.parse_args()
     korvex = os.path.abspath(args.korvex)

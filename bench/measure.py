@@ -1,5 +1,6 @@
 """What the benchmark scripts measure processes with."""
 
+import argparse
 import os
 import shutil
 import subprocess
@@ -20,3 +21,21 @@ def instructions(command, toggle=None):
             if "Collected :" in line:
                 return int(line.split(":")[-1].strip())
     return None
+
+
+def korvex_arguments(doc, before=False):
+    """The parser every benchmark script starts from: --korvex, the build
+    measured, and with before also --before, another build measured beside it."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--korvex", default=os.path.join(os.path.dirname(__file__), "..", "build", "dev", "korvex"))
+    if before:
+        parser.add_argument("--before", help="another korvex measured the same way, in the same run")
+    return parser
+
+
+def builds(args):
+    """The builds to measure, by label: "before" first where it was given, then "after"."""
+    binaries = {"after": os.path.abspath(args.korvex)}
+    if args.before:
+        binaries = {"before": os.path.abspath(args.before), **binaries}
+    return binaries

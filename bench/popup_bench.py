@@ -15,7 +15,6 @@ in the same run.
     bench/popup_bench.py [--korvex build/dev/korvex] [--before OTHER_KORVEX]
 """
 
-import argparse
 import os
 import re
 import subprocess
@@ -23,7 +22,7 @@ import sys
 import tempfile
 
 from basic_source import file_text, program
-from measure import instructions
+from measure import builds, instructions, korvex_arguments
 
 LINES = 10_000
 PROCEDURES = 100
@@ -93,13 +92,8 @@ def measure(korvex, work, lines, source, drive):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--korvex", default=os.path.join(os.path.dirname(__file__), "..", "build", "dev", "korvex"))
-    parser.add_argument("--before", help="another korvex measured the same way, in the same run")
-    args = parser.parse_args()
-    binaries = {"after": os.path.abspath(args.korvex)}
-    if args.before:
-        binaries = {"before": os.path.abspath(args.before), **binaries}
+    args = korvex_arguments(__doc__, before=True).parse_args()
+    binaries = builds(args)
 
     with tempfile.TemporaryDirectory() as work:
         drive = os.path.join(work, "drive")

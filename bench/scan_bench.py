@@ -13,7 +13,6 @@ byte. Prints a Markdown table.
     bench/scan_bench.py [--korvex build/dev/korvex] [--before OTHER_KORVEX] [--runs 31]
 """
 
-import argparse
 import os
 import re
 import subprocess
@@ -22,7 +21,7 @@ import tempfile
 
 from basic_source import basic_file
 from list_bench import peak_memory, wall_times
-from measure import instructions
+from measure import builds, instructions, korvex_arguments
 
 
 def tab_indented(text):
@@ -36,16 +35,12 @@ def tab_indented(text):
 
 def main():
     here = os.path.dirname(__file__)
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--korvex", default=os.path.join(here, "..", "build", "dev", "korvex"))
+    parser = korvex_arguments(__doc__, before=True)
     parser.add_argument("--counter", default=os.path.join(here, "..", "build", "dev", "bench",
                                                           "korvex_bench_count_line_ends"))
-    parser.add_argument("--before", help="another korvex measured the same way, in the same run")
     parser.add_argument("--runs", type=int, default=31)
     args = parser.parse_args()
-    binaries = {"after": os.path.abspath(args.korvex)}
-    if args.before:
-        binaries = {"before": os.path.abspath(args.before), **binaries}
+    binaries = builds(args)
     counter = os.path.abspath(args.counter)
     if not os.path.exists(counter):
         sys.exit("build the benchmarks first: korvex_bench_count_line_ends is missing")

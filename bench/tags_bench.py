@@ -12,7 +12,6 @@ same size each, to show what the memory follows. Prints Markdown tables.
     bench/tags_bench.py [--korvex build/dev/korvex] [--runs 21]
 """
 
-import argparse
 import os
 import shutil
 import statistics
@@ -21,6 +20,7 @@ import tempfile
 
 from basic_source import basic_file
 from list_bench import peak_memory, run_times
+from measure import korvex_arguments
 
 TOTAL_SIZE = 15_000_000
 FOLDERS = 20
@@ -52,8 +52,7 @@ def tag_count(path):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--korvex", default=os.path.join(os.path.dirname(__file__), "..", "build", "dev", "korvex"))
+    parser = korvex_arguments(__doc__)
     parser.add_argument("--runs", type=int, default=21)
     args = parser.parse_args()
     korvex = os.path.abspath(args.korvex)
