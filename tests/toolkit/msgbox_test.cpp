@@ -69,7 +69,7 @@ TEST(MessageBoxes, AreSizedToTheirLinesAndPlacedAboveTheMiddleOfTheScreen) {
     const int firstLine = c.question ? 2 : 3;
     std::vector<std::string> lines, buttons;
     std::vector<uint8_t> interior, titleBar;
-    pc.user.Then([&](pc::Machine&) {
+    pc.user.Then([&, row = row, col = col, width = width](pc::Machine&) {
       ASSERT_EQ(pc.tk.windows.WindowCount(), 1);
       EXPECT_EQ(pc.tk.windows.TopWindow()->box, c.box);
       for (const int r : {firstLine, firstLine + 1}) lines.push_back(Chars(screen, row + r, col + 1, width - 2));
