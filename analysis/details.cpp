@@ -1,5 +1,6 @@
 #include "analysis/details.h"
 
+#include "analysis/source.h"
 #include "analysis/tables.h"
 #include "platform/pc/cp437.h"
 
@@ -14,12 +15,58 @@ void EraseAll(std::string& text, std::string_view part) {
   for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at)) text.erase(at, part.size());
 }
 
-// From the first "(" to the last ")", brackets and all; "()" when they do not enclose anything.
+// Where the string that opens at a quote ends: after its closing quote,
+// or at the end of the text.
+size_t AfterString(std::string_view text, size_t quote) {
+  const size_t close = text.find('"', quote + 1);
+  return close == std::string_view::npos ? text.size() : close + 1;
+}
+
+// The bracket that opens at open with its balanced contents (strings in it
+// hold no brackets); "()" when it does not close.
+std::string BalancedBracket(std::string_view text, size_t open) {
+  int depth = 0;
+  for (size_t at = open; at < text.size();) {
+    const char ch = text[at];
+    if (ch == '"') {
+      at = AfterString(text, at);
+      continue;
+    }
+    if (ch == '(') ++depth;
+    if (ch == ')' && --depth == 0) return std::string(text.substr(open, at - open + 1));
+    ++at;
+  }
+  return "()";
+}
+
+// The bracket after a name that is a run of name characters; for any other,
+// from the first "(" to the last ")". "()" when they do not enclose anything.
 std::string ParameterText(std::string_view text) {
+  const std::optional<DeclaredName> declared = ReadDeclaredName(text);
+  if (declared && declared->run) return declared->bracketed() ? BalancedBracket(text, declared->bracket) : "()";
   const size_t open = text.find('(');
   const size_t close = text.rfind(')');
   if (open == std::string_view::npos || close == std::string_view::npos || open >= close) return "()";
   return std::string(text.substr(open, close - open + 1));
+}
+
+// The declaration's own statement: the text up to its first ":" outside a
+// string or a bracket. A one-line procedure's further statements
+// (SHARED W: IF W = 1 ...) say nothing of it.
+std::string_view Statement(std::string_view text) {
+  int depth = 0;
+  for (size_t at = 0; at < text.size();) {
+    const char ch = text[at];
+    if (ch == '"') {
+      at = AfterString(text, at);
+      continue;
+    }
+    if (ch == '(') ++depth;
+    if (ch == ')' && depth > 0) --depth;
+    if (ch == ':' && depth == 0) return text.substr(0, at);
+    ++at;
+  }
+  return text;
 }
 
 std::string_view VariableClass(std::string_view text) {
@@ -47,8 +94,9 @@ ProcedureFacts ReadDeclaration(std::string_view declaration) {
   ProcedureFacts facts;
   facts.parameters = ParameterText(text);
 
-  // The keywords are looked for outside the parameters, in any letter case.
-  std::string rest(text);
+  // The keywords are looked for in the declaration's statement outside the
+  // parameters, in any letter case.
+  std::string rest(Statement(text));
   EraseAll(rest, facts.parameters);
   rest = pc::UpperCase(rest) + ' ';
   facts.variables = VariableClass(rest);

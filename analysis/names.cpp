@@ -17,16 +17,6 @@ bool IsLetter(char ch) {
 bool InName(char ch) { return IsLetter(ch) || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_'; }
 bool IsSuffix(char ch) { return ch == '%' || ch == '&' || ch == '!' || ch == '#' || ch == '$'; }
 
-// The length of the name (with its suffix) that starts text; 0 when text
-// starts with no letter.
-size_t NameLength(std::string_view text) {
-  if (text.empty() || !IsLetter(text.front())) return 0;
-  size_t end = 1;
-  while (end < text.size() && InName(text[end])) ++end;
-  for (size_t suffix = 0; suffix < MaxSuffix && end < text.size() && IsSuffix(text[end]); ++suffix) ++end;
-  return end;
-}
-
 std::string_view Base(std::string_view name, std::string_view& suffix) {
   size_t end = name.size();
   while (end > 0 && IsSuffix(name[end - 1])) --end;
@@ -35,6 +25,14 @@ std::string_view Base(std::string_view name, std::string_view& suffix) {
 }
 
 }  // namespace
+
+size_t NameLength(std::string_view text) {
+  if (text.empty() || !IsLetter(text.front())) return 0;
+  size_t end = 1;
+  while (end < text.size() && InName(text[end])) ++end;
+  for (size_t suffix = 0; suffix < MaxSuffix && end < text.size() && IsSuffix(text[end]); ++suffix) ++end;
+  return end;
+}
 
 NameSpan NameAt(std::string_view line, size_t column) {
   const auto part = [](char ch) { return InName(ch) || IsSuffix(ch); };

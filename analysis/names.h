@@ -17,10 +17,13 @@ struct NameSpan {
   std::string_view name;  // empty when the column is in no name
 };
 
+// The length of the name (with its suffix) that starts text; 0 when text
+// starts with no letter.
+size_t NameLength(std::string_view text);
 // The name the column lies in, or ends just before it.
 NameSpan NameAt(std::string_view line, size_t column);
-// The name a declaration gives, cut to its leading name: the scanner
-// keeps everything up to the bracket ("Draw ' calls Plot").
+// The name a declaration gives, cut to its leading name: a DEF FN's
+// written with blanks after its FN ("FN Spaced") is used as "FN".
 std::string_view LeadingName(std::string_view declared);
 bool SameName(std::string_view used, std::string_view declared);
 

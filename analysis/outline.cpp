@@ -1,7 +1,9 @@
 #include "analysis/outline.h"
 
+#include <deque>
 #include <optional>
 
+#include "analysis/tables.h"
 #include "platform/pc/cp437.h"
 
 namespace analysis {
@@ -23,68 +25,117 @@ std::optional<ItemKind> Closes(std::string_view keyword) {
   return std::nullopt;
 }
 
+// The name as the first line writes it, where it lies whole on that line.
+std::string WrittenName(const SourceItem& item) {
+  if (item.nameColumn == std::string_view::npos || item.nameEnd - item.nameColumn != item.name.size()) {
+    return std::string(item.name);
+  }
+  return std::string(item.physical.substr(item.nameColumn, item.name.size()));
+}
+
+// Procedures are numbered in the order of their declarations; those not
+// handed on yet wait in pending_, the first of them numbered first_.
 class Builder {
  public:
-  explicit Builder(Outline& outline) : outline_(outline) {}
+  Builder(std::function<void(OutlineProcedure&&)> take, std::vector<OutlineInclude>* includes)
+      : take_(std::move(take)), includes_(includes) {}
 
   void Item(const SourceItem& item) {
     const SourcePlace itemEnd{item.lastLine, item.lastLength};
     switch (item.kind) {
       case ItemKind::Include:
-        outline_.includes.push_back({std::string(item.name), item.line, item.nameColumn});
+        if (includes_) includes_->push_back({std::string(item.name), item.line, item.nameColumn});
         break;
       case ItemKind::End:
-        if (const std::optional<ItemKind> kind = Closes(item.name)) Close(*kind == ItemKind::DefFn ? openDef_ : openProcedure_, *kind, itemEnd);
+        Close(item.name, itemEnd);
         break;
       default:
         Declaration(item, itemEnd);
     }
     last_ = itemEnd;
+    HandOn();
   }
 
   // What is still open ends with the last item.
   void Finish() {
     for (std::optional<size_t>* open : {&openProcedure_, &openDef_}) {
-      if (*open) outline_.procedures[**open].end = last_;
+      if (*open) At(**open).end = last_;
+      open->reset();
     }
+    HandOn();
   }
 
  private:
+  OutlineProcedure& At(size_t number) { return pending_[number - first_]; }
+
   void Declaration(const SourceItem& item, SourcePlace itemEnd) {
     const size_t indent = item.physical.find_first_not_of(" \t");
-    outline_.procedures.push_back({item.kind, std::string(item.name), std::string(item.text), item.bracketed,
-                                   {item.line, indent == std::string_view::npos ? 0 : indent}, item.nameColumn,
-                                   itemEnd});
-    const size_t index = outline_.procedures.size() - 1;
+    pending_.push_back({item.kind, WrittenName(item), std::string(item.text),
+                        {item.line, indent == std::string_view::npos ? 0 : indent}, item.nameColumn, item.nameEnd,
+                        itemEnd});
+    const size_t number = first_ + pending_.size() - 1;
     std::optional<size_t>& open = item.kind == ItemKind::DefFn ? openDef_ : openProcedure_;
     // One left open ends where this one begins.
-    if (open) outline_.procedures[*open].end = {item.line, 0};
+    if (open) At(*open).end = {item.line, 0};
     open.reset();
-    if (item.kind != ItemKind::DefFn || !OneLineDef(item)) open = index;
+    if (item.kind != ItemKind::DefFn || !OneLineDef(item)) open = number;
+    if (!item.closing.empty()) Close(item.closing, itemEnd);
   }
 
-  void Close(std::optional<size_t>& open, ItemKind kind, SourcePlace end) {
-    if (!open || outline_.procedures[*open].kind != kind) return;
-    outline_.procedures[*open].end = end;
+  void Close(std::string_view keyword, SourcePlace end) {
+    const std::optional<ItemKind> kind = Closes(keyword);
+    if (!kind) return;
+    std::optional<size_t>& open = *kind == ItemKind::DefFn ? openDef_ : openProcedure_;
+    if (!open || At(*open).kind != *kind) return;
+    At(*open).end = end;
     open.reset();
   }
 
-  Outline& outline_;
+  // Hands on the procedures whose ends are known, up to the first still open.
+  void HandOn() {
+    while (!pending_.empty() && openProcedure_ != first_ && openDef_ != first_) {
+      take_(std::move(pending_.front()));
+      pending_.pop_front();
+      ++first_;
+    }
+  }
+
+  std::function<void(OutlineProcedure&&)> take_;
+  std::vector<OutlineInclude>* includes_;
+  std::deque<OutlineProcedure> pending_;
+  size_t first_ = 0;
   std::optional<size_t> openProcedure_;  // a SUB or FUNCTION
   std::optional<size_t> openDef_;
   SourcePlace last_;
 };
 
+dos::DosError Read(dos::TextReader& text, Dialect dialect, Builder& builder) {
+  SourceReader reader(text, dialect, SourceReader::Ends::Read);
+  for (SourceItem item; reader.Next(item);) builder.Item(item);
+  builder.Finish();
+  return reader.error();
+}
+
 }  // namespace
 
 Outline ReadOutline(dos::TextReader& text, Dialect dialect) {
   Outline outline;
-  Builder builder(outline);
-  SourceReader reader(text, dialect, SourceReader::Ends::Read);
-  for (SourceItem item; reader.Next(item);) builder.Item(item);
-  builder.Finish();
-  outline.error = reader.error();
+  Builder builder([&](OutlineProcedure&& procedure) { outline.procedures.push_back(std::move(procedure)); },
+                  &outline.includes);
+  outline.error = Read(text, dialect, builder);
   return outline;
+}
+
+dos::DosError ReadProcedures(dos::TextReader& text, Dialect dialect,
+                             const std::function<void(const OutlineProcedure&)>& take) {
+  Builder builder([&take](OutlineProcedure&& procedure) { take(procedure); }, nullptr);
+  return Read(text, dialect, builder);
+}
+
+std::string EntryOf(const OutlineProcedure& procedure) {
+  const DeclaredName declared = ReadDeclaredName(procedure.declaration).value_or(DeclaredName{});
+  return ProcedureEntry(std::string_view(procedure.declaration).substr(declared.start, declared.length),
+                        declared.bracketed(), procedure.declaration);
 }
 
 }  // namespace analysis

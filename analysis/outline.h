@@ -3,11 +3,13 @@
 // that ends it, and every include line, read in one pass that holds only
 // the current line. A SUB ends at its END SUB, a FUNCTION at its END
 // FUNCTION, a DEF FN at its END DEF or, when its declaration assigns its
-// value, on its own line; one left open ends where the next one of its
-// kind begins, or with the last item of the file.
+// value, on its own line; an END after a colon counts too. One left open
+// ends where the next one of its kind begins, or with the last item of the
+// file.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,12 +27,17 @@ struct SourcePlace {
 
 struct OutlineProcedure {
   ItemKind kind = ItemKind::Sub;
-  std::string name;         // as written; a DEF FN's keeps its "FN"
+  // As the declaration's first line writes it, a DEF FN's with its "FN";
+  // one that starts on a continuation line, or is joined across it, as
+  // the rules join the lines.
+  std::string name;
   std::string declaration;  // the prepared declaration text, as a procedure entry holds it
-  bool bracketed = false;
   SourcePlace start;        // the declaration's first line, from its first byte
-  size_t nameColumn = std::string::npos;  // on the first line; npos on a continuation line
-  SourcePlace end;          // where the procedure's last line ends
+  // Where the name starts and where its part on the first line ends; both
+  // npos when it starts on a continuation line.
+  size_t nameColumn = std::string::npos;
+  size_t nameEnd = std::string::npos;
+  SourcePlace end;  // where the procedure's last line ends
 };
 
 struct OutlineInclude {
@@ -46,5 +53,14 @@ struct Outline {
 };
 
 Outline ReadOutline(dos::TextReader& text, Dialect dialect);
+// The procedures alone, handed to take in the order of their declarations,
+// each as soon as its end is known: only those that wait for one declared
+// before them are held. Answers what stopped the reading early.
+dos::DosError ReadProcedures(dos::TextReader& text, Dialect dialect,
+                             const std::function<void(const OutlineProcedure&)>& take);
+
+// The procedure's entry in the pop-up's list, made from its declaration as
+// the scan makes it.
+std::string EntryOf(const OutlineProcedure& procedure);
 
 }  // namespace analysis

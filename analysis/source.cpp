@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "analysis/names.h"
 #include "platform/pc/cp437.h"
 
 namespace analysis {
@@ -84,8 +85,8 @@ bool MayMatter(const char* text, size_t size, const SecondNeeded& seconds) {
   return needed != 0 && size >= 2 && (needed == AnySecond || (text[1] & ~0x20) == needed);
 }
 
-// Where the declared name starts in a prepared line, or 0 for a line that
-// declares nothing.
+// Where the keyword's name starts in a prepared line, or 0 for a line
+// that declares nothing.
 size_t NameStart(std::string_view text, ItemKind& kind) {
   if (pc::UpperStartsWith(text, "SUB ")) {
     kind = ItemKind::Sub;
@@ -141,7 +142,58 @@ std::string_view EndKeyword(std::string_view text) {
   return {};
 }
 
+// The name as the text after the keyword gives it without a letter to
+// start a run: up to the first "(" after the keyword, or else up to the
+// blank after its first word; the blanks before it (two after the
+// keyword, or tabs) are not its end. A bare "SUB " has no name at all.
+DeclaredName NameUpToBracket(std::string_view text, DeclaredName declared) {
+  declared.bracket = text.find('(', declared.start);
+  const size_t word = text.find_first_not_of(' ', declared.start);
+  const size_t end = declared.bracketed() ? declared.bracket
+                                          : std::min(word == std::string_view::npos ? text.size() : text.find(' ', word),
+                                                     text.size());
+  const std::string_view name = Trim(text.substr(declared.start, end - declared.start));
+  if (!name.empty()) declared.start = static_cast<size_t>(name.data() - text.data());
+  declared.length = name.size();
+  return declared;
+}
+
+// The keyword of the first END SUB, END FUNCTION or END DEF that follows
+// a colon, outside strings and comments; empty when none does.
+std::string_view EndAfterColon(std::string_view text) {
+  bool quoted = false;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char ch = text[at];
+    if (ch == '"') quoted = !quoted;
+    if (quoted || ch != ':') {
+      if (!quoted && ch == '\'') return {};
+      continue;
+    }
+    const size_t next = text.find_first_not_of(' ', at + 1);
+    if (next == std::string_view::npos || pc::UpperStartsWith(text.substr(next), "REM ")) return {};
+    if (const std::string_view keyword = EndKeyword(text.substr(next)); !keyword.empty()) return keyword;
+  }
+  return {};
+}
+
 }  // namespace
+
+std::optional<DeclaredName> ReadDeclaredName(std::string_view text) {
+  DeclaredName declared;
+  declared.start = NameStart(text, declared.kind);
+  if (declared.start == 0) return std::nullopt;
+  // A DEF FN's run begins after its FN and the blanks after that.
+  const size_t skipped = declared.kind == ItemKind::DefFn ? declared.start + 2 : declared.start;
+  const size_t first = text.find_first_not_of(' ', skipped);
+  const size_t run = first == std::string_view::npos ? 0 : NameLength(text.substr(first));
+  if (run == 0) return NameUpToBracket(text, declared);
+  if (declared.kind != ItemKind::DefFn) declared.start = first;
+  declared.length = first + run - declared.start;
+  declared.run = true;
+  const size_t next = text.find_first_not_of(' ', first + run);
+  if (next != std::string_view::npos && text[next] == '(') declared.bracket = next;
+  return declared;
+}
 
 std::optional<Dialect> DialectNamed(std::string_view name) {
   if (name == "pb") return Dialect::Pb;
@@ -175,6 +227,8 @@ bool SourceReader::NextLine() {
     if (at == last) return false;  // a blank line
     first = static_cast<size_t>(at - begin);
     if (last[-1] == '_') return true;
+    // With the ends read, a line of several statements may end a procedure.
+    if (ends_ && std::memchr(at, ':', static_cast<size_t>(last - at)) != nullptr) return true;
     if (IsBlank(last[-1])) {
       while (IsBlank(last[-1])) --last;
       if (last[-1] == '_') return true;
@@ -183,7 +237,9 @@ bool SourceReader::NextLine() {
   };
   bool found = false;
   for (;;) {
-    number += static_cast<int>(reader_.PassPlainLines('_', seconds));
+    // Blocks are passed over by their lines' first bytes, which do not
+    // tell a line that ends a procedure after a colon.
+    if (!ends_) number += static_cast<int>(reader_.PassPlainLines('_', seconds));
     if (!reader_.ReadLine(line)) break;
     if (wanted(line)) {
       found = true;
@@ -230,20 +286,25 @@ bool SourceReader::Item(SourceItem& item) {
   } else if (dialect_ == Dialect::Qb && (text_.front() == '\'' || pc::UpperStartsWith(text_, "REM "))) {
     nameAt = MetaInclude(text_, name);
     item.kind = ItemKind::Include;
-  } else if (const std::string_view keyword = ends_ ? EndKeyword(text_) : std::string_view(); !keyword.empty()) {
-    name = keyword;
-    nameAt = static_cast<size_t>(name.data() - text_.data());
-    item.kind = ItemKind::End;
-  } else if (const size_t nameStart = NameStart(text_, item.kind); nameStart != 0) {
-    const size_t bracket = text_.find('(', nameStart);
-    item.bracketed = bracket != std::string_view::npos;
-    // Without a bracket the name ends at a blank; the blanks before it
-    // (two after the keyword, or tabs) are not its end. A bare "SUB " has
-    // no name at all.
-    const size_t end = item.bracketed ? bracket
-                                      : std::min(text_.find(' ', text_.find_first_not_of(' ', nameStart)), text_.size());
-    name = Trim(text_.substr(nameStart, end - nameStart));
-    nameAt = name.empty() ? nameStart : static_cast<size_t>(name.data() - text_.data());
+  } else if (const std::optional<DeclaredName> declared = ReadDeclaredName(text_)) {
+    item.kind = declared->kind;
+    item.bracketed = declared->bracketed();
+    name = text_.substr(declared->start, declared->length);
+    nameAt = declared->start;
+  }
+  item.closing = {};
+  if (ends_ && item.kind != ItemKind::Include) {
+    // An END begins the line, or follows a colon: the last statement of
+    // a loop or a one-line procedure.
+    std::string_view keyword = nameAt == std::string_view::npos ? EndKeyword(text_) : std::string_view();
+    if (keyword.empty()) keyword = EndAfterColon(text_);
+    if (nameAt != std::string_view::npos) {
+      item.closing = keyword;
+    } else if (!keyword.empty()) {
+      name = keyword;
+      nameAt = static_cast<size_t>(name.data() - text_.data());
+      item.kind = ItemKind::End;
+    }
   }
   if (nameAt == std::string_view::npos) return false;
   if (item.kind == ItemKind::Include || item.kind == ItemKind::End) item.bracketed = false;
@@ -254,7 +315,10 @@ bool SourceReader::Item(SourceItem& item) {
   item.physical = physical_;
   item.text = text_;
   item.name = name;
-  item.nameColumn = nameAt < firstLength_ ? indent_ + nameAt : std::string_view::npos;
+  // A name joined across the mark has only its first part on the first line.
+  const bool onFirstLine = nameAt < firstLength_;
+  item.nameColumn = onFirstLine ? indent_ + nameAt : std::string_view::npos;
+  item.nameEnd = onFirstLine ? indent_ + std::min(nameAt + name.size(), firstLength_) : std::string_view::npos;
   return true;
 }
 

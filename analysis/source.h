@@ -3,7 +3,8 @@
 // that ends a procedure), with the physical lines it lies on and the file's
 // own bytes. The pop-up's scan builds its tables from these items; the
 // tags file and the language server read them too.
-// A keyword counts only where it begins the line without its indentation;
+// A keyword counts only where it begins the line without its indentation
+// (an END also after a colon);
 // a line ending in the continuation mark "_" is joined with the next one.
 #pragma once
 
@@ -27,8 +28,29 @@ enum class Dialect : uint8_t { Pb, Qb };
 // other name.
 std::optional<Dialect> DialectNamed(std::string_view name);
 
-// End: an END SUB, END FUNCTION or END DEF line, read only when asked for.
+// End: a line whose statement, first or after a colon, is END SUB, END
+// FUNCTION or END DEF; read only when asked for.
 enum class ItemKind : uint8_t { Sub, Function, DefFn, Include, End };
+
+// Where a declaration's prepared text names its procedure. The name is
+// the run of name characters (analysis/names.h) after the keyword, a DEF
+// FN's with its FN and any blanks after it; where no letter follows the
+// keyword, it is the text up to the first "(" after it, or else up to a
+// blank, without the blanks around it.
+struct DeclaredName {
+  ItemKind kind = ItemKind::Sub;
+  size_t start = 0;   // in the text
+  size_t length = 0;  // 0 for a bare keyword
+  // Where the bracket that counts as the parameters' opens: the first
+  // non-blank character after a run, or the first "(" after the keyword;
+  // npos when there is none.
+  size_t bracket = std::string_view::npos;
+  bool run = false;  // the name is a run of name characters
+  bool bracketed() const { return bracket != std::string_view::npos; }
+};
+
+// None for a text that declares nothing (a FUNCTION = x assigns a result).
+std::optional<DeclaredName> ReadDeclaredName(std::string_view text);
 
 struct SourceItem {
   ItemKind kind = ItemKind::Sub;
@@ -44,10 +66,14 @@ struct SourceItem {
   // The declared name (a DEF FN's keeps its "FN"), the include file's name
   // between the quotes, or the keyword after END, as written; a view into text.
   std::string_view name;
-  // Where name starts in physical, 0-based; npos when it lies on a
-  // continuation line.
+  // Where name starts in physical, 0-based, and where its part on that
+  // line ends; both npos when it starts on a continuation line.
   size_t nameColumn = std::string_view::npos;
+  size_t nameEnd = std::string_view::npos;
   bool bracketed = false;  // a declaration whose name is followed by "("
+  // With the ends read, the keyword of an END after a colon on a
+  // declaration's line (a one-line procedure); empty otherwise.
+  std::string_view closing;
   dos::LineEnd end = dos::LineEnd::None;  // how the physical line ended
 };
 

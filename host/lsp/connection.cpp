@@ -3,7 +3,11 @@
 namespace lsp {
 
 Connection::Connection(ServerOptions options, std::function<void(std::string_view)> write)
-    : server_(std::move(options), [write = std::move(write)](std::string_view body) { write(Frame(body)); }) {}
+    : server_(std::move(options), [write = std::move(write)](std::string_view body) {
+        // Apart, so that a large body is not copied behind its header.
+        write(FrameHeader(body.size()));
+        write(body);
+      }) {}
 
 void Connection::Feed(std::string_view bytes) {
   reader_.Feed(bytes);

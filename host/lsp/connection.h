@@ -14,7 +14,8 @@ namespace lsp {
 
 class Connection {
  public:
-  // write takes the framed bytes of each outgoing message.
+  // write takes the framed bytes of each outgoing message: its header,
+  // then its body.
   Connection(ServerOptions options, std::function<void(std::string_view)> write);
 
   // Serves every message the bytes complete; stops after exit.

@@ -62,7 +62,13 @@ std::string ToCp437(std::string_view utf8) {
 std::string FromCp437(std::string_view cp437) {
   std::string text;
   text.reserve(cp437.size());
-  for (const char ch : cp437) text += pc::Cp437ToUtf8(static_cast<uint8_t>(ch));
+  for (const char ch : cp437) {
+    if (ch == '\t') {
+      text += ch;
+    } else {
+      text += pc::Cp437ToUtf8(static_cast<uint8_t>(ch));
+    }
+  }
   return text;
 }
 

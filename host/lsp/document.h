@@ -26,7 +26,8 @@ struct Range {
 
 // UTF-8 text as code page 437, a byte for each character.
 std::string ToCp437(std::string_view utf8);
-// Code page 437 text as UTF-8, each byte as the PC shows it.
+// Code page 437 text as UTF-8, each byte as the PC shows it but the tab,
+// which stays one, as it came from the client.
 std::string FromCp437(std::string_view cp437);
 
 class Document {

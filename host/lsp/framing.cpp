@@ -118,10 +118,8 @@ void MessageReader::Compact() {
   }
 }
 
-std::string Frame(std::string_view body) {
-  std::string frame = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-  frame.append(body);
-  return frame;
-}
+std::string FrameHeader(size_t bodySize) { return "Content-Length: " + std::to_string(bodySize) + "\r\n\r\n"; }
+
+std::string Frame(std::string_view body) { return FrameHeader(body.size()).append(body); }
 
 }  // namespace lsp

@@ -37,5 +37,7 @@ class MessageReader {
 
 // A body with its header, ready to write.
 std::string Frame(std::string_view body);
+// The header of a body of that many bytes, to write before it.
+std::string FrameHeader(size_t bodySize);
 
 }  // namespace lsp

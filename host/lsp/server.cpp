@@ -1,7 +1,9 @@
 #include "host/lsp/server.h"
 
 #include <algorithm>
+#include <charconv>
 #include <deque>
+#include <utility>
 
 #include "analysis/details.h"
 #include "analysis/names.h"
@@ -67,14 +69,9 @@ std::string WithoutTrailingBlanks(std::string_view text) {
   return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
 }
 
-// The procedure's entry in the pop-up's list, for its details.
-std::string EntryOf(const analysis::OutlineProcedure& procedure) {
-  return analysis::ProcedureEntry(procedure.name, procedure.bracketed, procedure.declaration);
-}
-
 // The information window's lines, in the window's layout, as a code block.
 std::string HoverText(const analysis::OutlineProcedure& procedure) {
-  const std::string entry = EntryOf(procedure);
+  const std::string entry = analysis::EntryOf(procedure);
   const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
   std::string text = "```text\n" + FromCp437(WithoutTrailingBlanks(entry.substr(0, analysis::DisplayWidth))) + "\n\n" +
                      FromCp437(lines.parameters) + "\n";
@@ -106,6 +103,76 @@ std::optional<Position> PositionOf(const Json* position) {
 }
 
 std::string CannotRead(const fs::path& file) { return "cannot read " + file.string(); }
+
+// Where a procedure's name lies on its first line: an empty range at the
+// declaration's start when the name is on a continuation line.
+std::pair<size_t, size_t> NameColumns(const analysis::OutlineProcedure& procedure) {
+  if (procedure.nameColumn == std::string::npos) return {procedure.start.column, procedure.start.column};
+  return {procedure.nameColumn, procedure.nameEnd};
+}
+
+// Answers written as text, for those too large to build as a tree first.
+void AppendNumber(std::string& out, int64_t number) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
+// A JSON string of code page 437 text: each byte as the PC shows it, but
+// the tab, which stays one.
+void AppendJsonText(std::string& out, std::string_view cp437) {
+  out += '"';
+  for (const char ch : cp437) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (ch == '\t') {
+      out += "\\t";
+    } else if (code >= 0x20 && code < 0x7F) {
+      out += ch;
+    } else {
+      out += pc::Cp437ToUtf8(code);
+    }
+  }
+  out += '"';
+}
+
+void AppendPosition(std::string& out, int line, int character) {
+  out += "{\"line\":";
+  AppendNumber(out, line);
+  out += ",\"character\":";
+  AppendNumber(out, character);
+  out += '}';
+}
+
+// A document symbol; its columns count UTF-16 units of the open document,
+// else the bytes of the file on disk, each one unit.
+void AppendSymbol(std::string& out, const analysis::OutlineProcedure& procedure, const Document* document) {
+  const auto place = [&](int line, size_t column) {
+    AppendPosition(out, line, document ? document->Utf16Column(line, column) : static_cast<int>(column));
+  };
+  out += "{\"name\":";
+  AppendJsonText(out, procedure.name.empty() ? std::string_view("()") : std::string_view(procedure.name));
+  out += ",\"detail\":";
+  AppendJsonText(out, analysis::ReadDeclaration(procedure.declaration).parameters);
+  out += ",\"kind\":";
+  AppendNumber(out, SymbolKind(procedure.kind));
+  out += ",\"range\":{\"start\":";
+  place(procedure.start.line - 1, procedure.start.column);
+  out += ",\"end\":";
+  place(procedure.end.line - 1, procedure.end.column);
+  const auto [nameStart, nameEnd] = NameColumns(procedure);
+  out += "},\"selectionRange\":{\"start\":";
+  place(procedure.start.line - 1, nameStart);
+  out += ",\"end\":";
+  place(procedure.start.line - 1, nameEnd);
+  out += "}}";
+}
+
+// Room before a written answer for the message around it, so that it is
+// put there without moving the answer elsewhere (an id longer than this
+// costs a copy).
+constexpr size_t EnvelopeRoom = 256;
 
 }  // namespace
 
@@ -153,9 +220,10 @@ void Server::Request(const Json& id, std::string_view method, const Json& params
   if (const Failure* failure = std::get_if<Failure>(&answer)) {
     response["error"] = {{"code", failure->code}, {"message", failure->message}};
   } else if (Written* written = std::get_if<Written>(&answer)) {
-    std::string text = Text(response);
-    text.pop_back();
-    send_(text.append(",\"result\":").append(written->text).append("}"));
+    std::string envelope = Text(response);
+    envelope.back() = ',';
+    written->text.insert(0, envelope.append("\"result\":"));
+    send_(written->text.append("}"));
     return;
   } else {
     response["result"] = std::move(std::get<Json>(answer));  // answers can be large: moved, not copied
@@ -296,16 +364,25 @@ Server::Answer Server::DocumentSymbol(const Json& params) {
   std::string error;
   const std::optional<fs::path> file = FileOf(params, error);
   if (!file) return Failure{InvalidParams, error};
-  const std::optional<analysis::Outline> outline = workspace_.OutlineOf(*file);
-  if (!outline) return Failure{RequestFailed, CannotRead(*file)};
-  Json symbols = Json::array();
-  for (const analysis::OutlineProcedure& procedure : outline->procedures) {
-    symbols.push_back({{"name", procedure.name.empty() ? std::string("()") : FromCp437(procedure.name)},
-                       {"detail", FromCp437(analysis::ReadDeclaration(procedure.declaration).parameters)},
-                       {"kind", SymbolKind(procedure.kind)},
-                       {"range", {{"start", PlaceJson(*file, procedure.start)}, {"end", PlaceJson(*file, procedure.end)}}},
-                       {"selectionRange", NameRangeJson(*file, procedure)}});
-  }
+  // The procedures are read twice, one at a time, and not held: first the
+  // answer's size is counted, then it is written into that room, once.
+  const Document* document = workspace_.FindDocument(*file);
+  std::string symbol;
+  size_t size = 0;
+  const bool read = workspace_.ReadProcedures(*file, [&](const analysis::OutlineProcedure& procedure) {
+    symbol.clear();
+    AppendSymbol(symbol, procedure, document);
+    size += symbol.size() + 1;
+  });
+  if (!read) return Failure{RequestFailed, CannotRead(*file)};
+  Written symbols;
+  symbols.text.reserve(EnvelopeRoom + size + 2);
+  symbols.text += '[';
+  workspace_.ReadProcedures(*file, [&](const analysis::OutlineProcedure& procedure) {
+    if (symbols.text.size() > 1) symbols.text += ',';
+    AppendSymbol(symbols.text, procedure, document);
+  });
+  symbols.text += ']';
   return symbols;
 }
 
@@ -376,11 +453,8 @@ Server::Json Server::RangeJson(const fs::path& file, int line, size_t start, siz
 }
 
 Server::Json Server::NameRangeJson(const fs::path& file, const analysis::OutlineProcedure& procedure) {
-  const int line = procedure.start.line - 1;
-  if (procedure.nameColumn == std::string::npos) {
-    return RangeJson(file, line, procedure.start.column, procedure.start.column);
-  }
-  return RangeJson(file, line, procedure.nameColumn, procedure.nameColumn + procedure.name.size());
+  const auto [start, end] = NameColumns(procedure);
+  return RangeJson(file, procedure.start.line - 1, start, end);
 }
 
 Server::Answer Server::Definition(const Json& params) {

@@ -95,8 +95,8 @@ class Server {
   // line (0-based) between two byte columns.
   Json PlaceJson(const std::filesystem::path& file, const analysis::SourcePlace& place);
   Json RangeJson(const std::filesystem::path& file, int line, size_t start, size_t end);
-  // Where a procedure's name lies; an empty range at the declaration's
-  // start when the name is on a continuation line.
+  // Where a procedure's name lies on its first line; an empty range at the
+  // declaration's start when the name is on a continuation line.
   Json NameRangeJson(const std::filesystem::path& file, const analysis::OutlineProcedure& procedure);
 
   void Publish(const std::filesystem::path& file);

@@ -129,6 +129,16 @@ std::optional<analysis::Outline> Workspace::OutlineOf(const fs::path& file) {
   return outline;
 }
 
+bool Workspace::ReadProcedures(const fs::path& file, const std::function<void(const analysis::OutlineProcedure&)>& take) {
+  if (const Document* document = FindDocument(file)) {
+    dos::TextReader text(document->cp437());
+    return analysis::ReadProcedures(text, settings_.dialect, take) == dos::DosError::None;
+  }
+  return ReadFromDisk(file, [&](dos::TextReader& text) {
+    return analysis::ReadProcedures(text, settings_.dialect, take) == dos::DosError::None;
+  });
+}
+
 std::optional<std::string> Workspace::LineOf(const fs::path& file, int line) {
   if (const Document* document = FindDocument(file)) {
     dos::TextReader text(document->cp437());

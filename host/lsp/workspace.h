@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ class Workspace {
   // The file's outline from its open document, else from the disk; none
   // when it cannot be read.
   std::optional<analysis::Outline> OutlineOf(const std::filesystem::path& file);
+  // Its procedures handed to take one at a time, none of them held
+  // (analysis::ReadProcedures); false when the file cannot be read.
+  bool ReadProcedures(const std::filesystem::path& file,
+                      const std::function<void(const analysis::OutlineProcedure&)>& take);
   // One line of the file as code page 437 text; none when the file cannot
   // be read or is shorter.
   std::optional<std::string> LineOf(const std::filesystem::path& file, int line);

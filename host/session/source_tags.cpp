@@ -25,7 +25,7 @@ Tag TagOf(const analysis::SourceItem& item) {
   tag.name = item.name;
   tag.line = item.line;
   tag.text = item.physical;
-  if (item.nameColumn != std::string_view::npos) tag.nameEnd = item.nameColumn + item.name.size();
+  if (item.nameColumn != std::string_view::npos) tag.nameEnd = item.nameEnd;
   tag.kind = item.kind == analysis::ItemKind::Sub        ? TagKind::Sub
              : item.kind == analysis::ItemKind::Function ? TagKind::Function
                                                          : TagKind::DefFn;

@@ -24,7 +24,9 @@ const DetailsCase Cases[] = {
     {"SUB Init ", "()", "SUB ", "LOCAL ", "PRIVATE "},
     {"FUNCTION Total (a() AS INTEGER) PUBLIC ", "(a() AS INTEGER)", "FUNCTION ", "LOCAL ", "PUBLIC "},
     {"FUNCTION Total (a) ' (first) ", "(a)", "FUNCTION ", "LOCAL ", "PRIVATE "},
-    {"DEF FNMax(a, b) = -(a > b) * a ", "(a, b) = -(a > b)", "DEF FN ", "SHARED ", "PRIVATE "},
+    // The bracket after the name, balanced, is the parameter text: not what
+    // the value's expression brackets.
+    {"DEF FNMax(a, b) = -(a > b) * a ", "(a, b)", "DEF FN ", "SHARED ", "PRIVATE "},
     {"SUB PREMIUM (x) ", "()", "SUB ", "LOCAL ", "PRIVATE "},  // REM cut inside the name
     {"sub Draw (x) shared ", "(x)", "SUB ", "SHARED ", "PRIVATE "},
     {"SUB Fremont (x) ", "(x)", "SUB ", "LOCAL ", "PRIVATE "},  // a lower-case rem does not cut
@@ -39,6 +41,21 @@ const DetailsCase Cases[] = {
     // No ")", or one before the "(": no parameter text.
     {"FUNCTION Max (a, b ", "()", "FUNCTION ", "LOCAL ", "PRIVATE "},
     {"SUB Draw ) x ( ", "()", "SUB ", "LOCAL ", "PRIVATE "},
+    // Statements after the declaration's own, and a bracket that does not
+    // follow the name, are not the procedure's.
+    {"SUB CursorLeft : c% = DocDat(Doc).CursorColumn ", "()", "SUB ", "LOCAL ", "PRIVATE "},
+    {"FUNCTION Currency$ (V&) : d$ = MID$(STR$(V& \\ 100), 2) ", "(V&)", "FUNCTION ", "LOCAL ", "PRIVATE "},
+    {"SUB Noted ' keeps (x) ", "()", "SUB ", "LOCAL ", "PRIVATE "},
+    {"SUB MoveWumpus : SHARED W: IF W = 1 THEN M ", "()", "SUB ", "LOCAL ", "PRIVATE "},
+    {"SUB Kept (x) STATIC : PUBLIC y ", "(x)", "SUB ", "STATIC ", "PRIVATE "},
+    // A colon in a string or a bracket ends no statement; brackets in a string do not count.
+    {"sub Show (t AS STRING * 1) : PRINT \"a:b\" : Static x ", "(t AS STRING * 1)", "SUB ", "LOCAL ", "PRIVATE "},
+    {"DEF FNq$ (s$) = s$ + \")\" ", "(s$)", "DEF FN ", "SHARED ", "PRIVATE "},
+    {"FUNCTION F (a(1 : 2)) SHARED ", "(a(1 : 2))", "FUNCTION ", "SHARED ", "PRIVATE "},
+    // An unbalanced bracket after the name is no parameter text.
+    {"SUB Draw ((x) ", "()", "SUB ", "LOCAL ", "PRIVATE "},
+    // Where no letter starts the name, the first "(" to the last ")".
+    {"SUB 1st (x) : y = (2) SHARED ", "(x) : y = (2)", "SUB ", "LOCAL ", "PRIVATE "},
     // A DEF FN is always SHARED and PRIVATE.
     {"DEF FNPi = 3.14 ", "()", "DEF FN ", "SHARED ", "PRIVATE "},
     {"DEF FNArea (r) STATIC PUBLIC ", "(r)", "DEF FN ", "SHARED ", "PRIVATE "},

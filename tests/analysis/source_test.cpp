@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace analysis {
 namespace {
 
-// Each item as "line kind name@column | text"; a column on a continuation line is "-".
+// Each item as "line kind name@column | text"; a column on a continuation
+// line is "-", and a declaration closed on its own line adds "+KEYWORD".
+// The name's part on the first line is the name as that line writes it.
 std::vector<std::string> Items(std::string_view source, Dialect dialect = Dialect::Pb,
                                SourceReader::Ends ends = SourceReader::Ends::Skipped) {
   static constexpr const char* Kinds[] = {"SUB", "FUNCTION", "DEF", "INCLUDE", "END"};
@@ -18,11 +21,15 @@ std::vector<std::string> Items(std::string_view source, Dialect dialect = Dialec
   for (SourceItem item; reader.Next(item);) {
     const bool onFirstLine = item.nameColumn != std::string_view::npos;
     if (onFirstLine) {
-      EXPECT_EQ(item.physical.substr(item.nameColumn, item.name.size()), item.name);
+      EXPECT_LE(item.nameEnd, item.physical.size());
+      std::string written(item.physical.substr(item.nameColumn, item.nameEnd - item.nameColumn));
+      std::replace(written.begin(), written.end(), '\t', ' ');
+      EXPECT_TRUE(item.name.starts_with(written)) << written;
     }
     const std::string column = onFirstLine ? std::to_string(item.nameColumn) : "-";
+    const std::string closing = item.closing.empty() ? "" : " +" + std::string(item.closing);
     items.push_back(std::to_string(item.line) + " " + Kinds[static_cast<int>(item.kind)] + " " + std::string(item.name) +
-                    "@" + column + (item.bracketed ? " (" : "") + " | " + std::string(item.text));
+                    "@" + column + (item.bracketed ? " (" : "") + closing + " | " + std::string(item.text));
   }
   return items;
 }
@@ -54,6 +61,45 @@ TEST(SourceReader, ItemsWithTheirPhysicalLines) {
   }
 }
 
+// A name is the run of name characters after the keyword, followed by a
+// bracket or not; without a letter to start a run, the text up to the
+// first bracket or a blank.
+TEST(SourceReader, NamesEndWhereBasicEndsThem) {
+  const SourceCase cases[] = {
+      {"SUB CursorLeft : c% = DocDat(Doc).CursorColumn\n",
+       {"1 SUB CursorLeft@4 | SUB CursorLeft : c% = DocDat(Doc).CursorColumn "}},
+      {"FUNCTION Currency$ (V&) : d$ = MID$(STR$(V&), 2)\n",
+       {"1 FUNCTION Currency$@9 ( | FUNCTION Currency$ (V&) : d$ = MID$(STR$(V&), 2) "}},
+      {"SUB Noted ' keeps (x)\nSUB Draw(x)\nSUB Pause: SLEEP 1\n",
+       {"1 SUB Noted@4 | SUB Noted ' keeps (x) ", "2 SUB Draw@4 ( | SUB Draw(x) ", "3 SUB Pause@4 | SUB Pause: SLEEP 1 "}},
+      {"FUNCTION Big%% (a)\nFUNCTION Odd$$$ (a)\n",
+       {"1 FUNCTION Big%%@9 ( | FUNCTION Big%% (a) ", "2 FUNCTION Odd$$@9 | FUNCTION Odd$$$ (a) "}},
+      // A DEF FN's name keeps its FN and the blanks after it, a tab among them.
+      {"DEF FN Spaced (x) = x\nDEF FN\tTabbed = 1\nDEF FN(x) = 2\n",
+       {"1 DEF FN Spaced@4 ( | DEF FN Spaced (x) = x ", "2 DEF FN Tabbed@4 | DEF FN Tabbed = 1 ", "3 DEF FN@4 ( | DEF FN(x) = 2 "}},
+      {"SUB 1st Try (x)\nSUB \x81" "ber\nSUB  \n", {"1 SUB 1st Try@4 ( | SUB 1st Try (x) ", "2 SUB \x81" "ber@4 | SUB \x81" "ber ", "3 SUB @- | SUB "}},
+  };
+  for (const SourceCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(Items(c.source), c.items);
+  }
+}
+
+// A name joined across the mark lies on the first line only in part; its
+// range there ends with the line.
+TEST(SourceReader, ANameJoinedAcrossTheMarkEndsOnItsFirstLine) {
+  dos::TextReader text(std::string_view("FUNCTION Total_\r\n  Sum% (a)\r\n\tDEF FN\tSpaced = 1\r\n"));
+  SourceReader reader(text);
+  SourceItem item;
+  ASSERT_TRUE(reader.Next(item));
+  EXPECT_EQ(item.name, "TotalSum%");
+  EXPECT_EQ(item.nameColumn, 9u);
+  EXPECT_EQ(item.nameEnd, 14u);
+  ASSERT_TRUE(reader.Next(item));
+  EXPECT_EQ(item.name, "FN Spaced");
+  EXPECT_EQ(item.physical.substr(item.nameColumn, item.nameEnd - item.nameColumn), "FN\tSpaced");
+}
+
 TEST(SourceReader, AnItemKnowsHowItsFirstLineEnded) {
   dos::TextReader text(std::string_view("SUB A\r\nSUB B (x, _\ny)\r\nSUB C"));
   SourceReader reader(text);
@@ -80,6 +126,14 @@ TEST(SourceReader, EndsOfProceduresWhenAskedFor) {
       {"SUB A\n  end  sub ' done\nEND FUNCTION\n\tEND DEF\n",
        {"1 SUB A@4 | SUB A ", "2 END sub@7 | end  sub ' done ", "3 END FUNCTION@4 | END FUNCTION ", "4 END DEF@5 | END DEF "}},
       {"END\nEND IF\nEND SUBX\nENDSUB\nEND SELECT\nEND \n", {}},
+      // After a colon, outside strings and comments.
+      {"SUB A\nSELECT CASE x: END SELECT: END SUB\n  CLOSE #1:end function ' done\n",
+       {"1 SUB A@4 | SUB A ", "2 END SUB@31 | SELECT CASE x: END SELECT: END SUB ",
+        "3 END function@15 | CLOSE #1:end function ' done "}},
+      {"PRINT \"a: END SUB\"\nPRINT 1 ' : END SUB\nx = 1: REM : END SUB\nEND SELECT: END SUBX\n", {}},
+      // A declaration closed on its own line.
+      {"SUB Pause: SLEEP 1: END SUB\nDEF FNa(x): FNa = x: END DEF\n",
+       {"1 SUB Pause@4 +SUB | SUB Pause: SLEEP 1: END SUB ", "2 DEF FNa@4 ( +DEF | DEF FNa(x): FNa = x: END DEF "}},
   };
   for (const SourceCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -140,6 +194,7 @@ TEST(SourceReader, BlocksPassedOverGiveWhatLinesDo) {
       "last line SUB\r\nSUB NoEnd",
       "ends in a mark _",
       "\t \t\r\n \n\r\r\n\n",
+      "SUB A: x = 1\r\n  CLOSE #1: END SUB\r\nSELECT CASE 1: END SELECT: END FUNCTION\r\n",
   };
   const std::string fillers[] = {" ", "x"};
   for (const std::string& source : sources) {

@@ -131,7 +131,18 @@ const LineCase Lines[] = {
     {"' SUB Draw", "", ""},
     {"REM SUB Draw", "", ""},
     {"10 SUB Draw", "", ""},
-    {"SUB Draw ' calls Plot(x)", "Draw ' calls Plot (...)", "SUB Draw ' calls Plot(x) "},
+    {"SUB Draw ' calls Plot(x)", "Draw ()", "SUB Draw ' calls Plot(x) "},
+    // The name is the run of name characters after the keyword; a bracket
+    // further on, after a comment or in a second statement, is not its.
+    {"SUB CursorLeft : c% = DocDat(Doc).CursorColumn", "CursorLeft ()", "SUB CursorLeft : c% = DocDat(Doc).CursorColumn "},
+    {"FUNCTION Currency$ (V&) : d$ = MID$(STR$(V&), 2)", "Currency$ (...)", "FUNCTION Currency$ (V&) : d$ = MID$(STR$(V&), 2) "},
+    {"SUB Noted ' keeps (x)", "Noted ()", "SUB Noted ' keeps (x) "},
+    {"SUB Foo(x)", "Foo (...)", "SUB Foo(x) "},
+    {"DEF FNa(x) = x*2", "FNa (...)", "DEF FNa(x) = x*2 "},
+    {"DEF FN Spaced (x)", "FN Spaced (...)", "DEF FN Spaced (x) "},
+    {"SUB Draw.Box% (x)", "Draw.Box% (...)", "SUB Draw.Box% (x) "},
+    // Without a letter to start it, the name is the text up to the bracket.
+    {"SUB 1st Try (x)", "1st Try (...)", "SUB 1st Try (x) "},
     // Our own: the blanks after the keyword may be several, or tabs; a bare keyword declares an empty name.
     {"\t\tFUNCTION\t\tTotal\t", "Total ()", "FUNCTION  Total "},
     {"SUB  Tick STATIC", "Tick ()", "SUB  Tick STATIC "},

@@ -15,7 +15,11 @@ using namespace std::string_view_literals;
 // costs only the search address, and the signature keeps it escaped.
 TEST(ReadSource, LeavesOutNamesATagsFileCannotHold) {
   dos::TempDir dir;
-  dir.Write("APP.BAS", "SUB Ha\0l (a)\r\nSUB Good (b)\r\nSUB !_TAG_FILE_SORTED\r\nSUB Nul (\0)\r\nDEF FNDel\x7f(x) = x\r\n"sv);
+  // A name that starts with a letter ends at the first byte that is no
+  // part of a name; one that does not runs up to the bracket or a blank.
+  dir.Write("APP.BAS",
+            "SUB \0Ha (a)\r\nSUB Good (b)\r\nSUB !_TAG_FILE_SORTED\r\nSUB Nul (\0)\r\nDEF FN\x7f" "Del(x) = x\r\n"
+            "SUB Cut\x7fHere\r\n"sv);
   Source source;
   source.file = dir.path() / "APP.BAS";
   source.root = dir.path();
@@ -30,6 +34,7 @@ TEST(ReadSource, LeavesOutNamesATagsFileCannotHold) {
   const std::string tags = out.str();
   constexpr std::string_view HeaderEnd = "\t//\n";
   EXPECT_EQ(tags.substr(tags.find(HeaderEnd) + HeaderEnd.size()),
+            "Cut\tAPP.BAS\t/^SUB Cut\x7fHere$/;\"\ts\tline:6\tsignature:()\n"
             "Good\tAPP.BAS\t/^SUB Good (b)$/;\"\ts\tline:2\tsignature:(b)\n"
             "Nul\tAPP.BAS\t4;\"\ts\tline:4\tsignature:(\\x00)\n");
 }

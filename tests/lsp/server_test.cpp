@@ -165,6 +165,36 @@ TEST(Server, DocumentSymbolsWithTheirRangesAndDetails) {
   EXPECT_EQ(symbols, expected);
 }
 
+// Names end where BASIC ends them, as the line writes them, and their
+// ranges lie inside that line; definition finds them by that name.
+TEST(Server, NamesAndTheirRangesAsTheLinesWriteThem) {
+  Project project;
+  Client client;
+  project.Start(client);
+  project.dir.Write("ONE.BAS", "SUB CursorLeft : c% = DocDat(Doc).CursorColumn\r\nFUNCTION Total_\r\n  Sum% (a)\r\n"
+                               "CLOSE #1: END FUNCTION\r\nDEF FN\tSpaced (x) = x\r\nCALL CursorLeft\r\n");
+  const json symbols = client.Result("textDocument/documentSymbol", Client::Document(project / "ONE.BAS"));
+  const json expected = json::parse(R"json([
+    {"name": "CursorLeft", "detail": "()", "kind": 6,
+     "range": {"start": {"line": 0, "character": 0}, "end": {"line": 1, "character": 0}},
+     "selectionRange": {"start": {"line": 0, "character": 4}, "end": {"line": 0, "character": 14}}},
+    {"name": "TotalSum%", "detail": "(a)", "kind": 12,
+     "range": {"start": {"line": 1, "character": 0}, "end": {"line": 3, "character": 22}},
+     "selectionRange": {"start": {"line": 1, "character": 9}, "end": {"line": 1, "character": 14}}},
+    {"name": "FN\tSpaced", "detail": "(x)", "kind": 12,
+     "range": {"start": {"line": 4, "character": 0}, "end": {"line": 4, "character": 21}},
+     "selectionRange": {"start": {"line": 4, "character": 4}, "end": {"line": 4, "character": 13}}}
+  ])json");
+  EXPECT_EQ(symbols, expected);
+  const json found = client.Result("textDocument/definition", Client::At(project / "ONE.BAS", 5, 7));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]["range"], RangeJson(0, 4, 14));
+  EXPECT_NE(client.Result("textDocument/hover", Client::At(project / "ONE.BAS", 5, 7))["contents"]["value"]
+                .get<std::string>()
+                .find("CursorLeft ()\n\nParameters: ()\n"),
+            std::string::npos);
+}
+
 TEST(Server, AnOpenDocumentCountsAndItsChangesAddAndRemoveProcedures) {
   Project project;
   Client client;

@@ -41,7 +41,7 @@ TEST(InfoWindow, IsAsWideAsItsParameterLineWithinLimitsCentredAndShowsTheFiveLin
        "Variables : STATIC ", "Accessible: PRIVATE "},
       {LookupEntry, 78, "Parameters: (table() AS STRING, first AS INTEGER, last AS INTEGER, key AS ", "INTEGER)",
        "Type      : FUNCTION ", "Variables : LOCAL ", "Accessible: PUBLIC "},
-      {MaxEntry, 55, "Parameters: (a, b) = -(a > b)", "", "Type      : DEF FN ", "Variables : SHARED ",
+      {MaxEntry, 55, "Parameters: (a, b)", "", "Type      : DEF FN ", "Variables : SHARED ",
        "Accessible: PRIVATE "},
   };
   for (const Case& c : cases) {
