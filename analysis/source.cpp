@@ -62,8 +62,11 @@ std::string_view Trim(std::string_view text) {
 constexpr char AnySecond = dos::TextReader::AnySecond;
 using SecondNeeded = dos::TextReader::FirstBytes;
 
-constexpr SecondNeeded SecondsFor(Dialect dialect, bool ends) {
-  SecondNeeded needed{};
+// With the ends read, also the statements after a colon that begin with
+// END: a line's last statement may end a procedure.
+constexpr dos::TextReader::Matters MattersFor(Dialect dialect, bool ends) {
+  dos::TextReader::Matters matters{.mark = '_'};
+  SecondNeeded& needed = matters.firsts;
   for (const char first : {'S', 's', 'F', 'f'}) needed[static_cast<uint8_t>(first)] = 'U';
   needed['D'] = needed['d'] = 'E';
   needed['$'] = 'I';
@@ -71,18 +74,32 @@ constexpr SecondNeeded SecondsFor(Dialect dialect, bool ends) {
     needed['\''] = AnySecond;
     needed['R'] = needed['r'] = 'E';
   }
-  if (ends) needed['E'] = needed['e'] = 'N';
-  return needed;
+  if (ends) {
+    needed['E'] = needed['e'] = 'N';
+    matters.joint = ':';
+    matters.afterJoint['E'] = matters.afterJoint['e'] = 'N';
+  }
+  return matters;
 }
 
-constexpr SecondNeeded PbSeconds = SecondsFor(Dialect::Pb, false);
-constexpr SecondNeeded QbSeconds = SecondsFor(Dialect::Qb, false);
-constexpr SecondNeeded PbEndsSeconds = SecondsFor(Dialect::Pb, true);
-constexpr SecondNeeded QbEndsSeconds = SecondsFor(Dialect::Qb, true);
+constexpr dos::TextReader::Matters PbMatters = MattersFor(Dialect::Pb, false);
+constexpr dos::TextReader::Matters QbMatters = MattersFor(Dialect::Qb, false);
+constexpr dos::TextReader::Matters PbEndsMatters = MattersFor(Dialect::Pb, true);
+constexpr dos::TextReader::Matters QbEndsMatters = MattersFor(Dialect::Qb, true);
 
 bool MayMatter(const char* text, size_t size, const SecondNeeded& seconds) {
   const char needed = seconds[static_cast<uint8_t>(text[0])];
   return needed != 0 && size >= 2 && (needed == AnySecond || (text[1] & ~0x20) == needed);
+}
+
+// Whether a colon in the bytes is followed by END after blanks, in any
+// letter case: whether a statement after a colon may end a procedure.
+bool MayEndAfterColon(const char* at, const char* last) {
+  while ((at = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(last - at)))) != nullptr) {
+    at = SkipBlanks(at + 1, last);
+    if (last - at >= 3 && (at[0] | 0x20) == 'e' && (at[1] | 0x20) == 'n' && (at[2] | 0x20) == 'd') return true;
+  }
+  return false;
 }
 
 // Where the keyword's name starts in a prepared line, or 0 for a line
@@ -214,8 +231,8 @@ bool SourceReader::Next(SourceItem& item) {
 // The next line that may matter, prepared into text_; lines that cannot are
 // passed over before they are prepared, since they are most of a file.
 bool SourceReader::NextLine() {
-  const SecondNeeded& seconds =
-      dialect_ == Dialect::Qb ? (ends_ ? QbEndsSeconds : QbSeconds) : (ends_ ? PbEndsSeconds : PbSeconds);
+  const dos::TextReader::Matters& matters =
+      dialect_ == Dialect::Qb ? (ends_ ? QbEndsMatters : QbMatters) : (ends_ ? PbEndsMatters : PbMatters);
   std::string_view line;
   size_t first = 0;
   int number = lineNumber_;
@@ -228,18 +245,16 @@ bool SourceReader::NextLine() {
     first = static_cast<size_t>(at - begin);
     if (last[-1] == '_') return true;
     // With the ends read, a line of several statements may end a procedure.
-    if (ends_ && std::memchr(at, ':', static_cast<size_t>(last - at)) != nullptr) return true;
+    if (ends_ && MayEndAfterColon(at, last)) return true;
     if (IsBlank(last[-1])) {
       while (IsBlank(last[-1])) --last;
       if (last[-1] == '_') return true;
     }
-    return MayMatter(at, static_cast<size_t>(last - at), seconds);
+    return MayMatter(at, static_cast<size_t>(last - at), matters.firsts);
   };
   bool found = false;
   for (;;) {
-    // Blocks are passed over by their lines' first bytes, which do not
-    // tell a line that ends a procedure after a colon.
-    if (!ends_) number += static_cast<int>(reader_.PassPlainLines('_', seconds));
+    number += static_cast<int>(reader_.PassPlainLines(matters));
     if (!reader_.ReadLine(line)) break;
     if (wanted(line)) {
       found = true;

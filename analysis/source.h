@@ -4,8 +4,8 @@
 // own bytes. The pop-up's scan builds its tables from these items; the
 // tags file and the language server read them too.
 // A keyword counts only where it begins the line without its indentation
-// (an END also after a colon);
-// a line ending in the continuation mark "_" is joined with the next one.
+// (an END also after a colon); a line ending in the continuation mark "_"
+// is joined with the next one.
 #pragma once
 
 #include <cstddef>

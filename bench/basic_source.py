@@ -5,6 +5,7 @@ to make their projects:
 
     bench/basic_source.py DIRECTORY LINES PROCEDURES INCLUDES          (write_project)
     bench/basic_source.py --workspace DIRECTORY FILES LINES PROCEDURES (write_workspace)
+    bench/basic_source.py --subs DIRECTORY COUNT                       (write_subs)
 """
 
 import os
@@ -103,6 +104,14 @@ def write_workspace(directory, files, lines_wanted, procedures):
             file.write(file_text(program(lines_wanted, procedures, number, first=number * procedures + 1)))
 
 
+def write_subs(directory, count):
+    """SUBS.BAS of count SUBs one after the other, each on two lines and 27
+    bytes long: 400,000 of them make 10.8 MB."""
+    with open(os.path.join(directory, "SUBS.BAS"), "wb") as file:
+        for number in range(count):
+            file.write(f"SUB P{number:06d} (x%)\r\nEND SUB\r\n".encode("ascii"))
+
+
 def file_text(lines):
     """The lines as a DOS text file."""
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
@@ -111,6 +120,8 @@ def file_text(lines):
 if __name__ == "__main__":
     if sys.argv[1] == "--workspace":
         write_workspace(sys.argv[2], *map(int, sys.argv[3:6]))
+    elif sys.argv[1] == "--subs":
+        write_subs(sys.argv[2], int(sys.argv[3]))
     else:
         directory, lines_wanted, procedures, includes = sys.argv[1], *map(int, sys.argv[2:5])
         write_project(directory, lines_wanted, procedures, includes)

@@ -38,10 +38,10 @@ uint64_t LineEnds(const char* bytes) {
 #endif
 }
 
-// CRs, LFs, blanks and tabs, and marks of 64 bytes, one bit a byte in
-// memory order; the bytes hold no Ctrl-Z.
+// CRs, LFs, blanks and tabs, marks and joints of 64 bytes, one bit a byte
+// in memory order; the bytes hold no Ctrl-Z. No joints when joint is 0.
 struct Masks {
-  uint64_t crs, lfs, blanks, marks;
+  uint64_t crs, lfs, blanks, marks, joints;
 };
 
 uint64_t BitsOf(const char* bytes, auto&& is) {
@@ -50,16 +50,17 @@ uint64_t BitsOf(const char* bytes, auto&& is) {
   return bits;
 }
 
-Masks PlainMasks(const char* bytes, char mark) {
+Masks PlainMasks(const char* bytes, char mark, char joint) {
   return {BitsOf(bytes, [](char ch) { return ch == '\r'; }), BitsOf(bytes, [](char ch) { return ch == '\n'; }),
           BitsOf(bytes, [](char ch) { return ch == ' ' || ch == '\t'; }),
-          BitsOf(bytes, [mark](char ch) { return ch == mark; })};
+          BitsOf(bytes, [mark](char ch) { return ch == mark; }),
+          joint != 0 ? BitsOf(bytes, [joint](char ch) { return ch == joint; }) : 0};
 }
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time; marks are rare, so they are looked for in all
-// 64 bytes at once before their mask is made.
-Masks Sse2Masks(const char* bytes, char mark) {
+// Sixteen bytes at a time; marks and joints are rarer, so they are looked
+// for in all 64 bytes at once before their masks are made.
+Masks Sse2Masks(const char* bytes, char mark, char joint) {
   const auto load = [bytes](int part) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part)); };
   const __m128i b0 = load(0), b1 = load(1), b2 = load(2), b3 = load(3);
   const auto bits = [](__m128i f0, __m128i f1, __m128i f2, __m128i f3) {
@@ -70,12 +71,16 @@ Masks Sse2Masks(const char* bytes, char mark) {
     const __m128i to = _mm_set1_epi8(ch);
     return bits(_mm_cmpeq_epi8(b0, to), _mm_cmpeq_epi8(b1, to), _mm_cmpeq_epi8(b2, to), _mm_cmpeq_epi8(b3, to));
   };
-  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), marked = _mm_set1_epi8(mark);
+  const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
   const auto blanks = [&](__m128i part) { return _mm_or_si128(_mm_cmpeq_epi8(part, blank), _mm_cmpeq_epi8(part, tab)); };
-  const __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b0, marked), _mm_cmpeq_epi8(b1, marked)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(b2, marked), _mm_cmpeq_epi8(b3, marked)));
-  return {equal('\r'), equal('\n'), bits(blanks(b0), blanks(b1), blanks(b2), blanks(b3)),
-          _mm_movemask_epi8(marks) != 0 ? equal(mark) : 0};
+  const auto rare = [&](char ch) {
+    const __m128i to = _mm_set1_epi8(ch);
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b0, to), _mm_cmpeq_epi8(b1, to)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(b2, to), _mm_cmpeq_epi8(b3, to)));
+    return _mm_movemask_epi8(any) != 0 ? equal(ch) : 0;
+  };
+  return {equal('\r'), equal('\n'), bits(blanks(b0), blanks(b1), blanks(b2), blanks(b3)), rare(mark),
+          joint != 0 ? rare(joint) : 0};
 }
 #endif
 
@@ -96,11 +101,11 @@ KORVEX_AVX2 __m256i Avx2Blanks(__m256i bytes) {
   return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')));
 }
 
-KORVEX_AVX2 Masks Avx2Masks(const char* bytes, char mark) {
+KORVEX_AVX2 Masks Avx2Masks(const char* bytes, char mark, char joint) {
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
   return {Avx2Equal(low, high, '\r'), Avx2Equal(low, high, '\n'), Avx2Bits(Avx2Blanks(low), Avx2Blanks(high)),
-          Avx2Equal(low, high, mark)};
+          Avx2Equal(low, high, mark), joint != 0 ? Avx2Equal(low, high, joint) : 0};
 }
 #endif
 
@@ -113,17 +118,29 @@ struct Carried {
   uint64_t blockEnds = 0;
 };
 
+// The bit of the first of the bytes from at (one bit a byte) that begins
+// what table lets matter; 0 when none does.
+[[gnu::always_inline]] inline uint64_t FirstThatMatters(const char* at, uint64_t bytes, const TextReader::FirstBytes& table) {
+  for (; bytes != 0; bytes &= bytes - 1) {
+    const int offset = std::countr_zero(bytes);
+    const char* const byte = at + offset;
+    const char needed = table[static_cast<uint8_t>(byte[0])];
+    if (needed != 0 && (needed == TextReader::AnySecond || (byte[1] & ~0x20) == needed)) return uint64_t{1} << offset;
+  }
+  return 0;
+}
+
 // The lines that cannot matter from begin, a line's start, to the last 64
 // bytes before end: blocks of 64 bytes whose masks come from masksOf.
 template <typename MasksOf>
-[[gnu::always_inline]] inline Carried PassBlocks(const char* begin, const char* end, char mark,
-                                                 const TextReader::FirstBytes& firsts, MasksOf&& masksOf) {
+[[gnu::always_inline]] inline Carried PassBlocks(const char* begin, const char* end, const TextReader::Matters& matters,
+                                                 MasksOf&& masksOf) {
   Carried carried{begin};
-  // A line's indentation or the blanks after a mark that reach the block's
-  // end, and a CR as its last byte.
-  uint64_t startIn = 1, markIn = 0, crIn = 0;
+  // A line's indentation or the blanks after a mark or a joint that reach
+  // the block's end, and a CR as its last byte.
+  uint64_t startIn = 1, markIn = 0, jointIn = 0, crIn = 0;
   for (const char* at = begin; end - at > 64; at += 64) {
-    const Masks m = masksOf(at, mark);
+    const Masks m = masksOf(at, matters.mark, matters.joint);
     const uint64_t lfAfterCr = m.lfs & (m.crs << 1 | crIn);
     // One bit for each line that ends here: at its LF, or at a lone CR;
     // the byte after the block tells whether a CR at its end is alone.
@@ -142,16 +159,16 @@ template <typename MasksOf>
       markIn = uint64_t{nextToMarks < m.blanks} | m.marks >> 63;
       stops = nextToMarks & ~m.blanks & ends;
     }
-    const uint64_t before = stops != 0 ? (stops & -stops) - 1 : ~uint64_t{0};
-    for (uint64_t first = firstBytes & ~m.blanks & ~ends & before; first != 0; first &= first - 1) {
-      const int offset = std::countr_zero(first);
-      const char* const byte = at + offset;
-      const char needed = firsts[static_cast<uint8_t>(byte[0])];
-      if (needed != 0 && (needed == TextReader::AnySecond || (byte[1] & ~0x20) == needed)) {
-        stops |= uint64_t{1} << offset;
-        break;
-      }
+    // The same from the byte after each joint finds what follows it.
+    uint64_t afterJoints = 0;
+    if ((m.joints | jointIn) != 0) {
+      const uint64_t nextToJoints = m.blanks + (m.joints << 1 | jointIn);
+      jointIn = uint64_t{nextToJoints < m.blanks} | m.joints >> 63;
+      afterJoints = nextToJoints & ~m.blanks & ~ends;
     }
+    const uint64_t before = stops != 0 ? (stops & -stops) - 1 : ~uint64_t{0};
+    stops |= FirstThatMatters(at, firstBytes & ~m.blanks & ~ends & before, matters.firsts);
+    if (afterJoints != 0) stops |= FirstThatMatters(at, afterJoints & before, matters.afterJoint);
     uint64_t passed = lineEnds;
     if (stops != 0) {
       passed &= (stops & -stops) - 1;
@@ -179,8 +196,8 @@ template <typename MasksOf>
 }
 
 #if defined(__x86_64__)
-KORVEX_AVX2 Carried PassBlocksAvx2(const char* begin, const char* end, char mark, const TextReader::FirstBytes& firsts) {
-  return PassBlocks(begin, end, mark, firsts, Avx2Masks);
+KORVEX_AVX2 Carried PassBlocksAvx2(const char* begin, const char* end, const TextReader::Matters& matters) {
+  return PassBlocks(begin, end, matters, Avx2Masks);
 }
 
 // AVX2 with the processor's and the system's support for its registers,
@@ -212,7 +229,7 @@ TextReader::Blocks TextReader::Best() {
 #endif
 }
 
-size_t TextReader::PassPlainLines(char mark, const FirstBytes& firsts) {
+size_t TextReader::PassPlainLines(const Matters& matters) {
   const char* const begin = chunk_.data();
   // No line from the one with a Ctrl-Z on is passed.
   const char* end = begin + chunk_.size();
@@ -221,16 +238,16 @@ size_t TextReader::PassPlainLines(char mark, const FirstBytes& firsts) {
   switch (blocks_) {
     case Blocks::Avx2:
 #if defined(__x86_64__)
-      carried = PassBlocksAvx2(begin, end, mark, firsts);
+      carried = PassBlocksAvx2(begin, end, matters);
       break;
 #endif
     case Blocks::Sse2:
 #if defined(__SSE2__)
-      carried = PassBlocks(begin, end, mark, firsts, Sse2Masks);
+      carried = PassBlocks(begin, end, matters, Sse2Masks);
       break;
 #endif
     case Blocks::Plain:
-      carried = PassBlocks(begin, end, mark, firsts, PlainMasks);
+      carried = PassBlocks(begin, end, matters, PlainMasks);
       break;
     case Blocks::Off:
       break;

@@ -48,14 +48,23 @@ class TextReader {
   // AnySecond, or 0 for a byte that begins no line that matters.
   static constexpr char AnySecond = 1;
   using FirstBytes = std::array<char, 256>;
+  // What makes a line matter: its first bytes, as firsts lets them begin
+  // it; its last byte before blanks and tabs being mark; and, where joint
+  // is not 0, the bytes after a joint and the blanks after it, as
+  // afterJoint lets them begin a part of the line.
+  struct Matters {
+    char mark = 0;
+    FirstBytes firsts{};
+    char joint = 0;
+    FirstBytes afterJoint{};
+  };
   // Passes over whole lines, ending in CR LF, LF or a lone CR within what
-  // was read ahead, that cannot matter to a reader who wants only the lines
-  // firsts lets begin and those whose last byte before blanks and tabs is
-  // mark. Answers how many it passed; stops at a line that may matter, a
-  // Ctrl-Z, or the last 64 bytes read ahead. 64 bytes at a time: bit masks
-  // of line ends, blanks and marks give every line's first byte and the
-  // line ends after a mark at once.
-  size_t PassPlainLines(char mark, const FirstBytes& firsts);
+  // was read ahead, that cannot matter. Answers how many it passed; stops
+  // at a line that may matter, a Ctrl-Z, or the last 64 bytes read ahead.
+  // 64 bytes at a time: bit masks of line ends, blanks, marks and joints
+  // give every line's first byte, what follows each joint and the line
+  // ends after a mark at once.
+  size_t PassPlainLines(const Matters& matters);
   // How PassPlainLines finds its bit masks: 32 or 16 bytes at a time where
   // the processor can (the best it has is the default), or byte by byte;
   // Off passes no line. A choice the processor lacks takes the next one.

@@ -195,6 +195,7 @@ TEST(SourceReader, BlocksPassedOverGiveWhatLinesDo) {
       "ends in a mark _",
       "\t \t\r\n \n\r\r\n\n",
       "SUB A: x = 1\r\n  CLOSE #1: END SUB\r\nSELECT CASE 1: END SELECT: END FUNCTION\r\n",
+      "x:\r\ny:" + std::string(70, ' ') + "\tend sub\r\nz: En\r\nq:e\r\na$ = \": END SUB\"\r\nb:\tEnd Def\n",
   };
   const std::string fillers[] = {" ", "x"};
   for (const std::string& source : sources) {
