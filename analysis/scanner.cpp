@@ -58,14 +58,13 @@ class Scan {
   const bool mainProgram_;
 };
 
-// The error signal and the message box naming the file.
-bool Failed(const ScanSettings& settings, const ScanReporter& reporter) {
+}  // namespace
+
+bool ReportCannotOpen(const ScanSettings& settings, const ScanReporter& reporter) {
   if (reporter.errorBeep) reporter.errorBeep();
   if (reporter.msgOk) reporter.msgOk(settings.EditorFileName, OpenFailedText);
   return false;
 }
-
-}  // namespace
 
 IncludeLocation LocateInclude(services::Files& files, const ScanSettings& settings, std::string_view name) {
   IncludeLocation location;
@@ -93,13 +92,19 @@ bool IsMainProgram(const ScanSettings& settings) {
          settings.EditorFileName.find(".BAS") != std::string_view::npos;
 }
 
-// A file that fails to read part way is one that cannot be read: it is
-// reported as one that cannot be opened, and the tables stay as they were.
 bool ScanSource(dos::Dos& dos, services::Files& files, const ScanSettings& settings, Tables& tables,
                 const ScanReporter& reporter) {
   const dos::Result<dos::Handle> handle = dos.files().Open(settings.EditorFileName, dos::Access::Read);
-  if (!handle) return Failed(settings, reporter);
+  if (!handle) return ReportCannotOpen(settings, reporter);
   const OpenSource open(dos.files(), *handle);
+  dos::TextReader text(dos.files(), *handle);
+  return ScanText(text, files, settings, tables, reporter);
+}
+
+// A file that fails to read part way is one that cannot be read: it is
+// reported as one that cannot be opened, and the tables stay as they were.
+bool ScanText(dos::TextReader& text, services::Files& files, const ScanSettings& settings, Tables& tables,
+              const ScanReporter& reporter) {
   Tables scanned = tables;
   const bool mainProgram = IsMainProgram(settings);
   if (mainProgram) {
@@ -111,10 +116,9 @@ bool ScanSource(dos::Dos& dos, services::Files& files, const ScanSettings& setti
   if (!settings.EditorModified || mainProgram) {
     scanned.ResetProcedures();
     Scan scan(files, settings, scanned, mainProgram);
-    dos::TextReader text(dos.files(), *handle);
     SourceReader source(text);
     for (SourceItem item; source.Next(item);) scan.Item(item);
-    if (source.error() != dos::DosError::None) return Failed(settings, reporter);
+    if (source.error() != dos::DosError::None) return ReportCannotOpen(settings, reporter);
   }
   scanned.CompleteScan(settings.SortOrder);
   tables = std::move(scanned);

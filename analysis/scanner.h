@@ -12,6 +12,7 @@
 
 #include "analysis/tables.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/text_reader.h"
 #include "services/files.h"
 
 namespace analysis {
@@ -37,6 +38,8 @@ struct ScanReporter {
   std::function<void()> errorBeep;
   std::function<void(std::string_view line1, std::string_view line2)> msgOk;
 };
+// Reports EditorFileName as a file that cannot be opened; answers false.
+bool ReportCannotOpen(const ScanSettings& settings, const ScanReporter& reporter);
 
 // Where the scan finds an include file: under its name as written (relative
 // to the current directory), else, with include display on, in the include
@@ -58,5 +61,9 @@ bool IsMainProgram(const ScanSettings& settings);
 // since the disk does not hold what the editor shows.
 bool ScanSource(dos::Dos& dos, services::Files& files, const ScanSettings& settings, Tables& tables,
                 const ScanReporter& reporter);
+// The same over text that stands for the file settings.EditorFileName
+// names: what DOS could not reach by that name, read from elsewhere.
+bool ScanText(dos::TextReader& text, services::Files& files, const ScanSettings& settings, Tables& tables,
+              const ScanReporter& reporter);
 
 }  // namespace analysis

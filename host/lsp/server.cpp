@@ -180,6 +180,11 @@ Server::Server(ServerOptions options, std::function<void(std::string_view)> send
     : options_(std::move(options)), send_(std::move(send)) {}
 
 void Server::Receive(std::string_view body) {
+  Handle(body);
+  LogNotices();
+}
+
+void Server::Handle(std::string_view body) {
   const Json message = Json::parse(body, nullptr, false);
   if (message.is_discarded()) {
     Send({{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", ParseError}, {"message", "the message is no JSON"}}}});
@@ -553,6 +558,11 @@ void Server::LookAgain() {
     if (!stillMissing) changed.push_back(file);
   }
   for (const fs::path& file : changed) Publish(file);
+  LogNotices();
+}
+
+void Server::LogNotices() {
+  for (const std::string& notice : workspace_.TakeNotices()) Log(LogWarning, notice);
 }
 
 void Server::Send(const Json& message) { send_(Text(message)); }

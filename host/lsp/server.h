@@ -72,6 +72,7 @@ class Server {
     std::vector<Found> found;
   };
 
+  void Handle(std::string_view body);
   void Request(const Json& id, std::string_view method, const Json& params);
   void Notification(std::string_view method, const Json& params);
   Answer Dispatch(std::string_view method, const Json& params);
@@ -102,6 +103,8 @@ class Server {
   void Publish(const std::filesystem::path& file);
   void Send(const Json& message);
   void Log(int type, const std::string& message);
+  // What the workspace found to tell, as log messages.
+  void LogNotices();
 
   ServerOptions options_;
   std::function<void(std::string_view)> send_;

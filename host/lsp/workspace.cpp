@@ -93,9 +93,18 @@ void Workspace::CloseDocument(const fs::path& file) { documents_.erase(file); }
 
 std::optional<std::string> Workspace::DosName(const fs::path& file) { return job_ ? job_->DosName(file) : std::nullopt; }
 
+bool Workspace::Unreached(std::string_view dosName, const fs::path& file) {
+  const std::optional<fs::path> twin = job_->TwinReached(dosName, file);
+  if (twin && unreached_.insert(file).second) {
+    notices_.push_back("\"" + file.string() + "\" is read as named: DOS cannot reach it, as its name " +
+                       std::string(dosName) + " is also \"" + twin->string() + "\"'s, which DOS finds first");
+  }
+  return twin.has_value();
+}
+
 template <typename Use>
 bool Workspace::ReadFromDisk(const fs::path& file, Use&& use) {
-  if (const std::optional<std::string> name = DosName(file)) {
+  if (const std::optional<std::string> name = DosName(file); name && !Unreached(*name, file)) {
     dos::Files& files = job_->dos().files();
     const dos::Result<dos::Handle> handle = files.Open(*name, dos::Access::Read);
     if (!handle) return false;
@@ -104,7 +113,8 @@ bool Workspace::ReadFromDisk(const fs::path& file, Use&& use) {
     files.Close(*handle);
     return read;
   }
-  // A name DOS cannot hold: the file as this machine has it.
+  // A name DOS cannot hold, or one that leads DOS to a twin: the file as
+  // this machine has it.
   std::error_code error;
   std::ifstream in;
   if (fs::is_regular_file(file, error)) in.open(file, std::ios::binary);

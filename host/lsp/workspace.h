@@ -11,8 +11,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/outline.h"
@@ -80,8 +82,14 @@ class Workspace {
   // The index, brought up to date with the disk and the open documents.
   const std::map<std::filesystem::path, IndexedFile>& Index();
 
+  // What the reading found that the client should hear of, each once: a
+  // file read as named whose DOS name DOS gives its twin in letter case.
+  std::vector<std::string> TakeNotices() { return std::exchange(notices_, {}); }
+
  private:
   std::optional<std::string> DosName(const std::filesystem::path& file);
+  // Whether DOS reaches another file by the DOS name of this one: its twin.
+  bool Unreached(std::string_view dosName, const std::filesystem::path& file);
   std::string DosDirectory(std::string_view typed, const char* what, std::vector<std::string>& problems);
   // Reads the file from the disk: through DOS when it can name it, else as
   // this machine's file.
@@ -94,6 +102,8 @@ class Workspace {
   std::string includeDirectory_, headerDirectory_;  // DOS directories ending in "\", or empty
   std::map<std::filesystem::path, Document> documents_;
   std::map<std::filesystem::path, IndexedFile> index_;
+  std::set<std::filesystem::path> unreached_;  // reported already
+  std::vector<std::string> notices_;
 };
 
 }  // namespace lsp

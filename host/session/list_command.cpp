@@ -98,7 +98,18 @@ struct Prepared {
   std::string file;
   std::string error;
   int exitCode = 0;
+  // A file of this machine whose name DOS gives its twin in letter case:
+  // it is read as given, and the notice says so.
+  std::optional<std::filesystem::path> unreached;
+  std::string notice;
 };
+
+Prepared Unprepared(std::string error, int exitCode) {
+  Prepared failed;
+  failed.error = std::move(error);
+  failed.exitCode = exitCode;
+  return failed;
+}
 
 Prepared PrepareDrives(const ListOptions& options, ScanJob& job) {
   const bool dosPath = IsDosPath(options.file);
@@ -108,19 +119,25 @@ Prepared PrepareDrives(const ListOptions& options, ScanJob& job) {
   } else if (options.drives.empty()) {
     cDirectory = std::filesystem::current_path();
   }
-  if (std::string error = job.Mount(options.drives, cDirectory); !error.empty()) return {{}, error, ExitUsage};
-  Prepared prepared{DosText(options.file), {}, 0};
+  if (std::string error = job.Mount(options.drives, cDirectory); !error.empty()) return Unprepared(error, ExitUsage);
+  Prepared prepared;
+  prepared.file = DosText(options.file);
   if (!dosPath) {
     const std::optional<std::string> name = job.DosNameOn('C', options.file);
     if (!name) {
       const std::string why = job.dos().drives().Mounted('C') ? "is not a file DOS can name on drive C:"
                                                               : "lies in no directory to mount as C:";
-      return {{}, "\"" + options.file + "\" " + why, ExitCannotOpen};
+      return Unprepared("\"" + options.file + "\" " + why, ExitCannotOpen);
     }
     prepared.file = *name;
+    if (const std::optional<std::filesystem::path> twin = job.TwinReached(*name, options.file)) {
+      prepared.unreached = options.file;
+      prepared.notice = "\"" + options.file + "\" is read as given: DOS cannot reach it, as its name " + *name +
+                       " is also \"" + twin->filename().string() + "\"'s, which DOS finds first";
+    }
   }
   if (!options.cd.empty()) {
-    if (std::string error = job.ChangeDirectory(options.cd); !error.empty()) return {{}, "--cd: " + error, ExitUsage};
+    if (std::string error = job.ChangeDirectory(options.cd); !error.empty()) return Unprepared("--cd: " + error, ExitUsage);
   }
   return prepared;
 }
@@ -191,6 +208,7 @@ int RunList(const ListOptions& options, std::string& out, std::string& err) {
     err += "korvex list: " + prepared.error + "\n";
     return prepared.exitCode;
   }
+  if (!prepared.notice.empty()) err += "korvex list: " + prepared.notice + "\n";
   const analysis::ScanReporter reporter{
       .errorBeep = {},
       .msgOk = [&err](std::string_view line1, std::string_view line2) {
@@ -200,7 +218,9 @@ int RunList(const ListOptions& options, std::string& out, std::string& err) {
       },
   };
   ScanResult listing;
-  if (!job.Scan(prepared.file, listing, reporter)) return ExitCannotOpen;
+  const bool scanned = prepared.unreached ? job.ScanAs(prepared.file, *prepared.unreached, listing, reporter)
+                                          : job.Scan(prepared.file, listing, reporter);
+  if (!scanned) return ExitCannotOpen;
   if (options.json) {
     PrintJson(options, listing, out);
   } else {

@@ -1,6 +1,8 @@
 #include "host/session/scan_job.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "platform/dos/host_files.h"
 #include "platform/pc/cp437.h"
@@ -112,11 +114,33 @@ analysis::ScanSettings ScanJob::Settings(std::string_view file) const {
   return settings;
 }
 
+std::optional<std::filesystem::path> ScanJob::TwinReached(std::string_view dosName, const std::filesystem::path& file) {
+  const dos::Result<dos::Location> location = dos_.drives().Locate(dosName);
+  if (!location || location->entry.kind != dos::host_files::Kind::File) return std::nullopt;
+  std::error_code error;
+  if (std::filesystem::equivalent(location->host, file, error) || error) return std::nullopt;
+  return location->host;
+}
+
 bool ScanJob::Scan(std::string_view file, ScanResult& result, const analysis::ScanReporter& reporter) {
   result.file = std::string(file);
   const analysis::ScanSettings settings = Settings(result.file);
   result.mainProgram = analysis::IsMainProgram(settings);
   return analysis::ScanSource(dos_, files_, settings, result.tables, reporter);
+}
+
+bool ScanJob::ScanAs(std::string_view file, const std::filesystem::path& hostFile, ScanResult& result,
+                     const analysis::ScanReporter& reporter) {
+  result.file = std::string(file);
+  const analysis::ScanSettings settings = Settings(result.file);
+  result.mainProgram = analysis::IsMainProgram(settings);
+  std::ifstream in(hostFile, std::ios::binary);
+  std::ostringstream content;
+  if (in) content << in.rdbuf();
+  if (!in || in.bad()) return analysis::ReportCannotOpen(settings, reporter);
+  const std::string text = std::move(content).str();
+  dos::TextReader reader(text);
+  return analysis::ScanText(reader, files_, settings, result.tables, reporter);
 }
 
 }  // namespace host

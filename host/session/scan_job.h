@@ -73,12 +73,21 @@ class ScanJob {
   // free letter from D: to Y:.
   std::optional<std::string> DosName(const std::filesystem::path& file);
 
+  // The twin in letter case that DOS reaches by the DOS name of a file of
+  // this machine instead of the file itself: DOS cannot hold both names,
+  // and finds the first. None when it reaches the file, or nothing.
+  std::optional<std::filesystem::path> TwinReached(std::string_view dosName, const std::filesystem::path& file);
+
   // The settings a scan of the DOS file reads; they refer to the job's
   // directories and to file.
   analysis::ScanSettings Settings(std::string_view file) const;
   // Scans the DOS file as the pop-up does; false, reported through
   // reporter, when it cannot be opened or read.
   bool Scan(std::string_view file, ScanResult& result, const analysis::ScanReporter& reporter);
+  // The same, with the DOS file's text read from a file of this machine
+  // that DOS cannot reach by that name (TwinReached): read whole.
+  bool ScanAs(std::string_view file, const std::filesystem::path& hostFile, ScanResult& result,
+              const analysis::ScanReporter& reporter);
 
   dos::Dos& dos() { return dos_; }
   services::Files& files() { return files_; }

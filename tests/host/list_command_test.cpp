@@ -435,6 +435,33 @@ TEST(ListHostPath, TheFilesDirectoryBecomesDriveC) {
   EXPECT_EQ(listed.result["mainFileName"], "C:\\MAIN.BAS");
 }
 
+// DOS cannot hold two names that differ only in letter case: a file of
+// this machine is read as given, and the one whose name DOS gives its twin
+// is reported.
+TEST(ListHostPath, TwinsInLetterCaseAreEachReadAsGiven) {
+  ListDrive drive;
+  drive.c.Write("Prog.bas", "SUB One\r\n");
+  drive.c.Write("prog.bas", "SUB Two\r\nSUB Three\r\n");
+  int notices = 0;
+  for (const auto& [file, first] : {std::pair{"Prog.bas", "One ()"}, std::pair{"prog.bas", "Three ()"}}) {
+    SCOPED_TRACE(file);
+    const std::string path = (drive.c.path() / file).string();
+    const Listed listed = List({"--json", path});
+    ASSERT_EQ(listed.code, 0) << listed.err;
+    EXPECT_EQ(listed.result["file"], "C:\\PROG.BAS");
+    EXPECT_EQ(listed.result["procedures"][0]["display"], Padded(first));
+    if (listed.err.empty()) continue;
+    ++notices;
+    const std::string twin = file == std::string("Prog.bas") ? "prog.bas" : "Prog.bas";
+    EXPECT_EQ(listed.err, "korvex list: \"" + path + "\" is read as given: DOS cannot reach it, as its name C:\\PROG.BAS "
+                          "is also \"" + twin + "\"'s, which DOS finds first\n");
+  }
+  EXPECT_EQ(notices, 1);
+  // By its DOS name the file is the one DOS finds first, without a notice.
+  const Listed dosName = drive.Json("C:\\PROG.BAS");
+  EXPECT_EQ(dosName.err, "");
+}
+
 TEST(ListHostPath, OnAGivenDriveCItKeepsItsPathThere) {
   ListDrive drive;
   drive.c.Write("src/Main.bas", "SUB Draw\r\n");

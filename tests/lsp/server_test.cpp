@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -378,6 +379,40 @@ TEST(Server, WorkspaceSymbolsByACaseBlindPartOfTheName) {
   client.Open(project / "LOCAL.INC", "SUB Unsaved\r\n");
   EXPECT_EQ(found("ar"), (std::map<std::string, std::string>{{"Farther", UriOfPath(project / "LIB/OTHER.BAS")}}));
   EXPECT_EQ(found("unsav").size(), 1u);
+}
+
+// DOS cannot hold two names that differ only in letter case: each file is
+// read as the client names it, and the one DOS cannot reach is logged once.
+TEST(Server, TwinsInLetterCaseAreEachReadAsNamed) {
+  Project project;
+  project.dir.Write("TWIN/Prog.bas", "SUB TwinOne\r\nEND SUB\r\n");
+  project.dir.Write("TWIN/prog.bas", "SUB TwinTwo\r\nEND SUB\r\nSUB TwinThree\r\nEND SUB\r\n");
+  Client client;
+  project.Start(client);
+  const auto names = [&](const char* file) {
+    std::vector<std::string> found;
+    for (const json& symbol : client.Result("textDocument/documentSymbol", Client::Document(project / file))) {
+      found.push_back(symbol["name"]);
+    }
+    return found;
+  };
+  EXPECT_EQ(names("TWIN/Prog.bas"), std::vector<std::string>{"TwinOne"});
+  EXPECT_EQ(names("TWIN/prog.bas"), (std::vector<std::string>{"TwinTwo", "TwinThree"}));
+  std::multiset<std::string> symbols;
+  for (const json& symbol : client.Result("workspace/symbol", {{"query", "twin"}})) {
+    symbols.insert(symbol["name"].get<std::string>() + " " + symbol["location"]["uri"].get<std::string>());
+  }
+  EXPECT_EQ(symbols, (std::multiset<std::string>{"TwinOne " + UriOfPath(project / "TWIN/Prog.bas"),
+                                                 "TwinTwo " + UriOfPath(project / "TWIN/prog.bas"),
+                                                 "TwinThree " + UriOfPath(project / "TWIN/prog.bas")}));
+  names("TWIN/prog.bas");
+  names("TWIN/Prog.bas");
+  std::vector<std::string> logged;
+  for (const json& message : client.notifications) {
+    if (message["method"] == "window/logMessage") logged.push_back(message["params"]["message"]);
+  }
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("is read as named: DOS cannot reach it, as its name C:\\TWIN\\"), std::string::npos) << logged[0];
 }
 
 TEST(Server, QuickBasicIncludesWithTheDialect) {
