@@ -20,6 +20,7 @@
 #include "host/session/whole_file.h"
 #include "host/session/workers.h"
 #include "platform/dos/host_files.h"
+#include "platform/pc/cp437.h"
 
 namespace host {
 namespace {
@@ -55,29 +56,36 @@ class Tagger {
   Tagger(ScanJob& job, analysis::Dialect dialect, fs::path base, fs::path here, std::ostream& err)
       : job_(job), dialect_(dialect), base_(std::move(base)), here_(std::move(here)), err_(err) {}
 
+  // A path given that cannot be read fails the command (pathFailed); the
+  // files and directories met below one that cannot fail only themselves.
   void TagPath(const std::string& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) return Fail(path, error ? error.message() : "No such file or directory");
+    if (error || !fs::exists(status)) return FailPath(path, error ? error.message() : "No such file or directory");
     const bool directory = fs::is_directory(status);
     const fs::path file = directory ? fs::canonical(path, error) : InItsDirectory(path);
     const std::optional<Drive> drive = DriveOf(file, directory);
-    if (!drive) return Fail(path, "not a name DOS can hold");
+    if (!drive) return FailPath(path, "not a name DOS can hold");
 
     // Kept as plain strings: a path holds its parts as paths of their own.
     std::vector<std::string> files;
     if (directory) {
       WalkSources(
           file, [&](const fs::path& found) { files.push_back(found.native()); },
-          [&](const fs::path& where, std::string_view why) { Fail(Shown(where), why); });
+          [&](const fs::path& where, std::string_view why) {
+            if (where == file) return FailPath(path, why);
+            Fail(Shown(where), why);
+          });
     } else {
       files.push_back(file.native());
     }
     TagPrograms(files, *drive);
+    if (!directory && unreadable_.contains(file)) pathFailed_ = true;
   }
 
   const std::vector<TaggedFile>& tags() const { return tagged_; }
   bool failed() const { return failed_; }
+  bool pathFailed() const { return pathFailed_; }
 
  private:
   enum class Reached : uint8_t { Tagged, Followed };  // Followed: its include files too
@@ -119,9 +127,16 @@ class Tagger {
 
   // Keeps what reading a source found and, for a main program, follows its includes.
   void Take(Source& source) {
-    if (!source.error.empty()) return Fail(Shown(source.file), "cannot be read (" + source.error + ")");
+    if (!source.error.empty()) {
+      // Walked and included, it is told once.
+      if (!unreadable_.insert(InItsDirectory(source.file)).second) return;
+      return Fail(Shown(source.file), "cannot be read (" + source.error + ")");
+    }
     const auto [reached, first] = reached_.try_emplace(source.id, Reached::Tagged);
-    if (first) Keep(source);
+    if (first) {
+      Keep(source);
+      NoteTwin(source);
+    }
     if (!source.mainProgram || reached->second == Reached::Followed) return;
     reached->second = Reached::Followed;
     if (!source.includes.empty()) FollowIncludes(source.includes, source.dosName);
@@ -131,6 +146,20 @@ class Tagger {
     std::string name = Named(source.file);
     if (name.find_first_of("\t\r\n") != std::string::npos) return Fail(Shown(source.file), "a tags file cannot name it");
     tagged_.push_back({std::move(name), std::move(source.tags)});
+  }
+
+  // Of files whose DOS names differ only in letter case DOS reaches one by
+  // that name; each of the others is tagged and reported once.
+  void NoteTwin(const Source& source) {
+    const auto [first, added] = byDosName_.try_emplace(pc::UpperCase(source.dosName), source.file);
+    if (added) return;
+    for (const fs::path& file : {first->second, source.file}) {
+      const std::optional<fs::path> twin = job_.TwinReached(first->first, file);
+      if (twin && unreached_.insert(file).second) {
+        err_ << "korvex tags: " << Shown(file) << ": tagged, but DOS cannot reach it: its name is also "
+             << Shown(*twin) << "'s, which DOS finds first\n";
+      }
+    }
   }
 
   // The include files are found as the scan finds them, with the program's
@@ -182,6 +211,10 @@ class Tagger {
     err_ << "korvex tags: " << what << ": " << why << "\n";
     failed_ = true;
   }
+  void FailPath(const std::string& path, std::string_view why) {
+    Fail(path, why);
+    pathFailed_ = true;
+  }
 
   ScanJob& job_;
   const analysis::Dialect dialect_;
@@ -190,10 +223,14 @@ class Tagger {
   std::ostream& err_;
   std::vector<TaggedFile> tagged_;
   std::map<FileId, Reached> reached_;
+  std::map<std::string, fs::path> byDosName_;  // in capitals, the first file of each
+  std::set<fs::path> unreached_;               // twins reported
+  std::set<fs::path> unreadable_;              // reported
   std::set<std::pair<std::string, std::string>> lookedUp_;  // folder and include name
   std::string currentFolder_;
   std::vector<std::string> buffers_ = std::vector<std::string>(1);  // one a thread that reads
   bool failed_ = false;
+  bool pathFailed_ = false;
 };
 
 bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
@@ -270,6 +307,11 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
 
   Tagger tagger(job, options.dialect, base, folder, err);
   for (const std::string& path : options.paths) tagger.TagPath(path);
+  // The old file stays as it was: a path mistyped is no reason to lose it.
+  if (tagger.pathFailed()) {
+    err << "korvex tags: nothing written, since a PATH given cannot be read\n";
+    return ExitCannotRead;
+  }
   const std::vector<TaggedFile>& tagged = tagger.tags();
   const auto write = [&](std::ostream& stream) {
     if (options.emacs) return WriteEmacsTags(tagged, stream);

@@ -58,6 +58,10 @@ class Failure(Exception):
     pass
 
 
+class Skipped(Exception):
+    pass
+
+
 def run(command, cwd, expect_rc=0, env=None):
     done = subprocess.run(command, cwd=cwd, capture_output=True, env=env)
     if done.returncode != expect_rc:
@@ -183,19 +187,18 @@ def case_outside(korvex, work):
 
 
 def case_unreadable(korvex, work):
-    """Files that cannot be read, or that DOS cannot name, are reported and
-    the others still tagged; a failed write keeps the tags file there was."""
+    """Files met in a walk that cannot be read, or that DOS cannot name, are
+    reported and the others still tagged; a failed write keeps the tags
+    file there was."""
     os.symlink("GONE.BAS", os.path.join(work, "proj", "BROKEN.BAS"))
     os.symlink("/etc/hostname", os.path.join(work, "proj", "OUTSIDE.BAS"))  # DOS keeps to its drive
     unnamed = "proj/\u65e5\u672c.bas".encode()  # no code page 437 name
     with open(os.path.join(os.fsencode(work), unnamed), "wb") as file:
         file.write(b"SUB Unnamed\r\n")
-    done = run([korvex, "tags"] + PROJECT_ARGS + ["nothere.bas", unnamed], work, expect_rc=1)
+    done = run([korvex, "tags"] + PROJECT_ARGS, work, expect_rc=1)
     wanted = (b"korvex tags: proj/BROKEN.BAS: cannot be read (not a file DOS can open)\n"
               b"korvex tags: proj/OUTSIDE.BAS: cannot be read (not a file DOS can open)\n"
-              b"korvex tags: " + unnamed + b": cannot be read (not a name DOS can hold)\n"
-              b"korvex tags: nothere.bas: No such file or directory\n"
-              b"korvex tags: " + unnamed + b": not a name DOS can hold\n")
+              b"korvex tags: " + unnamed + b": cannot be read (not a name DOS can hold)\n")
     if done.stderr != wanted:
         raise Failure(f"stderr:\n{done.stderr.decode()}")
     with open(os.path.join(work, "tags"), "rb") as file:
@@ -211,6 +214,61 @@ def case_unreadable(korvex, work):
         done = run([korvex, "tags", "-o", "-", folder + "/A.BAS"], work, expect_rc=1)
         if done.stderr != f"korvex tags: {folder}/A.BAS: a tags file cannot name it\n".encode():
             raise Failure(f"{folder!r}: stderr {done.stderr!r}")
+
+
+def case_bad_path(korvex, work):
+    """A PATH given that cannot be read writes nothing: the tags file there
+    was stays as it was, and none is made where there was none."""
+    unnamed = "\u65e5\u672c.bas".encode()  # no code page 437 name
+    with open(os.path.join(os.fsencode(work), unnamed), "wb") as file:
+        file.write(b"SUB Unnamed\r\n")
+    nothing = b"korvex tags: nothing written, since a PATH given cannot be read\n"
+    for output in ("tags", "-"):
+        for bad, why in ((b"scr", b"No such file or directory"), (unnamed, b"not a name DOS can hold")):
+            done = run([korvex, "tags", "-o", output, b"proj", bad], work, expect_rc=1)
+            if done.stderr != b"korvex tags: " + bad + b": " + why + b"\n" + nothing or done.stdout:
+                raise Failure(f"{bad!r} to {output}: stderr {done.stderr!r}, {len(done.stdout)} bytes out")
+        if output == "tags" and os.path.exists(os.path.join(work, "tags")):
+            raise Failure("a bad PATH made a tags file")
+    run([korvex, "tags"] + PROJECT_ARGS, work)
+    before = os.stat(os.path.join(work, "tags"))
+    run([korvex, "tags", "scr"], work, expect_rc=1)
+    with open(os.path.join(work, "tags"), "rb") as file:
+        same_as(file.read(), "proj.tags")
+    if os.stat(os.path.join(work, "tags")).st_ino != before.st_ino:
+        raise Failure("the tags file was replaced")
+
+
+def case_unreadable_include(korvex, work):
+    """A file that cannot be read, walked and included too, is told once.
+    Skipped where permissions do not keep this user from reading."""
+    locked = os.path.join(work, "proj", "LIB.INC")
+    os.chmod(locked, 0)
+    if os.access(locked, os.R_OK):
+        raise Skipped()
+    done = run([korvex, "tags", "-o", "-"] + PROJECT_ARGS, work, expect_rc=1)
+    told = [line for line in done.stderr.splitlines() if b"LIB.INC" in line]
+    if told != [b"korvex tags: proj/LIB.INC: cannot be read (Permission denied)"]:
+        raise Failure(f"stderr:\n{done.stderr.decode()}")
+
+
+def case_twins(korvex, work):
+    """Two files whose names differ only in letter case are each tagged; the
+    one DOS cannot reach by its name is told once."""
+    twins = os.path.join(work, "twins")
+    os.mkdir(twins)
+    for name, sub in (("Prog.bas", b"One"), ("prog.bas", b"Two")):
+        with open(os.path.join(twins, name), "wb") as file:
+            file.write(b"SUB " + sub + b"\r\n")
+    done = run([korvex, "tags", "-o", "-", "twins", "twins/prog.bas", "twins/Prog.bas"], work)
+    names = sorted(row.split(b"\t")[:2] for row in done.stdout.splitlines() if not row.startswith(b"!_TAG_"))
+    if names != [[b"One", b"twins/Prog.bas"], [b"Two", b"twins/prog.bas"]]:
+        raise Failure(f"tags {names}")
+    told = done.stderr.decode().splitlines()
+    if len(told) != 1 or not told[0].endswith("bas: tagged, but DOS cannot reach it: its name is also "
+                                              + ("twins/Prog.bas" if "prog.bas:" in told[0] else "twins/prog.bas")
+                                              + "'s, which DOS finds first"):
+        raise Failure(f"stderr {told}")
 
 
 def case_nothing_to_tag(korvex, work):
@@ -252,6 +310,8 @@ def main():
         except Failure as failure:
             print(f"FAILED: {failure}")
             return 1
+        except Skipped:
+            return SKIPPED
     return 0
 
 
