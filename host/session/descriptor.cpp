@@ -20,7 +20,11 @@ int WriteAllOrError(int fd, std::string_view bytes) {
 
 }  // namespace
 
-bool WriteAll(int fd, std::string_view bytes) { return WriteAllOrError(fd, bytes) == 0; }
+bool WriteAll(int fd, std::string_view bytes) {
+  const int error = WriteAllOrError(fd, bytes);
+  if (error != 0) errno = error;
+  return error == 0;
+}
 
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type ch) {
   if (sync() != 0) return traits_type::eof();

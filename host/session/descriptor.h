@@ -8,7 +8,7 @@
 
 namespace host {
 
-// Writes all of bytes to fd; false once a write fails.
+// Writes all of bytes to fd; false once a write fails, errno saying why.
 bool WriteAll(int fd, std::string_view bytes);
 
 // An output stream buffer over a file descriptor that keeps the first

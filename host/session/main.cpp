@@ -3,7 +3,9 @@
 // korvex lsp: the language server.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -104,8 +106,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (!args.empty() && args.front() == "list") {
     std::string out, err;
-    const int code = host::ListMain(std::span(args).subspan(1), out, err);
-    host::WriteAll(STDOUT_FILENO, out);
+    int code = host::ListMain(std::span(args).subspan(1), out, err);
+    // A listing that did not reach its reader is no success.
+    if (!host::WriteAll(STDOUT_FILENO, out)) {
+      err += "korvex list: cannot write to standard output: " + std::string(std::strerror(errno)) + "\n";
+      code = 1;
+    }
     host::WriteAll(STDERR_FILENO, err);
     return code;
   }

@@ -13,8 +13,16 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC touch -d "2024-03-05 14:0
 
 file(STRINGS ${dir}/${name}.args args)
 list(TRANSFORM args REPLACE "@DRIVE@" "${drive}")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${KORVEX} list ${args}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+# NAME.to names a file the output goes to instead (/dev/full).
+set(out "")
+if(EXISTS ${dir}/${name}.to)
+  file(STRINGS ${dir}/${name}.to to LIMIT_COUNT 1)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${KORVEX} list ${args}
+    OUTPUT_FILE ${to} ERROR_VARIABLE err RESULT_VARIABLE rc)
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${KORVEX} list ${args}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+endif()
 check_exit_and_output(${dir} ${name} "${rc}" "${out}" "${err}" ${WORK})
 if(EXISTS ${dir}/${name}.err)
   file(READ ${dir}/${name}.err wanted_err)
