@@ -116,7 +116,7 @@ bool ScanText(dos::TextReader& text, services::Files& files, const ScanSettings&
   if (!settings.EditorModified || mainProgram) {
     scanned.ResetProcedures();
     Scan scan(files, settings, scanned, mainProgram);
-    SourceReader source(text);
+    SourceReader source(text, settings.dialect);
     for (SourceItem item; source.Next(item);) scan.Item(item);
     if (source.error() != dos::DosError::None) return ReportCannotOpen(settings, reporter);
   }

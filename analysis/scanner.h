@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/source.h"
 #include "analysis/tables.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/text_reader.h"
@@ -26,6 +27,7 @@ struct ScanSettings {
   std::string_view IncludeDirectory{};  // ends in "\", or empty
   std::string_view HeaderDirectory{};   // ends in "\", or empty
   int16_t SortOrder = Alphabetical;
+  Dialect dialect = Dialect::Pb;  // the IDE's; korvex list can ask for QuickBASIC's include lines too
 };
 
 // The second line of the message about a file that cannot be opened; the

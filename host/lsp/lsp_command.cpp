@@ -34,7 +34,7 @@ const char* const LspUsage =
     "  --include-dir DIR   the directory of include files\n"
     "  --header-dir DIR    the directory of library headers (.H, .UH)\n"
     "  --dialect pb|qb     qb also reads QuickBASIC's '$INCLUDE: 'file' (default pb)\n"
-    "  --help\n";
+    "  --help, --version\n";
 
 ParsedLsp ParseLspOptions(std::span<const std::string_view> args) {
   ParsedLsp parsed;
@@ -43,6 +43,7 @@ ParsedLsp ParseLspOptions(std::span<const std::string_view> args) {
     const std::string_view arg = arguments.current();
     ServerOptions& options = parsed.options;
     if (arg == "--help" || arg == "-h") return parsed.help = true;
+    if (arg == "--version") return parsed.version = true;
     if (arg == "--include-dir") return arguments.Value(options.includeDir);
     if (arg == "--header-dir") return arguments.Value(options.headerDir);
     if (arg == "--dialect") {
@@ -87,6 +88,10 @@ int LspMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
   }
   if (parsed.help) {
     out << LspUsage;
+    return 0;
+  }
+  if (parsed.version) {
+    out << host::VersionLine();
     return 0;
   }
   std::error_code error;

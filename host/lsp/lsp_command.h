@@ -13,6 +13,7 @@ namespace lsp {
 
 struct ParsedLsp {
   bool help = false;
+  bool version = false;
   ServerOptions options;
   std::string error;  // empty when the command line is good
 };
@@ -24,7 +25,7 @@ ParsedLsp ParseLspOptions(std::span<const std::string_view> args);
 // input; answers the exit code.
 int Serve(const ServerOptions& options, int in, int out);
 
-// The whole command: parsing, --help, usage errors (exit 2) and Serve on
+// The whole command: parsing, --help, --version, usage errors (exit 2) and Serve on
 // standard input and output.
 int LspMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 

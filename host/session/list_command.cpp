@@ -145,6 +145,15 @@ Prepared PrepareDrives(const ListOptions& options, ScanJob& job) {
 bool ReadOption(ArgumentReader& reader, ListOptions& options) {
   const std::string_view arg = reader.current();
   if (arg == "--help" || arg == "-h") return options.help = true;
+  if (arg == "--version") return options.version = true;
+  if (arg == "--dialect") {
+    std::string_view value;
+    if (!reader.Value(value)) return false;
+    const std::optional<analysis::Dialect> dialect = analysis::DialectNamed(value);
+    if (!dialect) return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
+    options.scan.dialect = *dialect;
+    return true;
+  }
   if (arg == "--includes") return options.scan.includes = true;
   if (arg == "--headers") return options.scan.headers = true;
   if (arg == "--logic") return options.scan.logic = true;
@@ -185,13 +194,16 @@ const char* const ListUsage =
     "  --logic              procedures in file order, not alphabetical\n"
     "  --details            each procedure's parameters, type, variables and access\n"
     "  --json               one JSON object instead of text\n"
-    "  --help\n";
+    "  --dialect pb|qb      qb: also QuickBASIC's '$INCLUDE: 'file' and REM $INCLUDE: 'file'\n"
+    "  --help, --version\n";
 
 ParsedList ParseListOptions(std::span<const std::string_view> args) {
   ParsedList parsed;
   parsed.error = ArgumentReader(args).ReadAll([&](ArgumentReader& reader) { return ReadOption(reader, parsed.options); });
   if (!parsed.error.empty()) return parsed;
-  if (!parsed.options.help && parsed.options.file.empty()) parsed.error = "list needs a FILE";
+  if (!parsed.options.help && !parsed.options.version && parsed.options.file.empty()) {
+    parsed.error = "list needs a FILE";
+  }
   return parsed;
 }
 
@@ -237,6 +249,10 @@ int ListMain(std::span<const std::string_view> args, std::string& out, std::stri
   }
   if (parsed.options.help) {
     out += ListUsage;
+    return 0;
+  }
+  if (parsed.options.version) {
+    out += VersionLine();
     return 0;
   }
   return RunList(parsed.options, out, err);

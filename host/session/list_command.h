@@ -15,6 +15,7 @@ namespace host {
 
 struct ListOptions {
   bool help = false;
+  bool version = false;
   std::vector<DriveMount> drives;  // with none, C: is the current directory
   std::string cd;                  // a DOS directory made current; empty for none
   ScanOptions scan;
@@ -39,7 +40,7 @@ bool IsDosPath(std::string_view file);
 // when the file cannot be opened, 2 when the drives or --cd are wrong.
 int RunList(const ListOptions& options, std::string& out, std::string& err);
 
-// The whole command: parsing, --help, usage errors (exit 2) and RunList.
+// The whole command: parsing, --help, --version, usage errors (exit 2) and RunList.
 int ListMain(std::span<const std::string_view> args, std::string& out, std::string& err);
 
 extern const char* const ListUsage;

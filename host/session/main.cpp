@@ -89,7 +89,7 @@ int Run(std::span<const std::string_view> args, StandardStreams& streams) {
     return 0;
   }
   if (options.version) {
-    out << "korvex " << host::Version << "\n";
+    out << host::VersionLine();
     return 0;
   }
   if (const std::string error = host::CheckDirectories(options); !error.empty()) return Usage(err, error);

@@ -107,10 +107,12 @@ std::string AddDriveMount(std::vector<DriveMount>& drives, std::string_view valu
 
 const char* const Usage =
     "Usage: korvex [options]\n"
-    "       korvex list [options] FILE  (see korvex list --help)\n"
+    "       korvex list [options] FILE     (see korvex list --help)\n"
     "       korvex tags [options] PATH...  (see korvex tags --help)\n"
+    "       korvex lsp [options]           (see korvex lsp --help)\n"
     "Starts a PC at the DOS prompt, over directories of this machine; list scans a BASIC file;\n"
-    "tags writes a tags file for vim, Emacs and other editors.\n"
+    "tags writes a tags file for vim, Emacs and other editors; lsp serves the Language Server\n"
+    "Protocol to them. Each command takes --help and --version too.\n"
     "\n"
     "  --headless --script FILE  run the session from a script, printing what it asks for\n"
     "  --drive X=DIR             mount DIR as drive X: (repeatable; default C: = this directory)\n"
@@ -139,6 +141,8 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
   }
   return parsed;
 }
+
+std::string VersionLine() { return "korvex " + std::string(Version) + "\n"; }
 
 std::string CheckDirectories(const SessionOptions& options) {
   for (const DriveMount& mount : options.drives) {

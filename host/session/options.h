@@ -50,4 +50,8 @@ std::string HomeDirectory(const SessionOptions& options, const char* xdgDataHome
 
 extern const char* const Usage;
 
+constexpr std::string_view Version = "0.1.0";
+// What --version prints, for korvex and for each of its commands.
+std::string VersionLine();
+
 }  // namespace host

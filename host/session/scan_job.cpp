@@ -42,7 +42,8 @@ ScanJob::ScanJob(const ScanOptions& options)
                 .HeaderDisplay = options.headers,
                 .IncludeDirectory = includeDirectory_,
                 .HeaderDirectory = headerDirectory_,
-                .SortOrder = options.logic ? analysis::Logic : analysis::Alphabetical} {}
+                .SortOrder = options.logic ? analysis::Logic : analysis::Alphabetical,
+                .dialect = options.dialect} {}
 
 std::string ScanJob::Mount(std::span<const DriveMount> drives, const std::filesystem::path& cDirectory) {
   dos::Drives& mounted = dos_.drives();

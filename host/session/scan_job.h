@@ -29,6 +29,7 @@ struct ScanOptions {
   std::string includeDir;  // IncludeDirectory, a DOS directory typed in UTF-8; "\" added when missing
   std::string headerDir;   // HeaderDirectory, likewise
   bool logic = false;      // SortOrder 1, the file's order
+  analysis::Dialect dialect = analysis::Dialect::Pb;  // which include lines count
 };
 
 // What the scan of one file found.

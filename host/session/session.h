@@ -12,8 +12,6 @@
 
 namespace host {
 
-constexpr std::string_view Version = "0.1.0";
-
 // Makes the system drive's directory when it is missing; answers an error, or empty.
 std::string PrepareHome(const std::string& directory);
 

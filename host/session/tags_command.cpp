@@ -236,6 +236,7 @@ class Tagger {
 bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
   const std::string_view arg = reader.current();
   if (arg == "--help" || arg == "-h") return options.help = true;
+  if (arg == "--version") return options.version = true;
   if (arg == "-e" || arg == "--emacs") return options.emacs = true;
   if (arg == "-R" || arg == "--recurse") return true;  // what a directory always gets
   if (arg == "-o" || arg == "--output") {
@@ -280,13 +281,15 @@ const char* const TagsUsage =
     "  --include-dir DOSDIR  the directory of include files\n"
     "  --header-dir DOSDIR   the directory of library headers\n"
     "  --dialect pb|qb       qb: also QuickBASIC's '$INCLUDE: 'file' and REM $INCLUDE: 'file'\n"
-    "  --help\n";
+    "  --help, --version\n";
 
 ParsedTags ParseTagsOptions(std::span<const std::string_view> args) {
   ParsedTags parsed;
   parsed.error = ArgumentReader(args).ReadAll([&](ArgumentReader& reader) { return ReadOption(reader, parsed.options); });
   if (!parsed.error.empty()) return parsed;
-  if (!parsed.options.help && parsed.options.paths.empty()) parsed.error = "tags needs a PATH";
+  if (!parsed.options.help && !parsed.options.version && parsed.options.paths.empty()) {
+    parsed.error = "tags needs a PATH";
+  }
   return parsed;
 }
 
@@ -338,6 +341,10 @@ int TagsMain(std::span<const std::string_view> args, std::ostream& out, std::ost
   }
   if (parsed.options.help) {
     out << TagsUsage;
+    return 0;
+  }
+  if (parsed.options.version) {
+    out << VersionLine();
     return 0;
   }
   return RunTags(parsed.options, out, err);

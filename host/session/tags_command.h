@@ -18,6 +18,7 @@ namespace host {
 
 struct TagsOptions {
   bool help = false;
+  bool version = false;
   std::string output;  // a path of this machine, "-" for standard output; empty for tags (or TAGS)
   bool emacs = false;  // Emacs' TAGS format
   std::vector<DriveMount> drives;  // C: is the current directory unless one of them is C:
@@ -40,7 +41,7 @@ ParsedTags ParseTagsOptions(std::span<const std::string_view> args);
 // tags file could not be written, 2 when a drive is wrong.
 int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err);
 
-// The whole command: parsing, --help, usage errors (exit 2) and RunTags.
+// The whole command: parsing, --help, --version, usage errors (exit 2) and RunTags.
 int TagsMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
 extern const char* const TagsUsage;

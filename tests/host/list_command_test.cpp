@@ -66,7 +66,7 @@ std::vector<std::string> Includes(const json& result) {
 TEST(ListOptions, EveryOptionIsRead) {
   const std::vector<std::string_view> args{"--drive",     "d=/tmp", "--cd",   "D:\\WORK", "--includes", "--headers",
                                            "--include-dir", "C:\\INC", "--header-dir", "C:\\H", "--logic",
-                                           "--details",   "--json", "C:\\APP.BAS"};
+                                           "--details",   "--json", "--dialect", "qb", "C:\\APP.BAS"};
   const ParsedList parsed = ParseListOptions(args);
   ASSERT_EQ(parsed.error, "");
   const ListOptions& options = parsed.options;
@@ -77,6 +77,8 @@ TEST(ListOptions, EveryOptionIsRead) {
   EXPECT_EQ(options.scan.includeDir, "C:\\INC");
   EXPECT_EQ(options.scan.headerDir, "C:\\H");
   EXPECT_EQ(options.file, "C:\\APP.BAS");
+  EXPECT_EQ(options.scan.dialect, analysis::Dialect::Qb);
+  EXPECT_TRUE(ParseListOptions(std::vector<std::string_view>{"--version"}).options.version);
 }
 
 TEST(ListOptions, BadCommandLinesGiveClearErrors) {
@@ -93,6 +95,7 @@ TEST(ListOptions, BadCommandLinesGiveClearErrors) {
       {{"--drive", "C:/x", "A.BAS"}, "--drive needs LETTER=DIRECTORY"},
       {{"--drive", "c=/a", "--drive", "C=/b", "A.BAS"}, "drive C: is given twice"},
       {{"--rows", "25", "A.BAS"}, "unknown option \"--rows\""},
+      {{"--dialect", "vb", "A.BAS"}, "--dialect is pb or qb, not \"vb\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -220,6 +223,17 @@ TEST(ListScan, IncludeLinesThatAreListedAndThoseThatAreNot) {
                                                                entry("LIB.INC"), entry("LIB.INC")}));
   // An include line is never a declaration, and the scan goes on after it.
   EXPECT_EQ(Displays(listed.result), (std::vector<std::string>{Padded("After ()")}));
+}
+
+// QuickBASIC's metacommand names include files only with --dialect qb.
+TEST(ListScan, QuickBasicIncludeLinesWithTheDialect) {
+  ListDrive drive;
+  const std::string text = "'$INCLUDE: 'qb.bi'\r\nREM $INCLUDE: 'rem.bi'\r\n$INCLUDE \"PB.INC\"\r\n";
+  const std::string notFound = Padded(std::string(23, ' ') + "(n/a)");
+  auto entry = [&notFound](std::string_view name) { return std::string(name).append(notFound.substr(name.size())); };
+  EXPECT_EQ(Includes(drive.Main(text).result), (std::vector<std::string>{"Mainprogram C:APP.BAS", entry("PB.INC")}));
+  EXPECT_EQ(Includes(drive.Main(text, {"--includes", "--dialect", "qb"}).result),
+            (std::vector<std::string>{"Mainprogram C:APP.BAS", entry("PB.INC"), entry("QB.BI"), entry("REM.BI")}));
 }
 
 TEST(ListScan, DisplayFlagsFilterIncludeAndHeaderFiles) {
