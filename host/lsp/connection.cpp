@@ -15,7 +15,9 @@ void Connection::Feed(std::string_view bytes) {
     const MessageReader::Status status = reader_.Next(body_, why_);
     if (status == MessageReader::Status::NeedMore) return;
     if (status == MessageReader::Status::Message) {
-      server_.Receive(body_);
+      // A body that is no JSON had a wrong length, most likely: the next
+      // header may lie within it.
+      if (!server_.Receive(body_)) reader_.Resynchronise();
     } else {
       server_.Malformed(why_);
     }

@@ -179,17 +179,18 @@ constexpr size_t EnvelopeRoom = 256;
 Server::Server(ServerOptions options, std::function<void(std::string_view)> send)
     : options_(std::move(options)), send_(std::move(send)) {}
 
-void Server::Receive(std::string_view body) {
-  Handle(body);
-  LogNotices();
-}
-
-void Server::Handle(std::string_view body) {
+bool Server::Receive(std::string_view body) {
   const Json message = Json::parse(body, nullptr, false);
   if (message.is_discarded()) {
     Send({{"jsonrpc", "2.0"}, {"id", nullptr}, {"error", {{"code", ParseError}, {"message", "the message is no JSON"}}}});
-    return;
+    return false;
   }
+  Handle(message);
+  LogNotices();
+  return true;
+}
+
+void Server::Handle(const Json& message) {
   const Json* id = Member(message, "id");
   if (id && !id->is_string() && !id->is_number_integer()) id = nullptr;
   const std::string* method = StringMember(message, "method");

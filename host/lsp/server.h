@@ -35,7 +35,8 @@ class Server {
   // send takes each outgoing message's JSON text, unframed.
   Server(ServerOptions options, std::function<void(std::string_view)> send);
 
-  void Receive(std::string_view body);
+  // False for a body that is no JSON, after its error answer.
+  bool Receive(std::string_view body);
   // A frame the reader could not read.
   void Malformed(std::string_view why);
   // Whether an open document names include files that were not found.
@@ -72,7 +73,7 @@ class Server {
     std::vector<Found> found;
   };
 
-  void Handle(std::string_view body);
+  void Handle(const Json& message);
   void Request(const Json& id, std::string_view method, const Json& params);
   void Notification(std::string_view method, const Json& params);
   Answer Dispatch(std::string_view method, const Json& params);

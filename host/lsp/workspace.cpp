@@ -54,6 +54,15 @@ std::vector<std::string> Workspace::Open(const fs::path& folder, const Workspace
   job_.emplace(host::ScanOptions{.includes = true, .headers = true, .includeDir = {}, .headerDir = {}, .logic = false});
   if (const std::string error = job_->Mount({}, folder); !error.empty()) problems.push_back(error);
   if (!job_->dos().drives().Mounted('C')) problems.push_back("the workspace folder \"" + folder.string() + "\" is no directory");
+  // A root of the file system is no project: walking it would take the
+  // whole disk at the first workspace/symbol.
+  std::error_code error;
+  const fs::path canonical = fs::weakly_canonical(folder, error);
+  walked_ = canonical.empty() || canonical != canonical.root_path();
+  if (!walked_) {
+    problems.push_back("the workspace folder \"" + folder.string() +
+                       "\" is the root of the file system: workspace/symbol searches the open documents only");
+  }
   includeDirectory_ = DosDirectory(settings.includeDir, "include directory", problems);
   headerDirectory_ = DosDirectory(settings.headerDir, "header directory", problems);
   index_.clear();
@@ -116,8 +125,8 @@ bool Workspace::ReadFromDisk(const fs::path& file, Use&& use) {
   // A name DOS cannot hold, or one that leads DOS to a twin: the file as
   // this machine has it.
   std::error_code error;
-  std::ifstream in;
-  if (fs::is_regular_file(file, error)) in.open(file, std::ios::binary);
+  if (!fs::is_regular_file(file, error)) return false;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return false;
   const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return false;
@@ -216,7 +225,7 @@ const std::map<fs::path, IndexedFile>& Workspace::Index() {
     }
   };
   // A folder that cannot be read has nothing to index.
-  host::WalkSources(folder_, found, [](const fs::path&, std::string_view) {});
+  if (walked_) host::WalkSources(folder_, found, [](const fs::path&, std::string_view) {});
   // Open documents count as they are now.
   for (const auto& [path, document] : documents_) {
     dos::TextReader text(document.cp437());

@@ -97,6 +97,7 @@ class Workspace {
   bool ReadFromDisk(const std::filesystem::path& file, Use&& use);
 
   std::filesystem::path folder_;
+  bool walked_ = true;  // for the index; not the root of the file system
   WorkspaceSettings settings_;
   std::optional<host::ScanJob> job_;
   std::string includeDirectory_, headerDirectory_;  // DOS directories ending in "\", or empty

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -44,16 +45,77 @@ TEST(Framing, AMalformedFrameIsReportedAndTheNextOneRead) {
       {"Content-Length: 99999999999999999999999\r\n\r\n" + Frame("{}"), {"!", "{}"}},
       {"no colon here\r\n\r\n" + Frame("{}"), {"!", "{}"}},
       {"Content-Type: text\r\n\r\n" + Frame("{}"), {"!", "{}"}},
-      // A body too long to take is passed over unread, however it arrives.
+      // A body too long to take is refused, and the next header looked
+      // for in what follows: what lies before it is passed over and told.
       {"Content-Length: " + std::to_string(MessageReader::MaxBody + 1) + "\r\n\r\n" +
            std::string(MessageReader::MaxBody + 1, 'x') + Frame("{}"),
-       {"!", "{}"}},
-      {std::string(MessageReader::MaxHeader + 10, 'h') + "\r\n\r\n" + Frame("{}"), {"!", "{}"}},
+       {"!", "!", "{}"}},
+      {"Content-Length: 1000000000000000\r\n\r\n" + Frame("{}") + Frame("[]"), {"!", "{}", "[]"}},
+      {std::string(MessageReader::MaxHeader + 10, 'h') + "\r\n\r\n" + Frame("{}"), {"!", "!", "{}"}},
+      {"Content-Type: text\r\n\r\n{\"a\":1}" + Frame("{}"), {"!", "!", "{}"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 40));
     EXPECT_EQ(Read(c.bytes, c.bytes.size()), c.read);
     EXPECT_EQ(Read(c.bytes, 4096), c.read);
+  }
+}
+
+TEST(Framing, HeaderLinesMayEndInLfAlone) {
+  const std::string bytes = "Content-Length: 2\n\n{}Content-Type: x\ncontent-length: 3\r\n\n[1]\r\n\r\n" + Frame("[]");
+  for (size_t piece = 1; piece <= bytes.size(); ++piece) {
+    SCOPED_TRACE(piece);
+    EXPECT_EQ(Read(bytes, piece), (std::vector<std::string>{"{}", "[1]", "[]"}));
+  }
+}
+
+// What the bytes give when a body that is no JSON sends the reader on to
+// the next header: each body, "!" for what is told, "?" after a body that
+// is no JSON.
+std::vector<std::string> ReadOn(std::string_view bytes, size_t piece) {
+  MessageReader reader;
+  std::vector<std::string> read;
+  std::string body, why;
+  for (size_t at = 0; at < bytes.size(); at += piece) {
+    reader.Feed(bytes.substr(at, piece));
+    for (MessageReader::Status status; (status = reader.Next(body, why)) != MessageReader::Status::NeedMore;) {
+      if (status == MessageReader::Status::Malformed) {
+        read.push_back("!");
+      } else if (nlohmann::json::accept(body)) {
+        read.push_back(body);
+      } else {
+        read.push_back("?");
+        reader.Resynchronise();
+      }
+    }
+  }
+  return read;
+}
+
+// A length one byte short (or two, for a client that counted the
+// characters of "Grüße" and not its bytes), or too long, loses that one
+// message; the reader finds the next header and goes on.
+TEST(Framing, AWrongLengthLosesOneMessage) {
+  const std::string next = Frame(R"({"b":2})") + Frame(R"({"c":3})");
+  const std::string body = R"({"a":"Grüße"})";
+  const auto framed = [&](size_t length) { return "Content-Length: " + std::to_string(length) + "\r\n\r\n" + body; };
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> read;
+  };
+  const Case cases[] = {
+      {framed(body.size() - 1) + next, {"?", "!", R"({"b":2})", R"({"c":3})"}},
+      {framed(body.size() - 2) + next, {"?", "!", R"({"b":2})", R"({"c":3})"}},
+      {framed(body.size() + 1) + next, {"?", "!", R"({"b":2})", R"({"c":3})"}},
+      {framed(body.size() + 30) + next, {"?", "!", R"({"b":2})", R"({"c":3})"}},
+      // A body that is no JSON, framed right: nothing else is lost, nothing passed over told.
+      {Frame("{x") + next, {"?", R"({"b":2})", R"({"c":3})"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    for (const size_t piece : {c.bytes.size(), size_t{1}, size_t{7}}) {
+      EXPECT_EQ(ReadOn(c.bytes, piece), c.read) << piece;
+    }
   }
 }
 

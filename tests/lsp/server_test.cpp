@@ -107,6 +107,9 @@ TEST(Server, BadInputGetsAnErrorAnswerOrALogMessageAndTheServerGoesOn) {
     int code;  // of the error answer; 0 for a log message
   };
   const std::string main = UriOfPath(project / "MAIN.BAS");
+  std::string deep = UriOfPath(project.dir.path());
+  for (int level = 0; level < 3000; ++level) deep += "/d";
+  deep += "/A.BAS";
   const Case cases[] = {
       {Frame("{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\""), ParseError},
       {Frame("[1, 2]"), InvalidRequest},
@@ -116,6 +119,10 @@ TEST(Server, BadInputGetsAnErrorAnswerOrALogMessageAndTheServerGoesOn) {
       {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","id":6,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" + UriOfPath(project / "NONE.BAS") + R"("}}})"), RequestFailed},
+      // Outside the workspace, in a folder that does not exist; the root; a path too deep to be.
+      {Frame(R"({"jsonrpc":"2.0","id":61,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":"file:///no/such/folder/A.BAS"}}})"), RequestFailed},
+      {Frame(R"({"jsonrpc":"2.0","id":62,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":"file:///"}}})"), RequestFailed},
+      {Frame(R"({"jsonrpc":"2.0","id":63,"method":"textDocument/hover","params":{"textDocument":{"uri":")" + deep + R"("},"position":{"line":0,"character":0}}})"), RequestFailed},
       {Frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":99,"character":0}}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","id":8,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":-1,"character":0}}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":")" + main + R"("},"contentChanges":[]}})"), 0},
@@ -134,6 +141,48 @@ TEST(Server, BadInputGetsAnErrorAnswerOrALogMessageAndTheServerGoesOn) {
   }
   EXPECT_EQ(client.Result("textDocument/documentSymbol", Client::Document(project / "MAIN.BAS")).size(), 1u);
   EXPECT_FALSE(client.server().exited());
+}
+
+// A frame whose length is wrong loses that one message: the server finds
+// the next header, says what it passed over, and answers what follows.
+TEST(Server, AFrameOfAWrongLengthLosesOnlyItself) {
+  Project project;
+  Client client;
+  project.Start(client);
+  const std::string symbols = R"({"jsonrpc":"2.0","id":1,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" +
+                              UriOfPath(project / "MAIN.BAS") + R"("}}})";
+  const std::string shutdown = R"({"jsonrpc":"2.0","id":2,"method":"shutdown"})";
+  for (const int wrong : {-1, -2, +1}) {
+    SCOPED_TRACE(wrong);
+    const std::string bytes = "Content-Length: " + std::to_string(static_cast<int>(symbols.size()) + wrong) + "\r\n\r\n" +
+                              symbols + "Content-Length: " + std::to_string(symbols.size()) + "\n\n" + symbols;
+    const std::vector<json> answers = client.Feed(bytes);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0]["error"]["code"], ParseError);
+    EXPECT_EQ(answers[1]["method"], "window/logMessage");
+    EXPECT_NE(answers[1]["params"]["message"].get<std::string>().find("passed over to the next header"), std::string::npos);
+    EXPECT_EQ(answers[2]["result"].size(), 1u);
+  }
+  // A length beyond any body is refused, and the frame after it read.
+  const std::vector<json> answers = client.Feed("Content-Length: 1000000000000000\r\n\r\n" + Frame(shutdown));
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0]["method"], "window/logMessage");
+  EXPECT_EQ(answers[1]["id"], 2);
+}
+
+// A root of the file system is no project to walk: workspace/symbol
+// searches the open documents only, and the server says so.
+TEST(Server, TheRootOfTheFileSystemIsNotWalked) {
+  Project project;
+  Client client;
+  client.Result("initialize", {{"rootUri", "file:///"}, {"capabilities", json::object()}});
+  ASSERT_FALSE(client.notifications.empty());
+  EXPECT_NE(client.notifications[0]["params"]["message"].get<std::string>().find("the root of the file system"),
+            std::string::npos);
+  client.Open(project / "MAIN.BAS", "SUB OpenOne\r\n");
+  const json found = client.Result("workspace/symbol", {{"query", ""}});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0]["name"], "OpenOne");
 }
 
 TEST(Server, DocumentSymbolsWithTheirRangesAndDetails) {
