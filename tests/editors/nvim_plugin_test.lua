@@ -8,19 +8,9 @@
 -- when every check holds.
 local plugin = assert(os.getenv("PLUGIN"), "PLUGIN names the plugin's folder")
 local korvex = assert(os.getenv("KORVEX"), "KORVEX names the korvex executable")
-local timeout = 10000
-local failures = {}
-
-local function check(holds, what)
-  if not holds then table.insert(failures, what) end
-end
-
-local function write(path, lines)
-  vim.fn.mkdir(vim.fn.fnamemodify(path, ":h"), "p")
-  local file = assert(io.open(path, "wb"))
-  file:write(table.concat(lines, "\r\n") .. "\r\n")
-  file:close()
-end
+local here = vim.fn.fnamemodify(debug.getinfo(1, "S").source:sub(2), ":h")
+local harness = dofile(here .. "/../lsp/nvim_harness.lua")
+local check, write, timeout = harness.check, harness.write, harness.timeout
 
 -- The clients serving the current buffer, as a list, once they have
 -- answered initialize (the buffer is attached to a server only then).
@@ -88,10 +78,4 @@ local function run()
   vim.wait(timeout, function() return #vim.lsp.get_active_clients() == 0 end)
 end
 
-local ok, error = pcall(run)
-if not ok then table.insert(failures, "error: " .. tostring(error)) end
-if #failures > 0 then
-  io.stderr:write("nvim_plugin_test: " .. table.concat(failures, "\nnvim_plugin_test: ") .. "\n")
-  vim.cmd("cquit 1")
-end
-vim.cmd("qall!")
+harness.finish("nvim_plugin_test", run)
