@@ -63,6 +63,8 @@ dots and type suffixes.")
                          (and korvex-dialect (list :dialect korvex-dialect)))))
     (append (list korvex-program "lsp") (and options (list :initializationOptions options)))))
 
+(defvar eglot-server-programs)
+
 ;;;###autoload
 (with-eval-after-load 'eglot
   (add-to-list 'eglot-server-programs '(korvex-basic-mode . korvex-server-contact)))
