@@ -10,15 +10,23 @@ namespace lsp {
 namespace {
 
 // Every body the bytes give, and "!" for each malformed frame, fed in
-// pieces of the given size.
-std::vector<std::string> Read(std::string_view bytes, size_t piece) {
+// pieces of the given size. Reading on, a body that is no JSON gives "?"
+// and sends the reader on to the next header, as the server does.
+std::vector<std::string> Read(std::string_view bytes, size_t piece, bool readOn = false) {
   MessageReader reader;
   std::vector<std::string> read;
   std::string body, why;
   for (size_t at = 0; at < bytes.size(); at += piece) {
     reader.Feed(bytes.substr(at, piece));
     for (MessageReader::Status status; (status = reader.Next(body, why)) != MessageReader::Status::NeedMore;) {
-      read.push_back(status == MessageReader::Status::Message ? body : "!");
+      if (status == MessageReader::Status::Malformed) {
+        read.push_back("!");
+      } else if (readOn && !nlohmann::json::accept(body)) {
+        read.push_back("?");
+        reader.Resynchronise();
+      } else {
+        read.push_back(body);
+      }
     }
   }
   return read;
@@ -69,29 +77,6 @@ TEST(Framing, HeaderLinesMayEndInLfAlone) {
   }
 }
 
-// What the bytes give when a body that is no JSON sends the reader on to
-// the next header: each body, "!" for what is told, "?" after a body that
-// is no JSON.
-std::vector<std::string> ReadOn(std::string_view bytes, size_t piece) {
-  MessageReader reader;
-  std::vector<std::string> read;
-  std::string body, why;
-  for (size_t at = 0; at < bytes.size(); at += piece) {
-    reader.Feed(bytes.substr(at, piece));
-    for (MessageReader::Status status; (status = reader.Next(body, why)) != MessageReader::Status::NeedMore;) {
-      if (status == MessageReader::Status::Malformed) {
-        read.push_back("!");
-      } else if (nlohmann::json::accept(body)) {
-        read.push_back(body);
-      } else {
-        read.push_back("?");
-        reader.Resynchronise();
-      }
-    }
-  }
-  return read;
-}
-
 // A length one byte short (or two, for a client that counted the
 // characters of "Grüße" and not its bytes), or too long, loses that one
 // message; the reader finds the next header and goes on.
@@ -114,7 +99,7 @@ TEST(Framing, AWrongLengthLosesOneMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     for (const size_t piece : {c.bytes.size(), size_t{1}, size_t{7}}) {
-      EXPECT_EQ(ReadOn(c.bytes, piece), c.read) << piece;
+      EXPECT_EQ(Read(c.bytes, piece, true), c.read) << piece;
     }
   }
 }

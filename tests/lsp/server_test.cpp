@@ -194,11 +194,17 @@ TEST(Server, DocumentSymbolsWithTheirRangesAndDetails) {
   project.dir.Write("MANY.BAS", many);
   EXPECT_EQ(client.Result("textDocument/documentSymbol", Client::Document(project / "MANY.BAS")).size(), 150u);
 
-  // Read from the disk: code page 437 bytes, one UTF-16 unit each.
-  project.dir.Write("GR.BAS", "' \x84\r\n  SUB Gr\x94\xE1" "e (x, y) STATIC\r\n  END SUB\r\nDEF FNTwice(x) = 2 * x\r\n"
-                              "FUNCTION F%\r\nDEF FNLong(a)\r\nEND DEF\r\n");
-  const json symbols = client.Result("textDocument/documentSymbol", Client::Document(project / "GR.BAS"));
-  const json expected = json::parse(R"json([
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* symbols;
+  };
+  const Case cases[] = {
+      // Read from the disk: code page 437 bytes, one UTF-16 unit each.
+      {"GR.BAS",
+       "' \x84\r\n  SUB Gr\x94\xE1" "e (x, y) STATIC\r\n  END SUB\r\nDEF FNTwice(x) = 2 * x\r\nFUNCTION F%\r\n"
+       "DEF FNLong(a)\r\nEND DEF\r\n",
+       R"json([
     {"name": "Größe", "detail": "(x, y)", "kind": 6,
      "range": {"start": {"line": 1, "character": 2}, "end": {"line": 2, "character": 9}},
      "selectionRange": {"start": {"line": 1, "character": 6}, "end": {"line": 1, "character": 11}}},
@@ -211,20 +217,13 @@ TEST(Server, DocumentSymbolsWithTheirRangesAndDetails) {
     {"name": "FNLong", "detail": "(a)", "kind": 12,
      "range": {"start": {"line": 5, "character": 0}, "end": {"line": 6, "character": 7}},
      "selectionRange": {"start": {"line": 5, "character": 4}, "end": {"line": 5, "character": 10}}}
-  ])json");
-  EXPECT_EQ(symbols, expected);
-}
-
-// Names end where BASIC ends them, as the line writes them, and their
-// ranges lie inside that line; definition finds them by that name.
-TEST(Server, NamesAndTheirRangesAsTheLinesWriteThem) {
-  Project project;
-  Client client;
-  project.Start(client);
-  project.dir.Write("ONE.BAS", "SUB CursorLeft : c% = DocDat(Doc).CursorColumn\r\nFUNCTION Total_\r\n  Sum% (a)\r\n"
-                               "CLOSE #1: END FUNCTION\r\nDEF FN\tSpaced (x) = x\r\nCALL CursorLeft\r\n");
-  const json symbols = client.Result("textDocument/documentSymbol", Client::Document(project / "ONE.BAS"));
-  const json expected = json::parse(R"json([
+  ])json"},
+      // Names end where BASIC ends them, as their line writes them; their
+      // ranges lie inside that line; an END after a colon closes.
+      {"ONE.BAS",
+       "SUB CursorLeft : c% = DocDat(Doc).CursorColumn\r\nFUNCTION Total_\r\n  Sum% (a)\r\nCLOSE #1: END FUNCTION\r\n"
+       "DEF FN\tSpaced (x) = x\r\nCALL CursorLeft\r\n",
+       R"json([
     {"name": "CursorLeft", "detail": "()", "kind": 6,
      "range": {"start": {"line": 0, "character": 0}, "end": {"line": 1, "character": 0}},
      "selectionRange": {"start": {"line": 0, "character": 4}, "end": {"line": 0, "character": 14}}},
@@ -234,8 +233,22 @@ TEST(Server, NamesAndTheirRangesAsTheLinesWriteThem) {
     {"name": "FN\tSpaced", "detail": "(x)", "kind": 12,
      "range": {"start": {"line": 4, "character": 0}, "end": {"line": 4, "character": 21}},
      "selectionRange": {"start": {"line": 4, "character": 4}, "end": {"line": 4, "character": 13}}}
-  ])json");
-  EXPECT_EQ(symbols, expected);
+  ])json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    project.dir.Write(c.file, c.text);
+    EXPECT_EQ(client.Result("textDocument/documentSymbol", Client::Document(project / c.file)), json::parse(c.symbols));
+  }
+}
+
+// Definition and hover find a procedure by the name BASIC gives it.
+TEST(Server, NamesEndWhereBasicEndsThem) {
+  Project project;
+  Client client;
+  project.Start(client);
+  project.dir.Write("ONE.BAS", "SUB CursorLeft : c% = DocDat(Doc).CursorColumn\r\nFUNCTION Total_\r\n  Sum% (a)\r\n"
+                               "CLOSE #1: END FUNCTION\r\nDEF FN\tSpaced (x) = x\r\nCALL CursorLeft\r\n");
   const json found = client.Result("textDocument/definition", Client::At(project / "ONE.BAS", 5, 7));
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0]["range"], RangeJson(0, 4, 14));
