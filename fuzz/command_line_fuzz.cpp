@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const host::ParsedList list = host::ParseListOptions(args);
   if (list.error.empty()) {
     CheckDrives(list.options.drives, 'Z');
-    Check(list.options.help || !list.options.file.empty());
+    Check(list.options.help || list.options.version || !list.options.file.empty());
     host::IsDosPath(list.options.file);
   }
   return 0;

@@ -118,8 +118,9 @@ analysis::ScanSettings ScanJob::Settings(std::string_view file) const {
 std::optional<std::filesystem::path> ScanJob::TwinReached(std::string_view dosName, const std::filesystem::path& file) {
   const dos::Result<dos::Location> location = dos_.drives().Locate(dosName);
   if (!location || location->entry.kind != dos::host_files::Kind::File) return std::nullopt;
+  // The same path needs no look at the disk; a link on the way does.
   std::error_code error;
-  if (std::filesystem::equivalent(location->host, file, error) || error) return std::nullopt;
+  if (location->host == file || std::filesystem::equivalent(location->host, file, error) || error) return std::nullopt;
   return location->host;
 }
 
