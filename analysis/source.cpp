@@ -175,6 +175,8 @@ DeclaredName NameUpToBracket(std::string_view text, DeclaredName declared) {
   return declared;
 }
 
+bool IsComment(std::string_view text) { return text.front() == '\'' || pc::UpperStartsWith(text, "REM "); }
+
 // The keyword of the first END SUB, END FUNCTION or END DEF that follows
 // a colon, outside strings and comments; empty when none does.
 std::string_view EndAfterColon(std::string_view text) {
@@ -187,7 +189,7 @@ std::string_view EndAfterColon(std::string_view text) {
       continue;
     }
     const size_t next = text.find_first_not_of(' ', at + 1);
-    if (next == std::string_view::npos || pc::UpperStartsWith(text.substr(next), "REM ")) return {};
+    if (next == std::string_view::npos || IsComment(text.substr(next))) return {};
     if (const std::string_view keyword = EndKeyword(text.substr(next)); !keyword.empty()) return keyword;
   }
   return {};
@@ -294,35 +296,32 @@ bool SourceReader::NextLine() {
 bool SourceReader::Item(SourceItem& item) {
   std::string_view name;
   size_t nameAt = std::string_view::npos;
+  ItemKind kind = ItemKind::End;
+  item.bracketed = false;
+  item.closing = {};
   if (pc::UpperStartsWith(text_, "$INCLUDE ")) {
     // An include line is never a declaration.
     nameAt = Quoted(text_, 0, '"', name);
-    item.kind = ItemKind::Include;
-  } else if (dialect_ == Dialect::Qb && (text_.front() == '\'' || pc::UpperStartsWith(text_, "REM "))) {
-    nameAt = MetaInclude(text_, name);
-    item.kind = ItemKind::Include;
+    kind = ItemKind::Include;
+  } else if (IsComment(text_)) {
+    // Nor is a comment, which ends nothing either.
+    if (dialect_ == Dialect::Qb) nameAt = MetaInclude(text_, name);
+    kind = ItemKind::Include;
   } else if (const std::optional<DeclaredName> declared = ReadDeclaredName(text_)) {
-    item.kind = declared->kind;
+    kind = declared->kind;
     item.bracketed = declared->bracketed();
     name = text_.substr(declared->start, declared->length);
     nameAt = declared->start;
-  }
-  item.closing = {};
-  if (ends_ && item.kind != ItemKind::Include) {
-    // An END begins the line, or follows a colon: the last statement of
-    // a loop or a one-line procedure.
-    std::string_view keyword = nameAt == std::string_view::npos ? EndKeyword(text_) : std::string_view();
-    if (keyword.empty()) keyword = EndAfterColon(text_);
-    if (nameAt != std::string_view::npos) {
-      item.closing = keyword;
-    } else if (!keyword.empty()) {
-      name = keyword;
-      nameAt = static_cast<size_t>(name.data() - text_.data());
-      item.kind = ItemKind::End;
-    }
+    // A one-line procedure ends where it begins.
+    if (ends_) item.closing = EndAfterColon(text_);
+  } else if (ends_) {
+    // END begins the line, or follows a colon: the last statement of a loop, say.
+    name = EndKeyword(text_);
+    if (name.empty()) name = EndAfterColon(text_);
+    if (!name.empty()) nameAt = static_cast<size_t>(name.data() - text_.data());
   }
   if (nameAt == std::string_view::npos) return false;
-  if (item.kind == ItemKind::Include || item.kind == ItemKind::End) item.bracketed = false;
+  item.kind = kind;
   item.line = itemLine_;
   item.lastLine = lineNumber_;
   item.lastLength = lastLength_;

@@ -130,7 +130,8 @@ TEST(SourceReader, EndsOfProceduresWhenAskedFor) {
       {"SUB A\nSELECT CASE x: END SELECT: END SUB\n  CLOSE #1:end function ' done\n",
        {"1 SUB A@4 | SUB A ", "2 END SUB@31 | SELECT CASE x: END SELECT: END SUB ",
         "3 END function@15 | CLOSE #1:end function ' done "}},
-      {"PRINT \"a: END SUB\"\nPRINT 1 ' : END SUB\nx = 1: REM : END SUB\nEND SELECT: END SUBX\n", {}},
+      {"PRINT \"a: END SUB\"\nPRINT 1 ' : END SUB\nx = 1: REM : END SUB\nEND SELECT: END SUBX\nREM a: END SUB\n' b: END SUB\n", {}},
+      {"$INCLUDE \"X.BI\"\nCLOSE #1: END SUB\n", {"1 INCLUDE X.BI@10 | $INCLUDE \"X.BI\" ", "2 END SUB@14 | CLOSE #1: END SUB "}},
       // A declaration closed on its own line.
       {"SUB Pause: SLEEP 1: END SUB\nDEF FNa(x): FNa = x: END DEF\n",
        {"1 SUB Pause@4 +SUB | SUB Pause: SLEEP 1: END SUB ", "2 DEF FNa@4 ( +DEF | DEF FNa(x): FNa = x: END DEF "}},
