@@ -1,6 +1,7 @@
 #include "analysis/names.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "platform/pc/cp437.h"
@@ -10,12 +11,23 @@ namespace {
 
 constexpr size_t MaxSuffix = 2;
 
-bool IsLetter(char ch) {
-  const auto code = static_cast<uint8_t>(ch);
-  return (code | 0x20) >= 'a' && (code | 0x20) <= 'z' ? true : code >= 0x80;
-}
-bool InName(char ch) { return IsLetter(ch) || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_'; }
-bool IsSuffix(char ch) { return ch == '%' || ch == '&' || ch == '!' || ch == '#' || ch == '$'; }
+// What each byte can be in a name: a letter (code page letters among
+// them), a byte that goes on a name (digits, "." and "_" too), a suffix.
+enum : uint8_t { Letter = 1, Part = 2, Suffix = 4 };
+constexpr std::array<uint8_t, 256> NameBytes = [] {
+  std::array<uint8_t, 256> bytes{};
+  for (int code = 0; code < 256; ++code) {
+    const bool letter = ((code | 0x20) >= 'a' && (code | 0x20) <= 'z') || code >= 0x80;
+    const bool part = letter || (code >= '0' && code <= '9') || code == '.' || code == '_';
+    const bool suffix = code == '%' || code == '&' || code == '!' || code == '#' || code == '$';
+    bytes[static_cast<size_t>(code)] = static_cast<uint8_t>((letter ? Letter : 0) | (part ? Part : 0) | (suffix ? Suffix : 0));
+  }
+  return bytes;
+}();
+
+bool IsLetter(char ch) { return (NameBytes[static_cast<uint8_t>(ch)] & Letter) != 0; }
+bool InName(char ch) { return (NameBytes[static_cast<uint8_t>(ch)] & Part) != 0; }
+bool IsSuffix(char ch) { return (NameBytes[static_cast<uint8_t>(ch)] & Suffix) != 0; }
 
 std::string_view Base(std::string_view name, std::string_view& suffix) {
   size_t end = name.size();

@@ -303,10 +303,6 @@ bool SourceReader::Item(SourceItem& item) {
     // An include line is never a declaration.
     nameAt = Quoted(text_, 0, '"', name);
     kind = ItemKind::Include;
-  } else if (IsComment(text_)) {
-    // Nor is a comment, which ends nothing either.
-    if (dialect_ == Dialect::Qb) nameAt = MetaInclude(text_, name);
-    kind = ItemKind::Include;
   } else if (const std::optional<DeclaredName> declared = ReadDeclaredName(text_)) {
     kind = declared->kind;
     item.bracketed = declared->bracketed();
@@ -314,6 +310,10 @@ bool SourceReader::Item(SourceItem& item) {
     nameAt = declared->start;
     // A one-line procedure ends where it begins.
     if (ends_) item.closing = EndAfterColon(text_);
+  } else if (IsComment(text_)) {
+    // A comment ends nothing.
+    if (dialect_ == Dialect::Qb) nameAt = MetaInclude(text_, name);
+    kind = ItemKind::Include;
   } else if (ends_) {
     // END begins the line, or follows a colon: the last statement of a loop, say.
     name = EndKeyword(text_);

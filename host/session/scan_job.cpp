@@ -15,6 +15,21 @@ std::string WithBackslash(std::string directory) {
   return directory;
 }
 
+// Whether each name of a DOS path ("C:\SRC\APP.BAS") after its drive is
+// the host's name of the file's directories and the file, byte for byte.
+// DOS takes a name the host spells so before any other in either case: no
+// twin can come first then.
+bool SpelledAsTheHost(std::string_view dosName, std::filesystem::path file) {
+  for (size_t end = dosName.size();;) {
+    const size_t slash = dosName.rfind('\\', end - 1);
+    if (slash == std::string_view::npos || slash < 2) return false;
+    if (file.filename().native() != dosName.substr(slash + 1, end - slash - 1)) return false;
+    if (slash == 2) return true;
+    file = file.parent_path();
+    end = slash;
+  }
+}
+
 }  // namespace
 
 std::string DosText(std::string_view typed) {
@@ -116,6 +131,7 @@ analysis::ScanSettings ScanJob::Settings(std::string_view file) const {
 }
 
 std::optional<std::filesystem::path> ScanJob::TwinReached(std::string_view dosName, const std::filesystem::path& file) {
+  if (SpelledAsTheHost(dosName, file)) return std::nullopt;
   const dos::Result<dos::Location> location = dos_.drives().Locate(dosName);
   if (!location || location->entry.kind != dos::host_files::Kind::File) return std::nullopt;
   // The same path needs no look at the disk; a link on the way does.

@@ -39,7 +39,8 @@ uint64_t LineEnds(const char* bytes) {
 }
 
 // CRs, LFs, blanks and tabs, marks and joints of 64 bytes, one bit a byte
-// in memory order; the bytes hold no Ctrl-Z. No joints when joint is 0.
+// in memory order; the bytes hold no Ctrl-Z. Joints are looked for only by
+// the functions made for them (Joints), so that the others cost nothing.
 struct Masks {
   uint64_t crs, lfs, blanks, marks, joints;
 };
@@ -50,16 +51,19 @@ uint64_t BitsOf(const char* bytes, auto&& is) {
   return bits;
 }
 
+template <bool Joints>
 Masks PlainMasks(const char* bytes, char mark, char joint) {
+  uint64_t joints = 0;
+  if constexpr (Joints) joints = BitsOf(bytes, [joint](char ch) { return ch == joint; });
   return {BitsOf(bytes, [](char ch) { return ch == '\r'; }), BitsOf(bytes, [](char ch) { return ch == '\n'; }),
           BitsOf(bytes, [](char ch) { return ch == ' ' || ch == '\t'; }),
-          BitsOf(bytes, [mark](char ch) { return ch == mark; }),
-          joint != 0 ? BitsOf(bytes, [joint](char ch) { return ch == joint; }) : 0};
+          BitsOf(bytes, [mark](char ch) { return ch == mark; }), joints};
 }
 
 #if defined(__SSE2__)
 // Sixteen bytes at a time; marks and joints are rarer, so they are looked
 // for in all 64 bytes at once before their masks are made.
+template <bool Joints>
 Masks Sse2Masks(const char* bytes, char mark, char joint) {
   const auto load = [bytes](int part) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part)); };
   const __m128i b0 = load(0), b1 = load(1), b2 = load(2), b3 = load(3);
@@ -79,8 +83,9 @@ Masks Sse2Masks(const char* bytes, char mark, char joint) {
                                      _mm_or_si128(_mm_cmpeq_epi8(b2, to), _mm_cmpeq_epi8(b3, to)));
     return _mm_movemask_epi8(any) != 0 ? equal(ch) : 0;
   };
-  return {equal('\r'), equal('\n'), bits(blanks(b0), blanks(b1), blanks(b2), blanks(b3)), rare(mark),
-          joint != 0 ? rare(joint) : 0};
+  uint64_t joints = 0;
+  if constexpr (Joints) joints = rare(joint);
+  return {equal('\r'), equal('\n'), bits(blanks(b0), blanks(b1), blanks(b2), blanks(b3)), rare(mark), joints};
 }
 #endif
 
@@ -101,11 +106,14 @@ KORVEX_AVX2 __m256i Avx2Blanks(__m256i bytes) {
   return _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8('\t')));
 }
 
+template <bool Joints>
 KORVEX_AVX2 Masks Avx2Masks(const char* bytes, char mark, char joint) {
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+  uint64_t joints = 0;
+  if constexpr (Joints) joints = Avx2Equal(low, high, joint);
   return {Avx2Equal(low, high, '\r'), Avx2Equal(low, high, '\n'), Avx2Bits(Avx2Blanks(low), Avx2Blanks(high)),
-          Avx2Equal(low, high, mark), joint != 0 ? Avx2Equal(low, high, joint) : 0};
+          Avx2Equal(low, high, mark), joints};
 }
 #endif
 
@@ -132,7 +140,7 @@ struct Carried {
 
 // The lines that cannot matter from begin, a line's start, to the last 64
 // bytes before end: blocks of 64 bytes whose masks come from masksOf.
-template <typename MasksOf>
+template <bool Joints, typename MasksOf>
 [[gnu::always_inline]] inline Carried PassBlocks(const char* begin, const char* end, const TextReader::Matters& matters,
                                                  MasksOf&& masksOf) {
   Carried carried{begin};
@@ -161,14 +169,14 @@ template <typename MasksOf>
     }
     // The same from the byte after each joint finds what follows it.
     uint64_t afterJoints = 0;
-    if ((m.joints | jointIn) != 0) {
+    if (Joints && (m.joints | jointIn) != 0) {
       const uint64_t nextToJoints = m.blanks + (m.joints << 1 | jointIn);
       jointIn = uint64_t{nextToJoints < m.blanks} | m.joints >> 63;
       afterJoints = nextToJoints & ~m.blanks & ~ends;
     }
     const uint64_t before = stops != 0 ? (stops & -stops) - 1 : ~uint64_t{0};
     stops |= FirstThatMatters(at, firstBytes & ~m.blanks & ~ends & before, matters.firsts);
-    if (afterJoints != 0) stops |= FirstThatMatters(at, afterJoints & before, matters.afterJoint);
+    if (Joints && afterJoints != 0) stops |= FirstThatMatters(at, afterJoints & before, matters.afterJoint);
     uint64_t passed = lineEnds;
     if (stops != 0) {
       passed &= (stops & -stops) - 1;
@@ -196,8 +204,9 @@ template <typename MasksOf>
 }
 
 #if defined(__x86_64__)
+template <bool Joints>
 KORVEX_AVX2 Carried PassBlocksAvx2(const char* begin, const char* end, const TextReader::Matters& matters) {
-  return PassBlocks(begin, end, matters, Avx2Masks);
+  return PassBlocks<Joints>(begin, end, matters, Avx2Masks<Joints>);
 }
 
 // AVX2 with the processor's and the system's support for its registers,
@@ -214,6 +223,26 @@ bool HasAvx2() {
   return __get_cpuid(0x80000001, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_LZCNT) != 0;
 }
 #endif
+
+// The blocks from begin passed by the way blocks chooses.
+template <bool Joints>
+Carried PassBlocksBy(TextReader::Blocks blocks, const char* begin, const char* end, const TextReader::Matters& matters) {
+  switch (blocks) {
+    case TextReader::Blocks::Avx2:
+#if defined(__x86_64__)
+      return PassBlocksAvx2<Joints>(begin, end, matters);
+#endif
+    case TextReader::Blocks::Sse2:
+#if defined(__SSE2__)
+      return PassBlocks<Joints>(begin, end, matters, Sse2Masks<Joints>);
+#endif
+    case TextReader::Blocks::Plain:
+      return PassBlocks<Joints>(begin, end, matters, PlainMasks<Joints>);
+    case TextReader::Blocks::Off:
+      break;
+  }
+  return Carried{begin};
+}
 
 }  // namespace
 
@@ -234,24 +263,8 @@ size_t TextReader::PassPlainLines(const Matters& matters) {
   // No line from the one with a Ctrl-Z on is passed.
   const char* end = begin + chunk_.size();
   if (ctrlZ_ != nullptr && ctrlZ_ >= begin && ctrlZ_ < end) end = ctrlZ_;
-  Carried carried{begin};
-  switch (blocks_) {
-    case Blocks::Avx2:
-#if defined(__x86_64__)
-      carried = PassBlocksAvx2(begin, end, matters);
-      break;
-#endif
-    case Blocks::Sse2:
-#if defined(__SSE2__)
-      carried = PassBlocks(begin, end, matters, Sse2Masks);
-      break;
-#endif
-    case Blocks::Plain:
-      carried = PassBlocks(begin, end, matters, PlainMasks);
-      break;
-    case Blocks::Off:
-      break;
-  }
+  const Carried carried = matters.joint != 0 ? PassBlocksBy<true>(blocks_, begin, end, matters)
+                                             : PassBlocksBy<false>(blocks_, begin, end, matters);
   if (carried.lineStart != begin) {
     chunk_ = {carried.lineStart, chunk_.size() - static_cast<size_t>(carried.lineStart - begin)};
     block_ = carried.block;

@@ -474,6 +474,11 @@ TEST(ListHostPath, TwinsInLetterCaseAreEachReadAsGiven) {
   // By its DOS name the file is the one DOS finds first, without a notice.
   const Listed dosName = drive.Json("C:\\PROG.BAS");
   EXPECT_EQ(dosName.err, "");
+  // A name the host spells as DOS does comes first.
+  drive.c.Write("TWO.BAS", "SUB Upper\r\n");
+  drive.c.Write("two.bas", "SUB Lower\r\n");
+  EXPECT_EQ(List({(drive.c.path() / "TWO.BAS").string()}).err, "");
+  EXPECT_NE(List({(drive.c.path() / "two.bas").string()}).err.find("is also \"TWO.BAS\"'s"), std::string::npos);
 }
 
 TEST(ListHostPath, OnAGivenDriveCItKeepsItsPathThere) {
