@@ -94,9 +94,12 @@ std::optional<int> Parameter(std::string_view sequence, size_t n) {
 
 // libtermkey reads the numbers a final byte asks for without looking whether
 // they were sent, and then decodes what its stack held: "~" and "u" need a
-// first one, "27~" (a key with modifiers) a third.
+// first one, "27~" (a key with modifiers) a third. An "M" with fewer than
+// three numbers and no initial "<" it takes for a legacy mouse report and
+// reads the three bytes after it, whatever they are.
 bool HoldsTheNumbersItsFinalNeeds(std::string_view sequence) {
   const char final = sequence.back();
+  if (final == 'M') return (sequence[2] >= '<' && sequence[2] <= '?') || Parameter(sequence, 2);
   if (final != '~' && final != 'u') return true;
   const std::optional<int> first = Parameter(sequence, 0);
   return first && (final == 'u' || *first != 27 || Parameter(sequence, 2));
@@ -158,7 +161,10 @@ Decoder::~Decoder() = default;
 // number missing, "\x1b[27~"). So it only ever sees whole UTF-8 characters
 // and whole, plain control sequences (ESC [, parameter bytes, one final
 // byte) of a length and with the numbers a terminal sends; anything else is
-// dropped. An ESC goes to it only together
+// dropped. A legacy mouse report ("\x1b[M" and three bytes of any value)
+// goes to it whole, so that its bytes cannot split what follows: a UTF-8
+// character cut after its first byte would leave a C1 CSI (9Bh) to start a
+// sequence that skipped these checks. An ESC goes to it only together
 // with what follows it (a sequence, SS3 and its key, Alt and a key) or is
 // decoded at once as Esc, so that no later bytes can make a sequence of it.
 void Decoder::Push(std::string_view bytes) {
@@ -176,14 +182,18 @@ void Decoder::Feed(uint8_t code) {
         PassOn(std::string_view(&byte, 1));
       } else if (code >= 0xC2 && code <= 0xF4) {
         held_ = byte;
-        utf8Left_ = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : 1;
+        left_ = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : 1;
         state_ = State::Utf8;
       }
       return;
     case State::Utf8:
       if ((code & 0xC0) != 0x80) break;
       held_ += byte;
-      if (--utf8Left_ == 0) PassHeld();
+      if (--left_ == 0) PassHeld();
+      return;
+    case State::MouseReport:  // after "\x1b[M": the button and the column and row, each 32 more
+      held_ += byte;
+      if (--left_ == 0) PassHeld();
       return;
     case State::Escape:  // a control sequence, SS3 and a key, or Alt with a key
       if (code == '[' || code == 'O') {
@@ -211,7 +221,8 @@ void Decoder::Feed(uint8_t code) {
     case State::Csi:
       if (code >= 0x30 && code <= 0x3F) {
         held_ += byte;
-        if (held_.size() > MaxSequence || TrailingDigits(held_) > MaxDigits) {
+        if (held_.size() > MaxSequence || TrailingDigits(held_) > MaxDigits ||
+            static_cast<size_t>(std::count(held_.begin(), held_.end(), ';')) >= MaxNumbers) {
           Drop();
           state_ = State::Discard;
         }
@@ -219,7 +230,10 @@ void Decoder::Feed(uint8_t code) {
       }
       if (code >= 0x40 && code <= 0x7E) {
         held_ += byte;
-        if (HoldsTheNumbersItsFinalNeeds(held_)) {
+        if (held_ == "\x1b[M") {
+          left_ = 3;
+          state_ = State::MouseReport;
+        } else if (HoldsTheNumbersItsFinalNeeds(held_)) {
           PassHeld();
         } else {
           Drop();

@@ -1,5 +1,7 @@
 #include "host/terminal/input_queue.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <utility>
 
@@ -17,16 +19,29 @@ void InputQueue::Add(std::vector<TerminalInput> inputs) {
   std::move(inputs.begin(), inputs.end(), std::back_inserter(queued_));
 }
 
-bool InputQueue::Ready(pc::Machine& machine, bool programWaits) const {
-  if (queued_.empty() || machine.keyboard().Waiting() != 0 || machine.InputPending()) return false;
-  if (!unseen_) return true;
-  const bool seen = machine.mouse().StateReads() > unseen_->reads && programWaits;
-  return seen || machine.timer().TicksSincePowerOn() - unseen_->tick >= LongestHold;
+std::optional<size_t> InputQueue::Next(pc::Machine& machine, bool programWaits) const {
+  if (queued_.empty() || machine.InputPending()) return std::nullopt;
+  if (unseen_) {
+    const bool seen = machine.mouse().StateReads() > unseen_->reads && programWaits;
+    if (!seen && machine.timer().TicksSincePowerOn() - unseen_->tick < LongestHold) return std::nullopt;
+  }
+  if (machine.keyboard().Waiting() == 0) return 0;
+  // A program that polls on with keys in its ring waits for the mouse (a
+  // drag, the release after a press), which a PC gives it past the keys.
+  if (!programWaits) return std::nullopt;
+  const auto mouse = std::find_if(queued_.begin(), queued_.end(),
+                                  [](const TerminalInput& input) { return std::holds_alternative<MouseInput>(input); });
+  if (mouse == queued_.end()) return std::nullopt;
+  return static_cast<size_t>(mouse - queued_.begin());
 }
 
-void InputQueue::DeliverNext(pc::Machine& machine) {
-  const TerminalInput input = std::move(queued_.front());
-  queued_.pop_front();
+bool InputQueue::Ready(pc::Machine& machine, bool programWaits) const { return Next(machine, programWaits).has_value(); }
+
+void InputQueue::DeliverNext(pc::Machine& machine, bool programWaits) {
+  const std::optional<size_t> next = Next(machine, programWaits);
+  if (!next) return;
+  const TerminalInput input = std::move(queued_[*next]);
+  queued_.erase(queued_.begin() + static_cast<std::ptrdiff_t>(*next));
   unseen_.reset();
   if (const auto* key = std::get_if<pc::KeyEvent>(&input)) {
     machine.PressKey(*key);

@@ -124,7 +124,7 @@ void TerminalFrontEnd::Poll(pc::Machine& machine, int quietPolls) {
   queue_.Add(decoder_.Take(decoder_.HasPartial() && expired));
   // Nothing reaches the screen hidden behind the notice.
   if (noticeShown_) queue_.DropAllButReleases();
-  if (queue_.Ready(machine, programWaits)) queue_.DeliverNext(machine);
+  queue_.DeliverNext(machine, programWaits);
 }
 
 }  // namespace host

@@ -51,6 +51,53 @@ TEST(Decoder, SgrMouseReportsPressDragAndRelease) {
   EXPECT_EQ(events, expected);
 }
 
+// A terminal without SGR reports sends "\e[M" and three bytes, 32 more than
+// the button and the column and row, whatever bytes they make: libtermkey
+// takes the three, so they must not split a character or a sequence after them.
+TEST(Decoder, LegacyMouseReportsAreReadWhole) {
+  using Action = MouseInput::Action;
+  const pc::KeyEvent space{0x3920, 0}, d{0x2044, Shift}, q{0x1071, 0};
+  struct Case {
+    std::vector<std::string_view> reads;
+    std::vector<TerminalInput> events;
+  };
+  const Case cases[] = {
+      {{"\x1b[M +&"}, {MouseInput{Action::Press, 0, 6, 11}}},
+      {{"\x1b[M", " +", "&"}, {MouseInput{Action::Press, 0, 6, 11}}},
+      {{"\x1b[M#+&q"}, {MouseInput{Action::Release, -1, 6, 11}, q}},
+      // A report of UTF-8's bytes once left a C1 CSI (9Bh) to start "\x9b D" in libtermkey.
+      {{"\x1b[M;\xe2\x9b\x9b D"}, {MouseInput{Action::Release, -1, 123, 194}, space, d}},
+      {{"\x1b[M;\xe2", "\x9b\x9b D"}, {MouseInput{Action::Release, -1, 123, 194}, space, d}},
+      {{"\x1b[M \x1b[!Zq"}, {MouseInput{Action::Press, 0, 59, 251}, pc::KeyEvent{0x0221, Shift}, pc::KeyEvent{0x2C5A, Shift}, q}},
+      // Other "M" sequences with fewer than three numbers would be taken for reports too.
+      {{"\x1b[1;2M \xe2\x9b\x9b D"}, {space, space, d}},
+      {{"\x1b[;M  D"}, {space, space, d}},
+      {{"\x1b[?1M  D"}, {space, space, d}},
+      {{"\x1b[32;11;6M  D"}, {MouseInput{Action::Drag, 0, 6, 11}, space, space, d}},  // rxvt's report
+  };
+  for (const Case& c : cases) {
+    Decoder decoder("xterm-256color", pc::Layout::Us);
+    std::vector<TerminalInput> events;
+    std::string trace;
+    for (const std::string_view read : c.reads) {
+      trace += read;
+      decoder.Push(read);
+      for (const TerminalInput& input : decoder.Take(false)) events.push_back(input);
+    }
+    for (const TerminalInput& input : decoder.Take(true)) events.push_back(input);
+    EXPECT_EQ(events, c.events) << trace;
+  }
+}
+
+TEST(Decoder, ABrokenOffMouseReportIsDropped) {
+  Decoder decoder("xterm-256color", pc::Layout::Us);
+  decoder.Push("\x1b[M +");
+  EXPECT_TRUE(decoder.Take(true).empty());
+  EXPECT_FALSE(decoder.HasPartial());
+  decoder.Push("qq");
+  EXPECT_EQ(decoder.Take(false), (std::vector<TerminalInput>{pc::KeyEvent{0x1071, 0}, pc::KeyEvent{0x1071, 0}}));
+}
+
 TEST(Decoder, ALoneEscWaitsForTheRestOfASequence) {
   Decoder decoder("xterm-256color", pc::Layout::Us);
   decoder.Push("\x1b");
@@ -89,11 +136,14 @@ TEST(Decoder, MalformedSequencesGiveNoKeys) {
 TEST(Decoder, OverlongSequencesAndNumbersAreDropped) {
   Decoder decoder("xterm-256color", pc::Layout::Us);
   // A number past libtermkey's long once crashed it; a sequence past its
-  // buffer came out as keys typed.
-  decoder.Push("\x1b[" + std::string(23, '2') + "uq\x1b[" + std::string(300, '0') + "1;5~r\x1b[1114111;1uz");
+  // buffer came out as keys typed; libtermkey keeps 16 numbers, and a 17th
+  // would be written past them.
+  decoder.Push("\x1b[" + std::string(23, '2') + "uq\x1b[" + std::string(300, '0') + "1;5~r\x1b[1114111;1uz\x1b[" +
+               std::string(16, ';') + "1Aq\x1b[" + std::string(15, ';') + "1A");
   std::vector<uint16_t> words;
   for (const TerminalInput& input : decoder.Take(true)) words.push_back(std::get<pc::KeyEvent>(input).word);
-  EXPECT_EQ(words, (std::vector<uint16_t>{0x1071, 0x1372, 0x2C7A}));  // the code point beyond the PC's is no key
+  // The code point beyond the PC's is no key; 16 numbers are Up.
+  EXPECT_EQ(words, (std::vector<uint16_t>{0x1071, 0x1372, 0x2C7A, 0x1071, 0x4800}));
 }
 
 TEST(Decoder, SequencesWithoutTheNumbersTheirFinalNeedsAreDropped) {
