@@ -17,9 +17,9 @@ struct TermKey;
 namespace host {
 
 struct MouseInput {
-  enum class Action { Press, Drag, Release };
+  enum class Action { Press, Drag, Release, Move };
   Action action = Action::Press;
-  int button = 0;  // 0 left, 1 right; -1 for a release that names no button
+  int button = 0;  // 0 left, 1 right; -1 for a release that names no button, and for a move
   int row = 1, col = 1;
   bool operator==(const MouseInput&) const = default;
 };
@@ -60,6 +60,9 @@ class Decoder {
   void PassAlone();
   void Drop();
   void PassOn(std::string_view bytes);
+  // A mouse report held whole: an SGR one ("\x1b[<" and numbers) or a
+  // legacy one ("\x1b[M" and three bytes); libtermkey sees neither.
+  void TakeMouseReport();
   // What libtermkey holds, as events; a partial key stays unless forced.
   void Decode(bool force, std::vector<TerminalInput>& events);
 

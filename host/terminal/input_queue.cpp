@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <utility>
 
 namespace host {
@@ -13,10 +12,28 @@ bool IsRelease(const TerminalInput& input) {
   return mouse != nullptr && mouse->action == MouseInput::Action::Release;
 }
 
+// A move, or a drag with a button, whose place the next one of its kind takes.
+bool IsMotion(const TerminalInput& input) {
+  const auto* mouse = std::get_if<MouseInput>(&input);
+  return mouse != nullptr && (mouse->action == MouseInput::Action::Move || mouse->action == MouseInput::Action::Drag);
+}
+
+bool SameMotion(const TerminalInput& a, const TerminalInput& b) {
+  if (!IsMotion(a) || !IsMotion(b)) return false;
+  const MouseInput &first = std::get<MouseInput>(a), &second = std::get<MouseInput>(b);
+  return first.action == second.action && first.button == second.button;
+}
+
 }  // namespace
 
 void InputQueue::Add(std::vector<TerminalInput> inputs) {
-  std::move(inputs.begin(), inputs.end(), std::back_inserter(queued_));
+  for (TerminalInput& input : inputs) {
+    if (!queued_.empty() && SameMotion(queued_.back(), input)) {
+      queued_.back() = input;
+    } else {
+      queued_.push_back(std::move(input));
+    }
+  }
 }
 
 std::optional<size_t> InputQueue::Next(pc::Machine& machine, bool programWaits) const {
@@ -56,7 +73,8 @@ void InputQueue::DeliverNext(pc::Machine& machine, bool programWaits) {
       if (mouse.button != 0) machine.MouseButton(1, false);
       if (mouse.button != 1) machine.MouseButton(0, false);
       break;
-    case MouseInput::Action::Drag: return;
+    case MouseInput::Action::Drag:
+    case MouseInput::Action::Move: return;
   }
   unseen_ = ButtonChange{machine.mouse().StateReads(), machine.timer().TicksSincePowerOn()};
 }

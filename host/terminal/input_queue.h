@@ -25,6 +25,8 @@ class InputQueue {
   // event go in.
   static constexpr int64_t LongestHold = 2;  // at least one whole tick
 
+  // Queues the inputs; a move or a drag right after one of its kind takes
+  // its place, so that a program behind the mouse sees where it is now.
   void Add(std::vector<TerminalInput> inputs);
   bool empty() const { return queued_.empty(); }
   // Whether an event may go in now; programWaits: the program polls in a

@@ -40,20 +40,24 @@ TEST(Decoder, TerminalSequencesBecomeBiosKeyWords) {
   }
 }
 
-TEST(Decoder, SgrMouseReportsPressDragAndRelease) {
+TEST(Decoder, SgrMouseReportsPressDragReleaseAndMove) {
   Decoder decoder("xterm-256color", pc::Layout::Us);
-  decoder.Push("\x1b[<0;11;6M\x1b[<32;12;6M\x1b[<0;12;7m\x1b[<2;1;1M\x1b[<64;3;3M");
+  decoder.Push("\x1b[<0;11;6M\x1b[<32;12;6M\x1b[<0;12;7m\x1b[<2;1;1M\x1b[<64;3;3M\x1b[<35;40;20M\x1b[<1;5;5M"
+               "\x1b[<33;6;5M\x1b[<1;6;5m\x1b[<2;300;2m\x1b[<38;3;4M");
   const std::vector<TerminalInput> events = decoder.Take(false);
   using Action = MouseInput::Action;
   const std::vector<TerminalInput> expected = {
       MouseInput{Action::Press, 0, 6, 11}, MouseInput{Action::Drag, 0, 6, 12}, MouseInput{Action::Release, 0, 7, 12},
-      MouseInput{Action::Press, 1, 1, 1}};  // the wheel is ignored
+      MouseInput{Action::Press, 1, 1, 1},  // the wheel is ignored
+      MouseInput{Action::Move, -1, 20, 40},  // motion without a button
+      MouseInput{Action::Move, -1, 5, 6},  // the middle button is none of the PC's: its drag moves the pointer
+      MouseInput{Action::Release, 1, 2, 255}, MouseInput{Action::Drag, 1, 4, 3}};  // with Shift (4)
   EXPECT_EQ(events, expected);
 }
 
 // A terminal without SGR reports sends "\e[M" and three bytes, 32 more than
-// the button and the column and row, whatever bytes they make: libtermkey
-// takes the three, so they must not split a character or a sequence after them.
+// the button and the column and row, whatever bytes they make: they must
+// not split a character or a sequence after them.
 TEST(Decoder, LegacyMouseReportsAreReadWhole) {
   using Action = MouseInput::Action;
   const pc::KeyEvent space{0x3920, 0}, d{0x2044, Shift}, q{0x1071, 0};
@@ -68,12 +72,13 @@ TEST(Decoder, LegacyMouseReportsAreReadWhole) {
       // A report of UTF-8's bytes once left a C1 CSI (9Bh) to start "\x9b D" in libtermkey.
       {{"\x1b[M;\xe2\x9b\x9b D"}, {MouseInput{Action::Release, -1, 123, 194}, space, d}},
       {{"\x1b[M;\xe2", "\x9b\x9b D"}, {MouseInput{Action::Release, -1, 123, 194}, space, d}},
-      {{"\x1b[M \x1b[!Zq"}, {MouseInput{Action::Press, 0, 59, 251}, pc::KeyEvent{0x0221, Shift}, pc::KeyEvent{0x2C5A, Shift}, q}},
-      // Other "M" sequences with fewer than three numbers would be taken for reports too.
+      {{"\x1b[M \x1b[!Zq"}, {MouseInput{Action::Press, 0, 59, 1}, pc::KeyEvent{0x0221, Shift}, pc::KeyEvent{0x2C5A, Shift}, q}},
+      {{"\x1b[MC+&"}, {MouseInput{Action::Move, -1, 6, 11}}},
+      // libtermkey took other "M" sequences with fewer than three numbers for reports too.
       {{"\x1b[1;2M \xe2\x9b\x9b D"}, {space, space, d}},
       {{"\x1b[;M  D"}, {space, space, d}},
       {{"\x1b[?1M  D"}, {space, space, d}},
-      {{"\x1b[32;11;6M  D"}, {MouseInput{Action::Drag, 0, 6, 11}, space, space, d}},  // rxvt's report
+      {{"\x1b[32;11;6M  D"}, {space, space, d}},  // rxvt's report, never asked for
   };
   for (const Case& c : cases) {
     Decoder decoder("xterm-256color", pc::Layout::Us);

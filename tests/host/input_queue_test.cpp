@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,28 @@ TEST(InputQueue, AReleaseGoesPastKeysAProgramWaitingForTheButtonLeaves) {
   EXPECT_EQ(pc.lib.keys.LastKey(), services::KeyEsc);
   EXPECT_EQ(pc.lib.keys.GetKey(), 0x2D00);  // Alt+X, for what comes after the list
   EXPECT_EQ(pc.machine.mouse().Status().buttons, 0);
+}
+
+// Moves and drags that follow one another in the queue take each other's
+// place: a program behind the mouse sees where it is now, not where it went.
+TEST(InputQueue, MotionComesOnlyWhereItEnds) {
+  using Action = MouseInput::Action;
+  services::TestPc pc;
+  InputQueue queue;
+  queue.Add({MouseInput{Action::Move, -1, 2, 2}, MouseInput{Action::Move, -1, 3, 3}});
+  queue.Add({MouseInput{Action::Move, -1, 4, 4}, MouseInput{Action::Press, 0, 4, 4}, MouseInput{Action::Drag, 0, 5, 5},
+             MouseInput{Action::Drag, 0, 6, 6}, MouseInput{Action::Release, 0, 6, 6}, MouseInput{Action::Move, -1, 7, 7}});
+  std::vector<std::array<int, 3>> seen;  // row, column, buttons
+  for (int polls = 0; !queue.empty() && polls < 1000; ++polls) {
+    if (!queue.Ready(pc.machine, true)) {
+      pc.machine.mouse().Status();  // a program that looks at the button, then waits
+      continue;
+    }
+    queue.DeliverNext(pc.machine, true);
+    const pc::MouseStatus status = pc.machine.mouse().Status();
+    seen.push_back({status.y / pc::MouseUnitsPerCell + 1, status.x / pc::MouseUnitsPerCell + 1, status.buttons});
+  }
+  EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{{4, 4, 0}, {4, 4, 1}, {6, 6, 1}, {6, 6, 0}, {7, 7, 0}}));
 }
 
 // The prompt never asks the mouse: a press lets what follows it go in after a tick.
