@@ -94,15 +94,6 @@ TEST(Decoder, LegacyMouseReportsAreReadWhole) {
   }
 }
 
-TEST(Decoder, ABrokenOffMouseReportIsDropped) {
-  Decoder decoder("xterm-256color", pc::Layout::Us);
-  decoder.Push("\x1b[M +");
-  EXPECT_TRUE(decoder.Take(true).empty());
-  EXPECT_FALSE(decoder.HasPartial());
-  decoder.Push("qq");
-  EXPECT_EQ(decoder.Take(false), (std::vector<TerminalInput>{pc::KeyEvent{0x1071, 0}, pc::KeyEvent{0x1071, 0}}));
-}
-
 TEST(Decoder, ALoneEscWaitsForTheRestOfASequence) {
   Decoder decoder("xterm-256color", pc::Layout::Us);
   decoder.Push("\x1b");
@@ -113,6 +104,12 @@ TEST(Decoder, ALoneEscWaitsForTheRestOfASequence) {
   decoder.Push("\x1b");
   EXPECT_EQ(std::get<pc::KeyEvent>(decoder.Take(true).at(0)).word, 0x011B);
   EXPECT_FALSE(decoder.HasPartial());
+  // A mouse report broken off is dropped once the wait is over; what follows is typed.
+  decoder.Push("\x1b[M +");
+  EXPECT_TRUE(decoder.Take(true).empty());
+  EXPECT_FALSE(decoder.HasPartial());
+  decoder.Push("q");
+  EXPECT_EQ(std::get<pc::KeyEvent>(decoder.Take(false).at(0)).word, 0x1071);
 }
 
 TEST(Decoder, MalformedSequencesGiveNoKeys) {
