@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace real {
 
@@ -77,6 +78,10 @@ constexpr size_t TransferBytes = 8192;
 // environment (the word at offset 2Ch becomes 0): take what is needed of
 // it before.
 uint16_t ProgramSegment();
+
+// Ends the program with the message, from start-up or from a wake-up alike
+// (a wake-up's end is End()'s); for what cannot go on.
+[[noreturn]] void Abort(std::string_view message);
 
 // ---- The processor ------------------------------------------------------------
 

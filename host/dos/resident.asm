@@ -1,0 +1,554 @@
+; The resident part's interrupt handlers: the pop-up key taken from the
+; BIOS keyboard ring (INT 9, and INT 8 for keys stored there by software),
+; the wake-up at a tick when DOS is free or at DOS's idle call (INT 28h),
+; the wake-up by the program's 2Fh call, keys fed at ticks, and the end.
+
+BDA_SEG         equ 40h
+BDA_SHIFT       equ 17h
+BDA_HEAD        equ 1Ah
+BDA_TAIL        equ 1Ch
+BDA_RING_START  equ 80h
+BDA_RING_END    equ 82h
+BOTH_SHIFTS     equ 03h
+PIC_MASTER      equ 20h
+PIC_READ_ISR    equ 0Bh
+PIC_READ_IRR    equ 0Ah
+
+; ---- The handlers ------------------------------------------------------------
+
+int_08:
+    pushf
+    call far [cs:old_08]
+    push ds
+    push ax
+    mov ax, cs
+    mov ds, ax
+    cmp byte [state], ST_SLEEPING
+    jne .done
+    call feed_keys
+    call take_popup_key
+    cmp byte [wake_pending], 0
+    je .done
+    call dos_is_free
+    jnz .done
+    call hardware_is_idle
+    jnz .done
+    mov byte [wake_pending], 0
+    mov ax, WAKE_POPUP_KEY
+    call wake
+.done:
+    pop ax
+    pop ds
+    iret
+
+int_09:
+    pushf
+    call far [cs:old_09]
+    push ds
+    push ax
+    mov ax, cs
+    mov ds, ax
+    cmp byte [state], ST_SLEEPING
+    jne .done
+    call take_popup_key
+.done:
+    pop ax
+    pop ds
+    iret
+
+; DOS waits for a key: InDOS may be 1, the wake-up's calls are all above 0Ch.
+int_28:
+    pushf
+    call far [cs:old_28]
+    push ds
+    push ax
+    mov ax, cs
+    mov ds, ax
+    cmp byte [state], ST_SLEEPING
+    jne .done
+    cmp byte [wake_pending], 0
+    je .done
+    push es
+    push bx
+    les bx, [indos]
+    cmp byte [es:bx - 1], 0             ; a critical error is being handled
+    pop bx
+    pop es
+    jne .done
+    mov byte [wake_pending], 0
+    mov ax, WAKE_POPUP_KEY
+    call wake
+.done:
+    pop ax
+    pop ds
+    iret
+
+; The program's identity wakes it at once; a call while it is awake
+; answers AX = 0.
+int_2f:
+    cmp byte [cs:identity], 0
+    je .chain
+    cmp ax, [cs:id_ax]
+    jne .chain
+    cmp dx, [cs:id_dx]
+    jne .chain
+    cmp byte [cs:state], ST_SLEEPING
+    je .wake
+    cmp byte [cs:state], ST_AWAKE
+    jne .chain
+    xor ax, ax
+    iret
+.wake:
+    push ds
+    push cs
+    pop ds
+    mov [call_block + Call.ax], ax
+    mov [call_block + Call.bx], bx
+    mov [call_block + Call.cx], cx
+    mov [call_block + Call.dx], dx
+    mov ax, WAKE_MULTIPLEX
+    call wake
+    mov ax, [call_block + Call.ax]
+    mov dx, [call_block + Call.dx]
+    pop ds
+    iret
+.chain:
+    jmp far [cs:old_2f]
+
+; Ctrl-Break while the program calls DOS: ignored.
+int_23:
+    iret
+
+; A critical error while the program calls DOS: the call fails.
+int_24:
+    mov al, 3
+    iret
+
+; ---- When to wake ------------------------------------------------------------
+
+; ZF set when DOS is not busy and handles no critical error.
+dos_is_free:
+    push es
+    push bx
+    les bx, [indos]
+    mov al, [es:bx]
+    or al, [es:bx - 1]
+    pop bx
+    pop es
+    ret
+
+; ZF set when no other hardware interrupt is being served: a wake-up inside
+; one would keep its device, the keyboard among them, waiting.
+hardware_is_idle:
+    mov al, PIC_READ_ISR
+    out PIC_MASTER, al
+    in al, PIC_MASTER
+    mov ah, al
+    mov al, PIC_READ_IRR
+    out PIC_MASTER, al
+    test ah, ah
+    ret
+
+; ---- The keyboard ring -------------------------------------------------------
+
+; SI to the ring's next slot. ES = the BIOS data segment.
+ring_next:
+    add si, 2
+    cmp si, [es:BDA_RING_END]
+    jb .in
+    mov si, [es:BDA_RING_START]
+.in:
+    ret
+
+; Takes the pop-up key out of the ring when it is there, and asks for a
+; wake-up. Its word's scan byte must match, and the shift bits that count,
+; either Shift counting as both.
+take_popup_key:
+    cmp byte [key_scan], 0
+    je .none
+    push es
+    push si
+    push di
+    push bx
+    mov ax, BDA_SEG
+    mov es, ax
+    mov bl, [es:BDA_SHIFT]
+    test bl, BOTH_SHIFTS
+    jz .shifts
+    or bl, BOTH_SHIFTS
+.shifts:
+    and bl, [key_counted]
+    cmp bl, [key_shift]
+    jne .done
+    mov si, [es:BDA_HEAD]
+.look:
+    cmp si, [es:BDA_TAIL]
+    je .done
+    mov ax, [es:si]
+    cmp ah, [key_scan]
+    je .found
+    call ring_next
+    jmp .look
+.found:                                 ; the later words move up one slot
+    mov di, si
+    call ring_next
+    cmp si, [es:BDA_TAIL]
+    je .cut
+    mov ax, [es:si]
+    mov [es:di], ax
+    jmp .found
+.cut:
+    mov [es:BDA_TAIL], di
+    mov byte [wake_pending], 1
+.done:
+    pop bx
+    pop di
+    pop si
+    pop es
+.none:
+    ret
+
+; As many of the queued keys as the ring takes.
+feed_keys:
+    cmp word [feed_count], 0
+    je .none
+    push es
+    push si
+    push di
+    push bx
+    mov ax, BDA_SEG
+    mov es, ax
+.next:
+    cmp word [feed_count], 0
+    je .done
+    mov di, [es:BDA_TAIL]
+    mov si, di
+    call ring_next
+    cmp si, [es:BDA_HEAD]
+    je .done                            ; full
+    mov bx, [feed_head]
+    shl bx, 1
+    mov ax, [feed_queue + bx]
+    mov [es:di], ax
+    mov [es:BDA_TAIL], si
+    inc word [feed_head]
+    dec word [feed_count]
+    jmp .next
+.done:
+    pop bx
+    pop di
+    pop si
+    pop es
+.none:
+    ret
+
+; ---- The wake-up -------------------------------------------------------------
+
+; Runs the image's wake entry for the reason AX, on the kernel's stack, with
+; the program's PSP, disk transfer area and INT 23h/24h, A20 on and the
+; coprocessor's state kept; then puts the interrupted program's back and
+; ends the program when it asked to or faulted. In: DS = the kernel's
+; segment, interrupts off, state ST_SLEEPING. Keeps every register.
+wake:
+    mov byte [state], ST_AWAKE
+    mov [int_ss], ss
+    mov [int_sp], sp
+    push ds
+    pop ss
+    mov sp, stack_top
+    pushad
+    push es
+    push fs
+    push gs
+    movzx ecx, ax
+    mov ah, 51h
+    int 21h
+    mov [their_psp], bx
+    mov bx, [psp]
+    mov ah, 50h
+    int 21h
+    mov ah, 2Fh
+    int 21h
+    mov [their_dta], bx
+    mov [their_dta + 2], es
+    push ds
+    mov ds, [psp]
+    mov dx, 80h
+    mov ah, 1Ah
+    int 21h
+    pop ds
+    xor ax, ax
+    mov es, ax
+    mov eax, [es:23h * 4]
+    mov [their_23], eax
+    mov eax, [es:24h * 4]
+    mov [their_24], eax
+    mov word [es:23h * 4], int_23
+    mov ax, [kseg]
+    mov [es:23h * 4 + 2], ax
+    mov word [es:24h * 4], int_24
+    mov [es:24h * 4 + 2], ax
+    push ds
+    pop es
+    call a20_on
+    fnsave [fpu_state]
+    mov eax, [wake_entry]
+    sti
+    call enter_image
+    cli
+    frstor [fpu_state]
+    call a20_restore
+    xor ax, ax
+    mov es, ax
+    mov eax, [their_23]
+    mov [es:23h * 4], eax
+    mov eax, [their_24]
+    mov [es:24h * 4], eax
+    push ds
+    lds dx, [their_dta]
+    mov ah, 1Ah
+    int 21h
+    pop ds
+    mov bx, [their_psp]
+    mov ah, 50h
+    int 21h
+    mov byte [state], ST_SLEEPING
+    cmp word [fault], 0
+    je .no_fault
+    call report_fault
+    mov byte [ending], 1
+.no_fault:
+    cmp byte [ending], 0
+    je .sleep
+    call finish
+.sleep:
+    cli
+    pop gs
+    pop fs
+    pop es
+    popad
+    mov ss, [int_ss]
+    mov sp, [int_sp]
+    ret
+
+; ---- The end -----------------------------------------------------------------
+
+; ZF clear (AX = 1) when INT 8, 9, 28h and 2Fh still lead to the kernel.
+can_remove:
+    push es
+    xor ax, ax
+    mov es, ax
+    mov ax, [kseg]
+    cmp [es:08h * 4 + 2], ax
+    jne .no
+    cmp [es:09h * 4 + 2], ax
+    jne .no
+    cmp [es:28h * 4 + 2], ax
+    jne .no
+    cmp [es:2Fh * 4 + 2], ax
+    jne .no
+    cmp word [es:08h * 4], int_08
+    jne .no
+    cmp word [es:09h * 4], int_09
+    jne .no
+    cmp word [es:28h * 4], int_28
+    jne .no
+    cmp word [es:2Fh * 4], int_2f
+    jne .no
+    mov eax, 1
+    jmp .answer
+.no:
+    xor eax, eax
+.answer:
+    pop es
+    test ax, ax
+    ret
+
+; The program ends while resident: its XMS block goes; when the vectors
+; are still the kernel's they are put back and its memory is freed, else
+; the kernel stays and passes every interrupt on.
+finish:
+    call xms_release
+    mov byte [state], ST_DORMANT
+    call can_remove
+    jz .held
+    push es
+    cli
+    xor ax, ax
+    mov es, ax
+    mov eax, [old_08]
+    mov [es:08h * 4], eax
+    mov eax, [old_09]
+    mov [es:09h * 4], eax
+    mov eax, [old_28]
+    mov [es:28h * 4], eax
+    mov eax, [old_2f]
+    mov [es:2Fh * 4], eax
+    mov es, [psp]
+    mov ah, 49h
+    int 21h
+    pop es
+.held:
+    ret
+
+; ---- XMS and A20 -------------------------------------------------------------
+
+xms_release:
+    cmp word [xms_handle], 0
+    je .none
+    mov dx, [xms_handle]
+    mov ah, 0Dh                         ; unlock
+    call far [xms]
+    mov dx, [xms_handle]
+    mov ah, 0Ah                         ; free
+    call far [xms]
+    mov word [xms_handle], 0
+.none:
+    ret
+
+; A20 on through the XMS driver unless it is on already.
+a20_on:
+    call a20_is_on
+    jnz .on
+    mov ah, 05h                         ; local enable
+    call far [xms]
+    mov byte [a20_ours], 1
+.on:
+    ret
+
+a20_restore:
+    cmp byte [a20_ours], 0
+    je .kept
+    mov ah, 06h                         ; local disable
+    call far [xms]
+    mov byte [a20_ours], 0
+.kept:
+    ret
+
+; ZF clear when A20 is on: 0000:0500 and FFFF:0510 are then two bytes.
+a20_is_on:
+    push ds
+    push es
+    push ax
+    xor ax, ax
+    mov ds, ax
+    dec ax
+    mov es, ax
+    mov al, [ds:0500h]
+    mov ah, al
+    not ah
+    xchg ah, [es:0510h]
+    cmp al, [ds:0500h]
+    xchg ah, [es:0510h]
+    pop ax
+    pop es
+    pop ds
+    ret
+
+; ---- Messages ----------------------------------------------------------------
+
+; Bytes DS:SI, CX of them: through DOS in the start-up run (so that they
+; can be redirected), through the BIOS once resident.
+print_bytes:
+    jcxz .done
+    cmp byte [state], ST_STARTING
+    jne .bios
+    mov dx, si
+    mov bx, 1
+    mov ah, 40h
+    int 21h
+    ret
+.bios:
+    lodsb
+    mov ah, 0Eh
+    xor bx, bx
+    int 10h
+    loop .bios
+.done:
+    ret
+
+; The program's name and ": ".
+print_name:
+    push si
+    push cx
+    mov si, header.name
+    xor cx, cx
+.length:
+    cmp byte [si], 0
+    je .print
+    inc si
+    inc cx
+    jmp .length
+.print:
+    mov si, header.name
+    call print_bytes
+    mov si, colon
+    mov cx, 2
+    call print_bytes
+    pop cx
+    pop si
+    ret
+
+print_line_end:
+    mov si, line_end
+    mov cx, 2
+    jmp print_bytes
+
+; "NAME: fault 0Dh at 00001234 (error 00000000); the program is stopped."
+report_fault:
+    call print_name
+    mov si, fault_text
+    mov cx, fault_text_bytes
+    call print_bytes
+    mov eax, [fault]
+    dec ax
+    mov cx, 2
+    call print_hex
+    mov si, fault_at
+    mov cx, fault_at_bytes
+    call print_bytes
+    mov eax, [fault_eip]
+    mov cx, 8
+    call print_hex
+    mov si, fault_error_text
+    mov cx, fault_error_bytes
+    call print_bytes
+    mov eax, [fault_error]
+    mov cx, 8
+    call print_hex
+    mov si, fault_end
+    mov cx, fault_end_bytes
+    call print_bytes
+    jmp print_line_end
+
+; EAX in CX hexadecimal digits.
+print_hex:
+    mov di, hex_digits + 8
+    push cx
+.digit:
+    dec di
+    mov bl, al
+    and bl, 0Fh
+    add bl, '0'
+    cmp bl, '9'
+    jbe .decimal
+    add bl, 'A' - '9' - 1
+.decimal:
+    mov [di], bl
+    shr eax, 4
+    loop .digit
+    pop cx
+    mov si, di
+    jmp print_bytes
+
+colon           db ': '
+line_end        db 13, 10
+fault_text      db 'fault '
+fault_text_bytes equ $ - fault_text
+fault_at        db 'h at '
+fault_at_bytes  equ $ - fault_at
+fault_error_text db ' (error '
+fault_error_bytes equ $ - fault_error_text
+fault_end       db '); the program is stopped.'
+fault_end_bytes equ $ - fault_end
+hex_digits      times 8 db '0'
