@@ -88,6 +88,7 @@ pm_esp      dd 0                        ; the 32-bit stack during a service
 rm_sp       dw 0                        ; the real-mode stack below the running entry
 gate_target dw 0                        ; the routine resident_gate calls
 wake_entry  dd 0
+wake_reason dw 0
 indos       dd 0                        ; DOS's busy flag; the critical-error flag is the byte before
 int_ss      dw 0                        ; the interrupted program's stack at a wake-up
 int_sp      dw 0

@@ -10,6 +10,7 @@ BDA_TAIL        equ 1Ch
 BDA_RING_START  equ 80h
 BDA_RING_END    equ 82h
 BOTH_SHIFTS     equ 03h
+STANDARD_HANDLES equ 5
 PIC_MASTER      equ 20h
 PIC_READ_ISR    equ 0Bh
 PIC_READ_IRR    equ 0Ah
@@ -260,13 +261,14 @@ wake:
     push es
     push fs
     push gs
-    movzx ecx, ax
+    mov [wake_reason], ax
     mov ah, 51h
     int 21h
     mov [their_psp], bx
     mov bx, [psp]
     mov ah, 50h
     int 21h
+    call borrow_handles
     mov ah, 2Fh
     int 21h
     mov [their_dta], bx
@@ -293,6 +295,7 @@ wake:
     call a20_on
     fnsave [fpu_state]
     mov eax, [wake_entry]
+    movzx ecx, word [wake_reason]
     sti
     call enter_image
     cli
@@ -309,6 +312,7 @@ wake:
     mov ah, 1Ah
     int 21h
     pop ds
+    call return_handles
     mov bx, [their_psp]
     mov ah, 50h
     int 21h
@@ -329,6 +333,45 @@ wake:
     popad
     mov ss, [int_ss]
     mov sp, [int_sp]
+    ret
+
+; The standard handles (0 to 4) of the interrupted program, the one that
+; called 2Fh among them, are the program's own while it is awake: what it
+; prints goes where that program's output goes. Its own are closed when it
+; goes resident.
+borrow_handles:
+    push ds
+    push es
+    mov di, their_psp
+    call handle_table
+    push es
+    push di
+    mov di, psp
+    call handle_table
+    pop si
+    pop ds
+    mov cx, STANDARD_HANDLES
+    cld
+    rep movsb
+    pop es
+    pop ds
+    ret
+
+return_handles:
+    push es
+    mov di, psp
+    call handle_table
+    mov al, 0FFh                        ; closed
+    mov cx, STANDARD_HANDLES
+    cld
+    rep stosb
+    pop es
+    ret
+
+; ES:DI the handle table of the PSP whose segment is at [DI].
+handle_table:
+    mov es, [di]
+    les di, [es:34h]
     ret
 
 ; ---- The end -----------------------------------------------------------------
@@ -494,8 +537,11 @@ print_line_end:
     mov cx, 2
     jmp print_bytes
 
-; "NAME: fault 0Dh at 00001234 (error 00000000); the program is stopped."
+; "NAME: fault 0Dh at 00001234 (error 00000000); the program is stopped.",
+; unless the program aborted with a message of its own.
 report_fault:
+    cmp word [fault], ABORTED
+    je .done
     call print_name
     mov si, fault_text
     mov cx, fault_text_bytes
@@ -519,7 +565,9 @@ report_fault:
     mov si, fault_end
     mov cx, fault_end_bytes
     call print_bytes
-    jmp print_line_end
+    call print_line_end
+.done:
+    ret
 
 ; EAX in CX hexadecimal digits.
 print_hex:

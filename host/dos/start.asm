@@ -46,10 +46,7 @@ cpu 486
     mov [cs:exit_code], al
     cmp word [fault], 0
     je .ran
-    cmp word [fault], ABORTED
-    je .aborted
     RESIDENT_CALL report_fault
-.aborted:
     mov byte [cs:exit_code], 0FFh
     jmp .end
 .ran:
@@ -88,6 +85,13 @@ go_resident:
     mov ah, 49h
     int 21h
 .no_environment:
+    xor bx, bx                          ; the standard handles: a wake-up borrows them
+.close:
+    mov ah, 3Eh
+    int 21h
+    inc bx
+    cmp bx, STANDARD_HANDLES
+    jb .close
     mov byte [state], ST_SLEEPING
     mov dx, bss_end + 15
     shr dx, 4
