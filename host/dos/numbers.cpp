@@ -30,12 +30,14 @@ double ExactPower(int exponent) {
   return power;
 }
 
+// 10^27 is the last power of ten a long double's 64-bit mantissa holds
+// exactly; beyond it each step rounds once.
+constexpr int ExactLongPowers = 27;
+
 long double Power(int exponent) {
-  long double power = 1, square = 10;
-  for (unsigned rest = static_cast<unsigned>(exponent); rest != 0; rest >>= 1) {
-    if (rest & 1) power *= square;
-    square *= square;
-  }
+  long double power = 1;
+  for (; exponent >= ExactLongPowers; exponent -= ExactLongPowers) power *= 1e27L;
+  for (; exponent > 0; --exponent) power *= 10;
   return power;
 }
 

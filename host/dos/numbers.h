@@ -15,7 +15,8 @@ struct ParsedNumber {
 // As strtod reads it: white space, a sign, decimal digits with a point and
 // an exponent, or "inf", "infinity", "nan" in any case. Correctly rounded
 // for up to 19 significant digits with an exponent of at most 22 either
-// way; otherwise through the coprocessor's 64-bit mantissa.
+// way; otherwise through the coprocessor's 64-bit mantissa, within one
+// unit in the last place.
 ParsedNumber ParseNumber(const char* text);
 
 // To the nearest integer, halves to even (the coprocessor's rounding).

@@ -172,7 +172,10 @@ class Run:
         shutil.copy(os.path.join(self.build, name), self.drive)
 
     def add_file(self, name, data):
-        with open(os.path.join(self.drive, name), "wb") as f:
+        """A file on drive C:, in a folder when the name has one ("WORK/MAIN.BAS")."""
+        path = os.path.join(self.drive, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
             f.write(data.encode("cp437") if isinstance(data, str) else data)
 
     def config(self):

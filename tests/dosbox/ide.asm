@@ -40,9 +40,7 @@ start:
 .key:
     mov ah, 10h
     int 16h
-    push ax
     call log_key
-    pop ax
     cmp ax, KEY_ALT_X
     je .quit
     cmp ax, KEY_F3
@@ -106,9 +104,7 @@ read_name:
 .key:
     mov ah, 10h
     int 16h
-    push ax
     call log_key
-    pop ax
     cmp ax, KEY_ESC
     je .cancel
     cmp ax, KEY_ENTER
@@ -363,8 +359,9 @@ read_text:
 
 ; ---- The log -----------------------------------------------------------------
 
-; AX as four hexadecimal digits and a line end.
+; AX as four hexadecimal digits and a line end. Keeps every register.
 log_key:
+    pusha
     mov di, line + 4
     mov cx, 4
 .digit:
@@ -384,6 +381,7 @@ log_key:
     mov cx, 6
     mov ah, 40h
     int 21h
+    popa
     ret
 
 usage_text      db 'IDE FILE', 13, 10, '$'
