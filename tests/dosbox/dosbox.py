@@ -154,7 +154,8 @@ def skip_without_dosbox():
 
 
 class Run:
-    """One DOSBox run on a fresh drive C: under the build's run folder."""
+    """One DOSBox run on a fresh drive C: under the build's run folder; xms
+    False turns the XMS driver off."""
 
     def __init__(self, build, name, xms=True):
         self.build = build

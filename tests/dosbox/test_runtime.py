@@ -24,12 +24,17 @@ class Runtime(unittest.TestCase):
         self.assertRegex(result.file("ABORT.TXT"), r"^RTTEST: out of range: vector::_M_range_check")
         self.assertEqual(result.lines("AFTER.TXT"), ["after"])
 
-    def test_without_xms_the_program_says_so(self):
-        run = dosbox.Run(BUILD, "noxms", xms=False)
-        run.add_program("RTTEST.EXE")
-        result = run.play(["RTTEST > OUT.TXT", "IF ERRORLEVEL 1 ECHO failed > CODE.TXT"])
-        self.assertEqual(result.lines("OUT.TXT"), ["RTTEST: needs an XMS driver for extended memory."])
-        self.assertEqual(result.lines("CODE.TXT"), ["failed"])
+    def test_a_machine_it_cannot_run_on_gets_a_message_and_an_exit_code(self):
+        # (DOSBox's 386 lets the alignment-check flag change, so the
+        # processor's check cannot be shown here.)
+        cases = [({"xms": False}, "RTTEST: needs an XMS driver for extended memory.")]
+        for machine, message in cases:
+            with self.subTest(**machine):
+                run = dosbox.Run(BUILD, "machine_" + "_".join(machine), **machine)
+                run.add_program("RTTEST.EXE")
+                result = run.play(["RTTEST > OUT.TXT", "IF ERRORLEVEL 1 ECHO failed > CODE.TXT"])
+                self.assertEqual(result.lines("OUT.TXT"), [message])
+                self.assertEqual(result.lines("CODE.TXT"), ["failed"])
 
 
 if __name__ == "__main__":
