@@ -155,9 +155,10 @@ def skip_without_dosbox():
 
 class Run:
     """One DOSBox run on a fresh drive C: under the build's run folder; xms
-    False turns the XMS driver off."""
+    False turns the XMS driver off, cycles sets DOSBox's speed ("auto",
+    "max", "fixed N") in place of the tests' own."""
 
-    def __init__(self, build, name, xms=True):
+    def __init__(self, build, name, xms=True, cycles=None):
         self.build = build
         self.folder = os.path.join(build, "tests", "dosbox", "runs", name)
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -165,6 +166,7 @@ class Run:
         os.makedirs(self.drive)
         os.makedirs(os.path.join(self.folder, "home"))
         self.xms = xms
+        self.cycles = cycles
         self.schedule = Schedule()
         for tool in ("PLAY.COM", "MEMFREE.COM", "IDE.COM"):
             self.add_program(tool)
@@ -185,6 +187,8 @@ class Run:
             text = f.read()
         if not self.xms:
             text = text.replace("xms=true", "xms=false")
+        if self.cycles:
+            text = text.replace("cycles=fixed 20000", f"cycles={self.cycles}")
         with open(path, "w") as f:
             f.write(text)
         return path

@@ -1,7 +1,7 @@
 // RTTEST: the runtime of the 32-bit image in DOS. Prints one line per
 // check to standard output; "RTTEST FAULT" divides by zero, "RTTEST ABORT"
-// calls at() past a vector's end, "RTTEST CPU" prints the processor's
-// facts for the kernel's checks.
+// calls at() past a vector's end, "RTTEST BENCH" counts round trips to
+// real mode (INT 11h) in 18 ticks.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -29,7 +29,7 @@ void Check(std::string_view name, bool passed) {
 
 // Made before DosMain runs.
 struct Constructed {
-  Constructed() : value(42) {}
+  Constructed() : value(real::Peek16(0x410) != 0xFFFF ? 42 : 0) {}  // the equipment word: not folded away
   int value;
 };
 Constructed constructed;
@@ -57,6 +57,22 @@ std::string CommandLine() {
 
 int Faulting(int divisor) { return 100 / divisor; }
 
+constexpr uint32_t TickCount = 0x46C;
+
+uint32_t RoundTripsIn18Ticks() {
+  const uint32_t start = real::Peek32(TickCount);
+  while (real::Peek32(TickCount) == start) {
+  }
+  const uint32_t first = real::Peek32(TickCount);
+  uint32_t trips = 0;
+  while (real::Peek32(TickCount) - first < 18) {
+    real::Registers registers;
+    real::Interrupt(0x11, registers);
+    ++trips;
+  }
+  return trips;
+}
+
 }  // namespace
 
 int DosMain() {
@@ -64,6 +80,10 @@ int DosMain() {
   if (command == "FAULT") {
     volatile int zero = 0;
     Write(std::to_string(Faulting(zero)));
+    return 0;
+  }
+  if (command == "BENCH") {
+    Write("round trips in 18 ticks: " + std::to_string(RoundTripsIn18Ticks()) + "\r\n");
     return 0;
   }
   if (command == "ABORT") {
