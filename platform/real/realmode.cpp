@@ -1,6 +1,7 @@
 #include "platform/real/realmode.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/real/kernel.h"
@@ -15,6 +16,9 @@ uint32_t imageBase = 0;
 namespace {
 
 using kernel::Service;
+
+// The call block (kernel.inc's Call) is a Registers.
+static_assert(sizeof(Registers) == 20 && offsetof(Registers, ds) == 14 && offsetof(Registers, flags) == 18);
 
 WakeHandler wakeHandler = nullptr;
 void* wakeContext = nullptr;

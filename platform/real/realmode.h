@@ -33,9 +33,10 @@ constexpr uint8_t High(uint16_t word) { return static_cast<uint8_t>(word >> 8); 
 constexpr uint8_t Low(uint16_t word) { return static_cast<uint8_t>(word); }
 
 // Issues INT number in real mode with the registers, interrupts enabled,
-// the program's own stack in conventional memory; the registers then hold
-// the answer. DS and ES are taken as given, so a call without a buffer
-// may leave them 0.
+// the kernel's stack in conventional memory; the registers then hold the
+// answer. DS and ES are taken as given, so a call without a buffer may
+// leave them 0. Not for ending the program (INT 21h AH=4Ch or 31h: the
+// program's end is DosMain's return) nor for starting another (AH=4Bh).
 void Interrupt(uint8_t number, Registers& registers);
 
 // ---- Conventional memory ------------------------------------------------------
@@ -69,18 +70,23 @@ struct TransferBuffer {
   size_t size = 0;
 };
 TransferBuffer Transfer();
-constexpr size_t TransferBytes = 8192;
+constexpr size_t TransferBytes = 8192;  // Transfer().size
 
 // The program's segment prefix (PSP). Its command line at offset 80h is
 // also the disk transfer area DOS starts the program with, and the one
 // the kernel makes current at each wake-up: copy the command line before
 // the first find. When the program goes resident the kernel frees its
-// environment (the word at offset 2Ch becomes 0): take what is needed of
-// it before.
+// environment (the word at offset 2Ch becomes 0) and closes its standard
+// handles (0 to 4): take what is needed of the environment before. While
+// it is awake, its standard handles are the interrupted program's (the
+// one that issued the 2Fh call, for a multiplex wake-up), so what it prints
+// goes where that program's output goes; it must not close them.
 uint16_t ProgramSegment();
 
-// Ends the program with the message, from start-up or from a wake-up alike
-// (a wake-up's end is End()'s); for what cannot go on.
+// Ends the program with "NAME: " and the message (at most TransferBytes):
+// at start-up through DOS, exit code 255; in a wake-up on the screen,
+// then as End() ends it. For what cannot go on: the runtime's throw hooks
+// and an exhausted heap end this way.
 [[noreturn]] void Abort(std::string_view message);
 
 // ---- The processor ------------------------------------------------------------
@@ -112,13 +118,16 @@ struct Wake {
 };
 using WakeHandler = void (*)(Wake& wake, void* context);
 
-// From main: when main returns, the program stays resident (main's result
-// is its exit code) and sleeps; each wake-up then calls the handler. A
-// pop-up key wakes it at the first tick at which DOS is not busy and no
-// critical error is being handled, or at DOS's idle call (INT 28h). While
-// the handler runs, the program's own PSP, disk transfer area and
-// Ctrl-Break and critical-error handlers (INT 23h: ignored; INT 24h: fail)
-// are current, and the interrupted program's come back when it returns.
+// From DosMain (host/dos/program.h): when it returns, the program stays
+// resident (its result is the exit code) and sleeps; each wake-up then
+// calls the handler. A pop-up key wakes it at the first tick at which DOS
+// is not busy, no critical error is being handled and no other hardware
+// interrupt is being served, or at DOS's idle call (INT 28h). While the
+// handler runs, the program's own PSP, disk transfer area and Ctrl-Break
+// and critical-error handlers (INT 23h: ignored; INT 24h: fail) are
+// current, A20 is on and the interrupted program's coprocessor state is
+// kept aside; the interrupted program's come back when it returns. The
+// mouse driver's state and the screen are the program's to keep.
 // Returning is going back to sleep.
 void GoResident(WakeHandler handler, void* context);
 
@@ -135,10 +144,16 @@ bool CanRemove();
 // From the wake-up handler: when it returns, the program ends. When
 // CanRemove() holds, every byte it has of conventional memory and its XMS
 // block are given back; otherwise it stays in conventional memory, passing
-// every interrupt on, and wakes no more. Elsewhere it does nothing.
+// every interrupt on, and wakes no more. Elsewhere it does nothing. A
+// fault or an Abort in a wake-up ends the program the same way, after the
+// kernel's report (or the message) on the screen.
 void End();
 
 // Changes:
 // - first cut.
+// - Abort added.
+// - The standard handles while awake are the interrupted program's (a
+//   second start's 2Fh call prints to the second start's output), and the
+//   program's own are closed when it goes resident.
 
 }  // namespace real

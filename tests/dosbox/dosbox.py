@@ -156,9 +156,10 @@ def skip_without_dosbox():
 class Run:
     """One DOSBox run on a fresh drive C: under the build's run folder; xms
     False turns the XMS driver off, cycles sets DOSBox's speed ("auto",
-    "max", "fixed N") in place of the tests' own."""
+    "max", "fixed N") in place of the tests' own, memory_mb its memory
+    (16 MB)."""
 
-    def __init__(self, build, name, xms=True, cycles=None):
+    def __init__(self, build, name, xms=True, cycles=None, memory_mb=None):
         self.build = build
         self.folder = os.path.join(build, "tests", "dosbox", "runs", name)
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -167,6 +168,7 @@ class Run:
         os.makedirs(os.path.join(self.folder, "home"))
         self.xms = xms
         self.cycles = cycles
+        self.memory_mb = memory_mb
         self.schedule = Schedule()
         for tool in ("PLAY.COM", "MEMFREE.COM", "IDE.COM"):
             self.add_program(tool)
@@ -189,6 +191,8 @@ class Run:
             text = text.replace("xms=true", "xms=false")
         if self.cycles:
             text = text.replace("cycles=fixed 20000", f"cycles={self.cycles}")
+        if self.memory_mb:
+            text = text.replace("memsize=16", f"memsize={self.memory_mb}")
         with open(path, "w") as f:
             f.write(text)
         return path

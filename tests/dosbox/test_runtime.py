@@ -27,7 +27,8 @@ class Runtime(unittest.TestCase):
     def test_a_machine_it_cannot_run_on_gets_a_message_and_an_exit_code(self):
         # (DOSBox's 386 lets the alignment-check flag change, so the
         # processor's check cannot be shown here.)
-        cases = [({"xms": False}, "RTTEST: needs an XMS driver for extended memory.")]
+        cases = [({"xms": False}, "RTTEST: needs an XMS driver for extended memory."),
+                 ({"memory_mb": 1}, "RTTEST: not enough extended memory (XMS) free.")]
         for machine, message in cases:
             with self.subTest(**machine):
                 run = dosbox.Run(BUILD, "machine_" + "_".join(machine), **machine)
