@@ -84,10 +84,6 @@ stubs:
 %assign vector vector + 1
 %endrep
 
-PIC_MASTER      equ 20h
-PIC_READ_ISR    equ 0Bh
-PIC_READ_IRR    equ 0Ah
-
 ; [esp] the vector. Vectors 8 to 15 are the master controller's interrupts
 ; in real mode's layout, and exceptions as well: the controller's
 ; in-service register tells which. 70h to 77h are the slave's.
@@ -107,12 +103,7 @@ interrupt:
     jbe .reflect
     jmp .exception
 .master:
-    mov al, PIC_READ_ISR
-    out PIC_MASTER, al
-    in al, PIC_MASTER
-    mov ah, al
-    mov al, PIC_READ_IRR
-    out PIC_MASTER, al
+    READ_MASTER_ISR
     bt eax, ebx                         ; AH's bit for the vector: IRQ 0 is bit 8
     jc .reflect
     cmp ebx, 15                         ; a spurious IRQ 7

@@ -11,78 +11,64 @@ BDA_RING_START  equ 80h
 BDA_RING_END    equ 82h
 BOTH_SHIFTS     equ 03h
 STANDARD_HANDLES equ 5
-PIC_MASTER      equ 20h
-PIC_READ_ISR    equ 0Bh
-PIC_READ_IRR    equ 0Ah
+
+; Vector %1 (ES = 0) from the far pointer at %2.
+%macro PUT_VECTOR 2
+    mov eax, [%2]
+    mov [es:%1 * 4], eax
+%endmacro
 
 ; ---- The handlers ------------------------------------------------------------
 
-int_08:
+; A hooked handler's start: the old handler first, then DS = the kernel's
+; segment; on to .done, the end, unless the program sleeps.
+%macro AFTER_OLD_HANDLER 1
     pushf
-    call far [cs:old_08]
+    call far [cs:%1]
     push ds
     push ax
     mov ax, cs
     mov ds, ax
     cmp byte [state], ST_SLEEPING
     jne .done
+%endmacro
+
+%macro HANDLER_END 0
+.done:
+    pop ax
+    pop ds
+    iret
+%endmacro
+
+int_08:
+    AFTER_OLD_HANDLER old_08
     call feed_keys
     call take_popup_key
     cmp byte [wake_pending], 0
     je .done
-    call dos_is_free
+    call dos_state
+    test ax, ax
     jnz .done
     call hardware_is_idle
     jnz .done
-    mov byte [wake_pending], 0
-    mov ax, WAKE_POPUP_KEY
-    call wake
-.done:
-    pop ax
-    pop ds
-    iret
+    call wake_for_key
+    HANDLER_END
 
 int_09:
-    pushf
-    call far [cs:old_09]
-    push ds
-    push ax
-    mov ax, cs
-    mov ds, ax
-    cmp byte [state], ST_SLEEPING
-    jne .done
+    AFTER_OLD_HANDLER old_09
     call take_popup_key
-.done:
-    pop ax
-    pop ds
-    iret
+    HANDLER_END
 
 ; DOS waits for a key: InDOS may be 1, the wake-up's calls are all above 0Ch.
 int_28:
-    pushf
-    call far [cs:old_28]
-    push ds
-    push ax
-    mov ax, cs
-    mov ds, ax
-    cmp byte [state], ST_SLEEPING
-    jne .done
+    AFTER_OLD_HANDLER old_28
     cmp byte [wake_pending], 0
     je .done
-    push es
-    push bx
-    les bx, [indos]
-    cmp byte [es:bx - 1], 0             ; a critical error is being handled
-    pop bx
-    pop es
-    jne .done
-    mov byte [wake_pending], 0
-    mov ax, WAKE_POPUP_KEY
-    call wake
-.done:
-    pop ax
-    pop ds
-    iret
+    call dos_state
+    test ah, ah
+    jnz .done
+    call wake_for_key
+    HANDLER_END
 
 ; The program's identity wakes it at once; a call while it is awake
 ; answers AX = 0.
@@ -127,13 +113,13 @@ int_24:
 
 ; ---- When to wake ------------------------------------------------------------
 
-; ZF set when DOS is not busy and handles no critical error.
-dos_is_free:
+; AL: DOS's busy flag (InDOS), AH: its critical-error flag.
+dos_state:
     push es
     push bx
     les bx, [indos]
     mov al, [es:bx]
-    or al, [es:bx - 1]
+    mov ah, [es:bx - 1]
     pop bx
     pop es
     ret
@@ -141,16 +127,37 @@ dos_is_free:
 ; ZF set when no other hardware interrupt is being served: a wake-up inside
 ; one would keep its device, the keyboard among them, waiting.
 hardware_is_idle:
-    mov al, PIC_READ_ISR
-    out PIC_MASTER, al
-    in al, PIC_MASTER
-    mov ah, al
-    mov al, PIC_READ_IRR
-    out PIC_MASTER, al
+    READ_MASTER_ISR
     test ah, ah
     ret
 
+wake_for_key:
+    mov byte [wake_pending], 0
+    mov ax, WAKE_POPUP_KEY
+    jmp wake
+
 ; ---- The keyboard ring -------------------------------------------------------
+
+; The start of a routine on the ring: ES = the BIOS data segment, the
+; registers it uses kept; RING_END ends it at .done.
+%macro RING_BEGIN 0
+    push es
+    push si
+    push di
+    push bx
+    mov ax, BDA_SEG
+    mov es, ax
+%endmacro
+
+%macro RING_END 0
+.done:
+    pop bx
+    pop di
+    pop si
+    pop es
+.none:
+    ret
+%endmacro
 
 ; SI to the ring's next slot. ES = the BIOS data segment.
 ring_next:
@@ -167,12 +174,7 @@ ring_next:
 take_popup_key:
     cmp byte [key_scan], 0
     je .none
-    push es
-    push si
-    push di
-    push bx
-    mov ax, BDA_SEG
-    mov es, ax
+    RING_BEGIN
     mov bl, [es:BDA_SHIFT]
     test bl, BOTH_SHIFTS
     jz .shifts
@@ -201,24 +203,13 @@ take_popup_key:
 .cut:
     mov [es:BDA_TAIL], di
     mov byte [wake_pending], 1
-.done:
-    pop bx
-    pop di
-    pop si
-    pop es
-.none:
-    ret
+    RING_END
 
 ; As many of the queued keys as the ring takes.
 feed_keys:
     cmp word [feed_count], 0
     je .none
-    push es
-    push si
-    push di
-    push bx
-    mov ax, BDA_SEG
-    mov es, ax
+    RING_BEGIN
 .next:
     cmp word [feed_count], 0
     je .done
@@ -235,13 +226,7 @@ feed_keys:
     inc word [feed_head]
     dec word [feed_count]
     jmp .next
-.done:
-    pop bx
-    pop di
-    pop si
-    pop es
-.none:
-    ret
+    RING_END
 
 ; ---- The wake-up -------------------------------------------------------------
 
@@ -303,10 +288,8 @@ wake:
     call a20_restore
     xor ax, ax
     mov es, ax
-    mov eax, [their_23]
-    mov [es:23h * 4], eax
-    mov eax, [their_24]
-    mov [es:24h * 4], eax
+    PUT_VECTOR 23h, their_23
+    PUT_VECTOR 24h, their_24
     push ds
     lds dx, [their_dta]
     mov ah, 1Ah
@@ -419,14 +402,10 @@ finish:
     cli
     xor ax, ax
     mov es, ax
-    mov eax, [old_08]
-    mov [es:08h * 4], eax
-    mov eax, [old_09]
-    mov [es:09h * 4], eax
-    mov eax, [old_28]
-    mov [es:28h * 4], eax
-    mov eax, [old_2f]
-    mov [es:2Fh * 4], eax
+    PUT_VECTOR 08h, old_08
+    PUT_VECTOR 09h, old_09
+    PUT_VECTOR 28h, old_28
+    PUT_VECTOR 2Fh, old_2f
     mov es, [psp]
     mov ah, 49h
     int 21h
@@ -573,18 +552,7 @@ report_fault:
 print_hex:
     mov di, hex_digits + 8
     push cx
-.digit:
-    dec di
-    mov bl, al
-    and bl, 0Fh
-    add bl, '0'
-    cmp bl, '9'
-    jbe .decimal
-    add bl, 'A' - '9' - 1
-.decimal:
-    mov [di], bl
-    shr eax, 4
-    loop .digit
+    HEX_DIGITS eax, al
     pop cx
     mov si, di
     jmp print_bytes

@@ -11,6 +11,8 @@
 ; IDE's Load does.
 org 100h
 cpu 386
+%include "platform/real/kernel.inc"
+%include "tools.inc"
 
 KEY_ALT_X       equ 2D00h
 KEY_F3          equ 3D00h
@@ -59,11 +61,7 @@ start:
     int 21h
 
 usage:
-    mov dx, usage_text
-    mov ah, 9
-    int 21h
-    mov ax, 4C01h
-    int 21h
+    FAIL_WITH usage_text
 
 ; ---- Names -------------------------------------------------------------------
 
@@ -364,18 +362,7 @@ log_key:
     pusha
     mov di, line + 4
     mov cx, 4
-.digit:
-    dec di
-    mov bl, al
-    and bl, 0Fh
-    add bl, '0'
-    cmp bl, '9'
-    jbe .decimal
-    add bl, 'A' - '9' - 1
-.decimal:
-    mov [di], bl
-    shr ax, 4
-    loop .digit
+    HEX_DIGITS ax, al
     mov bx, [log]
     mov dx, line
     mov cx, 6

@@ -13,6 +13,7 @@
 ; timed out, 1 when the schedule ended.
 org 100h
 cpu 8086
+%include "tools.inc"
 
 IDENTITY        equ 0C7F0h
 ANSWER          equ 0C7FFh
@@ -297,11 +298,7 @@ install:
     int 21h
 
 usage:
-    mov dx, usage_text
-    mov ah, 9
-    int 21h
-    mov ax, 4C01h
-    int 21h
+    FAIL_WITH usage_text
 
 ; The resident copy's snapshots and state, written as files.
 write_out:
