@@ -9,7 +9,7 @@ import dosbox
 
 SOURCE = "DECLARE SUB Draw ()\r\nSUB Draw\r\n  PRINT 1\r\nEND SUB\r\n"
 SEARCH = ["Esc", "Esc", "Ctrl+PgDn", "Home", "Alt+S", "f", *"SUB Draw", "Enter", "u", "w", "b", "Enter"]
-BOX = (6, 22, "TSRTEST popped up")
+BOX = (6, 20, "TSRTEST popped up")
 
 
 def logged(keys):

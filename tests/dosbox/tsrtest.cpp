@@ -56,7 +56,7 @@ void Put(const Screen& screen, int row, int col, std::string_view text, uint8_t 
 }
 
 void DrawBox(const Screen& screen) {
-  constexpr int Top = 5, Left = 20, Width = 40;
+  constexpr int Top = 5, Left = 18, Width = 44;
   const std::string border(Width - 2, '\xCD');
   Put(screen, Top, Left, "\xC9" + border + "\xBB", 0x4F);
   for (int row = Top + 1; row < Top + 4; ++row) Put(screen, row, Left, "\xBA" + std::string(Width - 2, ' ') + "\xBA", 0x4F);
