@@ -14,7 +14,7 @@ sectalign off
 cpu 486
 %include "platform/real/kernel.inc"
 
-STACK_BYTES     equ 2048
+STACK_BYTES     equ 4096
 FEED_WORDS      equ 256
 TRANSFER_BYTES  equ 8192
 FPU_STATE_BYTES equ 108

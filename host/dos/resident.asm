@@ -448,7 +448,10 @@ a20_restore:
     ret
 
 ; ZF clear when A20 is on: 0000:0500 and FFFF:0510 are then two bytes.
+; The byte above 1 MB is changed for a moment, interrupts off.
 a20_is_on:
+    pushf
+    cli
     push ds
     push es
     push ax
@@ -465,6 +468,13 @@ a20_is_on:
     pop ax
     pop es
     pop ds
+    jnz .on
+    popf
+    cmp al, al                          ; ZF set
+    ret
+.on:
+    popf
+    or sp, sp                           ; ZF clear: SP is never 0 here
     ret
 
 ; ---- Messages ----------------------------------------------------------------
