@@ -170,7 +170,7 @@ class Run:
         self.cycles = cycles
         self.memory_mb = memory_mb
         self.schedule = Schedule()
-        for tool in ("PLAY.COM", "MEMFREE.COM", "IDE.COM"):
+        for tool in ("PLAY.COM", "MEMFREE.COM", "IDE.COM", "BUSY.COM"):
             self.add_program(tool)
 
     def add_program(self, name):

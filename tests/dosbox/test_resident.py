@@ -1,5 +1,6 @@
 """A resident program over the kernel (TSRTEST) in DOSBox: its pop-up over
-the test IDE, the keys it feeds, the install check of a second start, and
+the test IDE, the keys it feeds, the install check of a second start, the
+wait while DOS is busy (BUSY.COM) and the wake-up at DOS's idle call, and
 its end: every byte given back, or held while a later program holds the
 vectors, or a fault reported with DOS going on."""
 import re
@@ -68,6 +69,17 @@ class Resident(unittest.TestCase):
         self.assertNotIn("TSRTEST", after.text())
         self.assertEqual(result.lines("IDEKEYS.TXT"), logged(["Alt+F2", "Alt+X"]))
         self.assertEqual(result.lines("AGAIN.TXT"), ["TSRTEST resident."])
+
+    def test_waits_while_dos_is_busy_and_wakes_at_dos_idle_call(self):
+        run = self.start("busy")
+        run.schedule.until(0, 76, "BUSY").key("Alt+F2").wait(20).snap().until(*BOX, ticks=150).snap().key("Esc")
+        result = run.play(["PLAY PLAY.DAT", "TSRTEST > NUL", "BUSY", "PLAY W"])
+        busy, popped = result.screens
+        self.assertEqual(result.timeouts, 0)
+        self.assertNotIn("TSRTEST", busy.text())
+        self.assertEqual(busy.row(0)[76:], "BUSY")
+        self.assertIn("TSRTEST popped up", popped.row(6))
+        self.assertEqual(popped.row(0)[76:], "IDLE", "woken inside INT 28h, DOS still busy")
 
     def test_a_fault_or_an_abort_in_the_popup_is_reported_and_the_ide_goes_on(self):
         cases = [("f", r"TSRTEST: fault 06h at [0-9A-F]{8} \(error 00000000\); the program is stopped\."),
