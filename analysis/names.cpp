@@ -15,17 +15,6 @@ bool IsLetter(char ch) {
   return (code | 0x20) >= 'a' && (code | 0x20) <= 'z' ? true : code >= 0x80;
 }
 bool InName(char ch) { return IsLetter(ch) || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_'; }
-bool IsSuffix(char ch) { return ch == '%' || ch == '&' || ch == '!' || ch == '#' || ch == '$'; }
-
-// The length of the name (with its suffix) that starts text; 0 when text
-// starts with no letter.
-size_t NameLength(std::string_view text) {
-  if (text.empty() || !IsLetter(text.front())) return 0;
-  size_t end = 1;
-  while (end < text.size() && InName(text[end])) ++end;
-  for (size_t suffix = 0; suffix < MaxSuffix && end < text.size() && IsSuffix(text[end]); ++suffix) ++end;
-  return end;
-}
 
 std::string_view Base(std::string_view name, std::string_view& suffix) {
   size_t end = name.size();
@@ -35,6 +24,21 @@ std::string_view Base(std::string_view name, std::string_view& suffix) {
 }
 
 }  // namespace
+
+bool IsSuffix(char ch) { return ch == '%' || ch == '&' || ch == '!' || ch == '#' || ch == '$'; }
+
+size_t NameLength(std::string_view text) {
+  if (text.empty() || !IsLetter(text.front())) return 0;
+  size_t end = 1;
+  while (end < text.size() && InName(text[end])) ++end;
+  for (size_t suffix = 0; suffix < MaxSuffix && end < text.size() && IsSuffix(text[end]); ++suffix) ++end;
+  return end;
+}
+
+std::string_view BaseName(std::string_view name) {
+  std::string_view suffix;
+  return Base(name, suffix);
+}
 
 NameSpan NameAt(std::string_view line, size_t column) {
   const auto part = [](char ch) { return InName(ch) || IsSuffix(ch); };

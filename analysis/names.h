@@ -17,6 +17,14 @@ struct NameSpan {
   std::string_view name;  // empty when the column is in no name
 };
 
+// The length of the name (with its suffix) that starts text; 0 when text
+// starts with no letter.
+size_t NameLength(std::string_view text);
+// Whether a byte is a type suffix.
+bool IsSuffix(char ch);
+// The name without its type suffix.
+std::string_view BaseName(std::string_view name);
+
 // The name the column lies in, or ends just before it.
 NameSpan NameAt(std::string_view line, size_t column);
 // The name a declaration gives, cut to its leading name: the scanner
