@@ -90,4 +90,26 @@ std::vector<ArgumentPlace> ArgumentsAt(std::string_view line, size_t column) {
   return places;
 }
 
+std::vector<std::pair<size_t, size_t>> ParameterParts(std::string_view parameters) {
+  std::vector<std::pair<size_t, size_t>> parts;
+  if (parameters.size() < 2 || parameters.front() != '(') return parts;
+  const auto add = [&](size_t start, size_t end) {
+    while (start < end && parameters[start] == ' ') ++start;
+    while (end > start && parameters[end - 1] == ' ') --end;
+    if (end > start) parts.emplace_back(start, end);
+  };
+  int depth = 0;
+  size_t start = 1;
+  for (size_t at = 1; at + 1 < parameters.size(); ++at) {
+    if (parameters[at] == '(') ++depth;
+    if (parameters[at] == ')') --depth;
+    if (parameters[at] == ',' && depth == 0) {
+      add(start, at);
+      start = at + 1;
+    }
+  }
+  add(start, parameters.size() - 1);
+  return parts;
+}
+
 }  // namespace analysis

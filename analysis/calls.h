@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace analysis {
@@ -27,5 +28,10 @@ struct ArgumentPlace {
 // and a statement that begins with a name other than CALL and goes on
 // without "=" or a bracket, the arguments of a SUB called without CALL.
 std::vector<ArgumentPlace> ArgumentsAt(std::string_view line, size_t column);
+
+// Where each parameter lies in a declaration's parameter text ("(a, b())",
+// "()" for none): from its first byte to its end, blanks around it left
+// out.
+std::vector<std::pair<size_t, size_t>> ParameterParts(std::string_view parameters);
 
 }  // namespace analysis

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "analysis/keywords.h"
 #include "platform/pc/cp437.h"
 
 namespace analysis {
@@ -75,6 +76,26 @@ bool SameName(std::string_view used, std::string_view declared) {
   if (usedBase.empty() || usedBase.size() != declaredBase.size()) return false;
   if (!usedSuffix.empty() && !declaredSuffix.empty() && usedSuffix != declaredSuffix) return false;
   return pc::UpperStartsWith(usedBase, pc::UpperCase(declaredBase));
+}
+
+std::string NameProblem(std::string_view name, ItemKind kind, std::string_view declared, Dialect dialect) {
+  const std::string quoted = "\"" + std::string(name) + "\"";
+  if (name.find_first_not_of(" \t") == std::string_view::npos) return "a procedure's name cannot be blank";
+  if (NameLength(name) == 0) return quoted + " does not begin with a letter, as a BASIC name does";
+  if (NameLength(name) != name.size()) {
+    return quoted + " is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix";
+  }
+  const std::string_view base = BaseName(name);
+  if (IsKeyword(name, dialect) || IsKeyword(base, dialect)) return quoted + " is a BASIC keyword";
+  const std::string_view leading = LeadingName(declared);
+  const std::string_view suffix = name.substr(base.size());
+  if (!suffix.empty() && suffix != leading.substr(BaseName(leading).size())) {
+    return quoted + " has another type suffix than \"" + std::string(leading) + "\"";
+  }
+  const bool fn = base.size() > 2 && pc::UpperStartsWith(base, "FN");
+  if (kind == ItemKind::DefFn && !fn) return quoted + " does not begin with FN, as the name of a DEF FN does";
+  if (kind != ItemKind::DefFn && pc::UpperStartsWith(base, "FN")) return quoted + " begins with FN, as only a DEF FN's name does";
+  return {};
 }
 
 }  // namespace analysis

@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "analysis/source.h"
 
 namespace analysis {
 
@@ -31,5 +34,10 @@ NameSpan NameAt(std::string_view line, size_t column);
 // keeps everything up to the bracket ("Draw ' calls Plot").
 std::string_view LeadingName(std::string_view declared);
 bool SameName(std::string_view used, std::string_view declared);
+
+// Why a procedure of the kind, now named declared, cannot be named name:
+// no BASIC name, a keyword of the dialect, another type suffix, or FN
+// where a DEF FN has it and nothing else may; empty when it can.
+std::string NameProblem(std::string_view name, ItemKind kind, std::string_view declared, Dialect dialect);
 
 }  // namespace analysis

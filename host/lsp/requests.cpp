@@ -1,5 +1,6 @@
 #include "host/lsp/requests.h"
 
+#include "analysis/calls.h"
 #include "analysis/details.h"
 #include "analysis/names.h"
 #include "host/lsp/uri.h"
@@ -63,22 +64,31 @@ std::string Context::UriOf(const fs::path& file) const {
   return uri == uris_.end() ? UriOfPath(file) : uri->second;
 }
 
-std::variant<Lookup, Failure> Context::LookUp(const Json& params) {
+std::variant<LinePlace, Failure> Context::PlaceOf(const Json& params) {
   std::string error;
   const std::optional<fs::path> file = FileOf(params, error);
   if (!file) return Failure{InvalidParams, error};
   const std::optional<Position> position = PositionOf(Member(params, "position"));
   if (!position) return Failure{InvalidParams, "no position"};
-  const std::optional<std::string> line = workspace_.LineOf(*file, position->line);
+  std::optional<std::string> line = workspace_.LineOf(*file, position->line);
   if (!line) {
     if (workspace_.FindDocument(*file) || workspace_.OutlineOf(*file)) {
       return Failure{InvalidParams, "a position outside the document"};
     }
     return Failure{RequestFailed, CannotRead(*file)};
   }
-  const analysis::NameSpan span = analysis::NameAt(*line, workspace_.ByteColumn(*file, *position, line->size()));
-  Lookup lookup{*file, position->line, span.start, span.name.size(), std::string(span.name), {}};
-  if (!span.name.empty()) lookup.found = workspace_.Declarations(*file, span.name);
+  const size_t column = workspace_.ByteColumn(*file, *position, line->size());
+  return LinePlace{*file, position->line, std::move(*line), column};
+}
+
+std::variant<Lookup, Failure> Context::LookUp(const Json& params) {
+  std::variant<LinePlace, Failure> place = PlaceOf(params);
+  if (Failure* failure = std::get_if<Failure>(&place)) return std::move(*failure);
+  const LinePlace& at = std::get<LinePlace>(place);
+  const analysis::NameSpan span = analysis::NameAt(at.text, at.column);
+  Lookup lookup{at.file, at.line, span.start, span.name.size(), std::string(span.name),
+                analysis::PrefixAt(at.text, span.start + 1).has_value(), {}};
+  if (!span.name.empty()) lookup.found = workspace_.Declarations(at.file, span.name);
   return lookup;
 }
 

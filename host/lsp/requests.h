@@ -60,12 +60,22 @@ int SymbolKind(analysis::ItemKind kind);
 // The parameter text of a procedure's declaration, "()" when it has none.
 std::string ParametersOf(const analysis::OutlineProcedure& procedure);
 
+// A request's position: its file, its line (0-based) as code page 437
+// text, and the byte column in it.
+struct LinePlace {
+  std::filesystem::path file;
+  int line = 0;
+  std::string text;
+  size_t column = 0;
+};
+
 // The name under a request's position and the declarations it reaches.
 struct Lookup {
   std::filesystem::path file;
   int line = 0;
   size_t start = 0, length = 0;  // the name's bytes in the line; no name when 0 long
   std::string name;
+  bool inCode = false;  // the name is in code, not in a string, a comment or DATA
   std::vector<Declared> found;
 };
 
@@ -78,8 +88,9 @@ class Context {
   Workspace& workspace() { return workspace_; }
   std::string UriOf(const std::filesystem::path& file) const;
 
-  // The file and position of params; an error answer for bad parameters or
-  // a file that cannot be read.
+  // The file and position of params; an error answer for bad parameters,
+  // a position outside the file or a file that cannot be read.
+  std::variant<LinePlace, Failure> PlaceOf(const Json& params);
   std::variant<Lookup, Failure> LookUp(const Json& params);
 
   // Positions of the client's: a place of the outline's, and a part of a

@@ -6,6 +6,10 @@
 #include "analysis/details.h"
 #include "analysis/names.h"
 #include "analysis/tables.h"
+#include "host/lsp/call_hierarchy.h"
+#include "host/lsp/completion.h"
+#include "host/lsp/folding.h"
+#include "host/lsp/references.h"
 #include "host/lsp/uri.h"
 #include "host/session/session.h"
 #include "platform/pc/cp437.h"
@@ -113,6 +117,16 @@ Answer Server::Dispatch(std::string_view method, const Json& params) {
   if (method == "textDocument/hover") return Hover(params);
   if (method == "textDocument/documentLink") return DocumentLink(params);
   if (method == "workspace/symbol") return WorkspaceSymbol(params);
+  if (method == "textDocument/references") return References(context_, params);
+  if (method == "textDocument/documentHighlight") return DocumentHighlight(context_, params);
+  if (method == "textDocument/prepareRename") return PrepareRename(context_, params);
+  if (method == "textDocument/rename") return Rename(context_, params);
+  if (method == "textDocument/prepareCallHierarchy") return PrepareCallHierarchy(context_, params);
+  if (method == "callHierarchy/incomingCalls") return IncomingCalls(context_, params);
+  if (method == "callHierarchy/outgoingCalls") return OutgoingCalls(context_, params);
+  if (method == "textDocument/foldingRange") return FoldingRange(context_, params);
+  if (method == "textDocument/completion") return Completion(context_, params);
+  if (method == "textDocument/signatureHelp") return SignatureHelp(context_, params);
   return Failure{MethodNotFound, "no method " + std::string(method)};
 }
 
@@ -172,7 +186,14 @@ Answer Server::Initialize(const Json& params) {
         {"declarationProvider", true},
         {"hoverProvider", true},
         {"documentLinkProvider", {{"resolveProvider", false}}},
-        {"workspaceSymbolProvider", true}}},
+        {"workspaceSymbolProvider", true},
+        {"referencesProvider", true},
+        {"documentHighlightProvider", true},
+        {"renameProvider", {{"prepareProvider", true}}},
+        {"callHierarchyProvider", true},
+        {"foldingRangeProvider", true},
+        {"completionProvider", {{"resolveProvider", false}}},
+        {"signatureHelpProvider", {{"triggerCharacters", {"(", ","}}, {"retriggerCharacters", {" "}}}}}},
       {"serverInfo", {{"name", "korvex"}, {"version", host::Version}}},
   };
 }

@@ -328,7 +328,7 @@ const std::map<fs::path, IndexedFile>& Workspace::Index() {
   return index_;
 }
 
-std::pair<const fs::path, IndexedFile>* Workspace::Entry(const fs::path& file) {
+IndexEntry* Workspace::Entry(const fs::path& file) {
   Refresh();
   if (const auto indexed = index_.find(file); indexed != index_.end()) return &*indexed;
   auto known = outside_.find(file);
@@ -350,10 +350,7 @@ std::pair<const fs::path, IndexedFile>* Workspace::Entry(const fs::path& file) {
   return &*known;
 }
 
-const IndexedFile* Workspace::Indexed(const fs::path& file) {
-  const auto* entry = Entry(file);
-  return entry ? &entry->second : nullptr;
-}
+const IndexEntry* Workspace::Indexed(const fs::path& file) { return Entry(file); }
 
 void Workspace::Reach(const fs::path& file, const std::function<bool(const fs::path&, const IndexedFile&)>& visit) {
   std::set<fs::path> seen{file};

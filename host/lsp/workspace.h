@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/outline.h"
@@ -55,6 +56,8 @@ struct Declared {
   const analysis::OutlineProcedure* procedure = nullptr;
   bool operator==(const Declared&) const = default;
 };
+
+using IndexEntry = std::pair<const std::filesystem::path, IndexedFile>;
 
 class Workspace {
  public:
@@ -99,7 +102,7 @@ class Workspace {
   // A file's entry: the index's, else (a file outside it, reached by an
   // include line) one read and kept apart, looked at once a request; none
   // when it cannot be read.
-  const IndexedFile* Indexed(const std::filesystem::path& file);
+  const IndexEntry* Indexed(const std::filesystem::path& file);
   // Calls visit for the file and each file its include lines reach, nearest
   // first, the file itself first, at most 100, until visit answers false.
   void Reach(const std::filesystem::path& file,
@@ -127,7 +130,7 @@ class Workspace {
   // Reads the files on the cores into the map.
   void ReadInto(const std::vector<std::pair<std::filesystem::path, IndexedFile>>& files,
                 std::map<std::filesystem::path, IndexedFile>& into);
-  std::pair<const std::filesystem::path, IndexedFile>* Entry(const std::filesystem::path& file);
+  IndexEntry* Entry(const std::filesystem::path& file);
 
   std::filesystem::path folder_;
   WorkspaceSettings settings_;

@@ -217,6 +217,27 @@ TEST(Code, ThePrefixBeforeAColumnOnlyInCode) {
   }
 }
 
+TEST(Code, PartsOfAParameterText) {
+  struct Case {
+    const char* parameters;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"(a, b)", {"a", "b"}},
+      {"(values() AS DOUBLE, n AS INTEGER)", {"values() AS DOUBLE", "n AS INTEGER"}},
+      {"( x% )", {"x%"}},
+      {"()", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    std::vector<std::string> parts;
+    const std::string_view text = c.parameters;
+    for (const auto& [start, end] : ParameterParts(text)) parts.emplace_back(text.substr(start, end - start));
+    EXPECT_EQ(parts, c.parts);
+  }
+}
+
 TEST(Code, KeywordsOfEachDialect) {
   EXPECT_TRUE(IsKeyword("print", Dialect::Pb));
   EXPECT_TRUE(IsKeyword("Left$", Dialect::Qb));

@@ -1,0 +1,151 @@
+#include "host/lsp/completion.h"
+
+#include <set>
+
+#include "analysis/calls.h"
+#include "analysis/code.h"
+#include "analysis/details.h"
+#include "analysis/keywords.h"
+#include "platform/pc/cp437.h"
+
+namespace lsp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// CompletionItemKind's numbers.
+constexpr int CompletionMethod = 2;
+constexpr int CompletionFunction = 3;
+constexpr int CompletionKeyword = 14;
+
+// At most this many items; the client asks again as the user types on.
+constexpr size_t MaxItems = 1000;
+// A statement continued over more bytes than this is read from there on.
+constexpr size_t MaxStatement = 64 * 1024;
+
+std::string_view KindWord(analysis::ItemKind kind) {
+  return kind == analysis::ItemKind::Sub ? "SUB" : kind == analysis::ItemKind::Function ? "FUNCTION" : "DEF";
+}
+
+// The items of one answer, nearest first, each procedure once.
+class Items {
+ public:
+  Items(Context& context, const LinePlace& place, std::string_view prefix)
+      : context_(context),
+        place_(place),
+        prefix_(prefix),
+        upper_(pc::UpperCase(prefix)),
+        range_(context.RangeJson(place.file, place.line, place.column - prefix.size(), place.column)) {}
+
+  // rank orders the items: the file's procedures, those in reach, the
+  // keywords, then the others.
+  void Procedure(const fs::path& file, const analysis::OutlineProcedure& procedure, char rank) {
+    if (!seen_.insert(&procedure).second) return;
+    std::string detail = std::string(KindWord(procedure.kind)) + " " + ParametersOf(procedure);
+    if (file != place_.file) detail += " in " + file.filename().string();
+    Add(procedure.name, procedure.kind == analysis::ItemKind::Sub ? CompletionMethod : CompletionFunction, detail, rank);
+  }
+  void Keyword(std::string_view word) { Add(word, CompletionKeyword, "", '2'); }
+
+  Json Answer() { return {{"isIncomplete", incomplete_}, {"items", std::move(items_)}}; }
+
+ private:
+  void Add(std::string_view name, int kind, const std::string& detail, char rank) {
+    if (!pc::UpperStartsWith(name, upper_)) return;
+    if (items_.size() == MaxItems) {
+      incomplete_ = true;
+      return;
+    }
+    const std::string label = FromCp437(name);
+    Json item = {{"label", label},
+                 {"kind", kind},
+                 {"sortText", rank + label},
+                 // As the user began it, so that a client that matches letter cases keeps it.
+                 {"filterText", FromCp437(std::string(prefix_) + std::string(name.substr(prefix_.size())))},
+                 {"textEdit", {{"range", range_}, {"newText", label}}}};
+    if (!detail.empty()) item["detail"] = detail;
+    items_.push_back(std::move(item));
+  }
+
+  Context& context_;
+  const LinePlace& place_;
+  std::string_view prefix_;
+  std::string upper_;
+  Json range_;
+  std::set<const analysis::OutlineProcedure*> seen_;
+  Json items_ = Json::array();
+  bool incomplete_ = false;
+};
+
+// The statement the line of a place belongs to, its continuation lines
+// joined without their marks, and where the line begins in it.
+bool StatementOf(Workspace& workspace, const LinePlace& place, std::string& statement, size_t& lineStart) {
+  return workspace.ReadText(place.file, [&](dos::TextReader& text) {
+    analysis::CodeReader reader;
+    std::vector<analysis::Token> tokens;
+    std::string_view line;
+    for (int number = 0; text.ReadLine(line); ++number) {
+      if (!reader.continued() || statement.size() > MaxStatement) statement.clear();
+      reader.Read(line, tokens);
+      if (number == place.line) {
+        lineStart = statement.size();
+        statement += line;
+        return true;
+      }
+      statement += reader.continued() ? line.substr(0, line.find_last_not_of(" \t")) : line;
+    }
+    return false;
+  });
+}
+
+}  // namespace
+
+Answer Completion(Context& context, const Json& params) {
+  std::variant<LinePlace, Failure> at = context.PlaceOf(params);
+  if (Failure* failure = std::get_if<Failure>(&at)) return std::move(*failure);
+  const LinePlace& place = std::get<LinePlace>(at);
+  const std::optional<std::string_view> prefix = analysis::PrefixAt(place.text, place.column);
+  if (!prefix) return Json{{"isIncomplete", false}, {"items", Json::array()}};
+  Workspace& workspace = context.workspace();
+  Items items(context, place, *prefix);
+  workspace.Reach(place.file, [&](const fs::path& file, const IndexedFile& entry) {
+    for (const analysis::OutlineProcedure& procedure : entry.procedures) {
+      items.Procedure(file, procedure, file == place.file ? '0' : '1');
+    }
+    return true;
+  });
+  for (const std::string_view word : analysis::Keywords(workspace.dialect())) items.Keyword(word);
+  for (const auto& [file, entry] : workspace.Index()) {
+    for (const analysis::OutlineProcedure& procedure : entry.procedures) items.Procedure(file, procedure, '3');
+  }
+  return items.Answer();
+}
+
+Answer SignatureHelp(Context& context, const Json& params) {
+  std::variant<LinePlace, Failure> at = context.PlaceOf(params);
+  if (Failure* failure = std::get_if<Failure>(&at)) return std::move(*failure);
+  const LinePlace& place = std::get<LinePlace>(at);
+  Workspace& workspace = context.workspace();
+  std::string statement;
+  size_t lineStart = 0;
+  if (!StatementOf(workspace, place, statement, lineStart)) return Failure{RequestFailed, CannotRead(place.file)};
+  for (const analysis::ArgumentPlace& list : analysis::ArgumentsAt(statement, lineStart + place.column)) {
+    const std::vector<Declared> found = workspace.Declarations(place.file, list.name);
+    if (found.empty()) continue;
+    Json signatures = Json::array();
+    for (const Declared& declared : found) {
+      const std::string parameters = analysis::ReadDeclaration(declared.procedure->declaration).parameters;
+      const std::string head = std::string(KindWord(declared.procedure->kind)) + " " + declared.procedure->name + " ";
+      // Each code page 437 byte is one UTF-16 unit of the label.
+      Json parts = Json::array();
+      for (const auto& [start, end] : analysis::ParameterParts(parameters)) {
+        parts.push_back({{"label", {head.size() + start, head.size() + end}}});
+      }
+      signatures.push_back({{"label", FromCp437(head + parameters)}, {"parameters", std::move(parts)}});
+    }
+    return Json{{"signatures", std::move(signatures)}, {"activeSignature", 0}, {"activeParameter", list.argument}};
+  }
+  return Json();
+}
+
+}  // namespace lsp

@@ -1,0 +1,292 @@
+// References, highlights, renames and the call hierarchy through the
+// project's client, on a program shaped like the real ones: a main program
+// whose include lines reach a file in the include directory and one beside
+// it, names in strings, comments, REM and DATA lines and inside longer
+// names, an include file that calls what only the main program includes,
+// and another program of the workspace with a SUB of the same name.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/dos/fixture.h"
+#include "tests/lsp/client.h"
+
+namespace lsp {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int RequestFailed = -32803;
+
+using Lines = std::vector<std::string>;
+
+const std::map<std::string, Lines> Files = {
+    {"MAIN.BAS",
+     {
+         "' Inventory: the main program",                            // 0
+         "$INCLUDE \"SCREEN.INC\"",                                  // 1
+         "$INCLUDE \"REPORT.INC\"",                                  // 2
+         "DECLARE SUB DrawFrame (top%, left%, wide%)",               // 3
+         "CLS",                                                      // 4
+         "CALL DrawFrame(1, 1, 80)",                                 // 5
+         "drawframe 2, 2, 78 : PRINT \"DrawFrame\"; DrawFrameTitle$", // 6
+         "' DrawFrame here is a comment",                            // 7
+         "REM DrawFrame again",                                      // 8
+         "DATA DrawFrame, 3",                                        // 9
+         "total% = CountItems%(5) + countitems(6)",                  // 10
+         "CALL Report",                                              // 11
+         "END",                                                      // 12
+     }},
+    {"INC/SCREEN.INC",
+     {
+         "' Screen helpers",                           // 0
+         "SUB DrawFrame (top%, left%, wide%)",         // 1
+         "  LOCATE top%, left%",                       // 2
+         "  PRINT STRING$(wide%, \"-\")",              // 3
+         "  IF wide% > 2 THEN",                        // 4
+         "    CALL DrawFrame(top% + 1, left% + 1, _",  // 5
+         "                   wide% - 2)",              // 6
+         "  END IF",                                   // 7
+         "END SUB",                                    // 8
+         "FUNCTION DrawFrameTitle$",                   // 9
+         "  DrawFrameTitle$ = \"Frame\"",              // 10
+         "END FUNCTION",                               // 11
+     }},
+    {"REPORT.INC",
+     {
+         "SUB Report",                  // 0
+         "  CALL DrawFrame(5, 5, 40)",  // 1
+         "  PRINT CountItems%(1)",      // 2
+         "END SUB",                     // 3
+         "FUNCTION CountItems% (n)",    // 4
+         "  CountItems% = n * 2",       // 5
+         "END FUNCTION",                // 6
+     }},
+    {"LIB/OTHER.BAS", {"SUB DrawFrame (a)", "END SUB", "CALL DrawFrame(1)"}},
+};
+
+std::string Joined(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct Program {
+  Program() {
+    for (const auto& [name, lines] : Files) dir.Write(name, Joined(lines));
+  }
+  fs::path operator/(const std::string& relative) const { return dir.path() / relative; }
+  void Start(Client& client) const { client.Initialize(dir.path(), {{"includeDirectory", "C:\\INC"}}); }
+  dos::TempDir dir;
+};
+
+// Where the nth occurrence of a word lies in a line of a file.
+int ColumnOf(const std::string& file, int line, const std::string& word, int nth = 0) {
+  size_t at = Files.at(file)[line].find(word);
+  while (nth-- > 0) at = Files.at(file)[line].find(word, at + 1);
+  return static_cast<int>(at);
+}
+
+// A place as "FILE:line:column-end", the file inside the workspace.
+struct Shown {
+  const Program& program;
+  std::string operator()(const json& location) const {
+    const std::string uri = location["uri"];
+    const std::string folder = UriOfPath(program.dir.path()) + "/";
+    return uri.substr(folder.size()) + ":" + Range(location["range"]);
+  }
+  static std::string Range(const json& range) {
+    return std::to_string(range["start"]["line"].get<int>()) + ":" + std::to_string(range["start"]["character"].get<int>()) +
+           "-" + std::to_string(range["end"]["character"].get<int>());
+  }
+};
+
+std::vector<std::string> References(Client& client, const Program& program, const fs::path& file, int line, int character,
+                                    bool declaration) {
+  json params = Client::At(file, line, character);
+  params["context"] = {{"includeDeclaration", declaration}};
+  std::vector<std::string> found;
+  for (const json& location : client.Result("textDocument/references", params)) found.push_back(Shown{program}(location));
+  return found;
+}
+
+TEST(Navigation, ReferencesAreTheUsesDefinitionReachesFromBothSidesOfTheIncludeLine) {
+  Program program;
+  Client client;
+  program.Start(client);
+  const std::vector<std::string> expected = {
+      "INC/SCREEN.INC:1:4-13", "INC/SCREEN.INC:5:9-18", "MAIN.BAS:3:12-21", "MAIN.BAS:5:5-14",
+      "MAIN.BAS:6:0-9",        "REPORT.INC:1:7-16",
+  };
+  // From a use in the main program, and from the declaration in the include file.
+  EXPECT_EQ(References(client, program, program / "MAIN.BAS", 5, 7, true), expected);
+  EXPECT_EQ(References(client, program, program / "INC/SCREEN.INC", 1, 6, true), expected);
+  std::vector<std::string> uses = expected;
+  uses.erase(uses.begin());
+  EXPECT_EQ(References(client, program, program / "INC/SCREEN.INC", 1, 6, false), uses);
+  // The other program's SUB of the same name has its own, and the include
+  // file that reaches any SUB of the name, since it includes none.
+  EXPECT_EQ(References(client, program, program / "LIB/OTHER.BAS", 2, 6, true),
+            (std::vector<std::string>{"LIB/OTHER.BAS:0:4-13", "LIB/OTHER.BAS:2:5-14", "REPORT.INC:1:7-16"}));
+  // A FUNCTION's result given a value, a suffix left out, other letter cases.
+  EXPECT_EQ(References(client, program, program / "MAIN.BAS", 10, ColumnOf("MAIN.BAS", 10, "CountItems"), true),
+            (std::vector<std::string>{"MAIN.BAS:10:9-20", "MAIN.BAS:10:26-36", "REPORT.INC:2:8-19", "REPORT.INC:4:9-20",
+                                      "REPORT.INC:5:2-13"}));
+  // No procedure: no references.
+  EXPECT_EQ(References(client, program, program / "MAIN.BAS", 4, 1, true), std::vector<std::string>());
+}
+
+TEST(Navigation, ReferencesFollowFilesChangedOnDiskAndOpenDocuments) {
+  Program program;
+  Client client;
+  program.Start(client);
+  EXPECT_EQ(References(client, program, program / "REPORT.INC", 4, 10, false).size(), 4u);
+  Lines report = Files.at("REPORT.INC");
+  report[1] = "  CALL DrawFrame(5, 5, CountItems%(2))";
+  program.dir.Write("REPORT.INC", Joined(report));
+  program.dir.Write("NEW/LATER.BAS", "$INCLUDE \"REPORT.INC\"\r\nPRINT CountItems%(0)\r\n");
+  EXPECT_EQ(References(client, program, program / "REPORT.INC", 4, 10, false).size(), 6u);
+  // An open document counts as it is; closed, the disk counts again.
+  client.Open(program / "MAIN.BAS", "$INCLUDE \"REPORT.INC\"\r\nx = CountItems%(1)\r\n");
+  EXPECT_EQ(References(client, program, program / "REPORT.INC", 4, 10, false).size(), 5u);
+  client.Notify("textDocument/didClose", Client::Document(program / "MAIN.BAS"));
+  EXPECT_EQ(References(client, program, program / "REPORT.INC", 4, 10, false).size(), 6u);
+}
+
+TEST(Navigation, HighlightsInTheFileTheDeclarationWrittenTheUsesRead) {
+  Program program;
+  Client client;
+  program.Start(client);
+  const json highlights = client.Result("textDocument/documentHighlight", Client::At(program / "INC/SCREEN.INC", 5, 12));
+  std::vector<std::string> found;
+  for (const json& highlight : highlights) {
+    found.push_back(Shown::Range(highlight["range"]) + (highlight["kind"] == 3 ? " write" : " read"));
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{"1:4-13 write", "5:9-18 read"}));
+  EXPECT_EQ(client.Result("textDocument/documentHighlight", Client::At(program / "MAIN.BAS", 4, 1)), json::array());
+}
+
+// The edits of a rename, each as "FILE:line:start-end newText".
+std::vector<std::string> Edits(const json& edit, const Program& program) {
+  std::vector<std::string> edits;
+  for (const auto& [uri, changes] : edit["changes"].items()) {
+    for (const json& change : changes) {
+      edits.push_back(Shown{program}({{"uri", uri}, {"range", change["range"]}}) + " " + change["newText"].get<std::string>());
+    }
+  }
+  return edits;
+}
+
+json RenameParams(const fs::path& file, int line, int character, const std::string& name) {
+  json params = Client::At(file, line, character);
+  params["newName"] = name;
+  return params;
+}
+
+TEST(Navigation, ARenameChangesEveryReferenceInFilesOnDiskAndOpenButNoString) {
+  Program program;
+  Client client;
+  program.Start(client);
+  Lines main = Files.at("MAIN.BAS");
+  main.push_back("CALL DRAWFRAME(9, 9, 9)");  // not saved
+  client.Open(program / "MAIN.BAS", Joined(main));
+  const json prepared = client.Result("textDocument/prepareRename", Client::At(program / "MAIN.BAS", 6, 3));
+  EXPECT_EQ(prepared["placeholder"], "drawframe");
+  EXPECT_EQ(Shown::Range(prepared["range"]), "6:0-9");
+  const json edit = client.Result("textDocument/rename", RenameParams(program / "MAIN.BAS", 6, 3, "DrawBorder"));
+  EXPECT_EQ(Edits(edit, program),
+            (std::vector<std::string>{"INC/SCREEN.INC:1:4-13 DrawBorder", "INC/SCREEN.INC:5:9-18 DrawBorder",
+                                      "MAIN.BAS:3:12-21 DrawBorder", "MAIN.BAS:5:5-14 DrawBorder", "MAIN.BAS:6:0-9 DrawBorder",
+                                      "MAIN.BAS:13:5-14 DrawBorder", "REPORT.INC:1:7-16 DrawBorder"}));
+  // Each use keeps its suffix; a FUNCTION's may be written out.
+  const json counted = client.Result("textDocument/rename", RenameParams(program / "REPORT.INC", 4, 10, "Tally%"));
+  EXPECT_EQ(Edits(counted, program),
+            (std::vector<std::string>{"MAIN.BAS:10:9-19 Tally", "MAIN.BAS:10:26-36 Tally", "REPORT.INC:2:8-18 Tally",
+                                      "REPORT.INC:4:9-19 Tally", "REPORT.INC:5:2-12 Tally"}));
+}
+
+TEST(Navigation, ARenameIsRefusedWithAReasonTheUserCanRead) {
+  Program program;
+  Client client;
+  program.Start(client);
+  struct Case {
+    std::string file;
+    int line;
+    int character;
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"MAIN.BAS", 5, 7, " ", "a procedure's name cannot be blank"},
+      {"MAIN.BAS", 5, 7, "2Frame", "\"2Frame\" does not begin with a letter, as a BASIC name does"},
+      {"MAIN.BAS", 5, 7, "Draw Frame",
+       "\"Draw Frame\" is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix"},
+      {"MAIN.BAS", 5, 7, "Locate", "\"Locate\" is a BASIC keyword"},
+      {"MAIN.BAS", 5, 7, "Frame$", "\"Frame$\" has another type suffix than \"DrawFrame\""},
+      {"MAIN.BAS", 5, 7, "FNFrame", "\"FNFrame\" begins with FN, as only a DEF FN's name does"},
+      {"MAIN.BAS", 5, 7, "countitems", "\"countitems\" is the name of a procedure in REPORT.INC already, which MAIN.BAS reaches"},
+      {"MAIN.BAS", 5, 7, "Total", "\"Total\" is used in MAIN.BAS already, line 11"},
+      {"REPORT.INC", 0, 5, "DrawFrame", "\"DrawFrame\" is the name of a procedure in INC/SCREEN.INC already, which MAIN.BAS reaches"},
+      {"MAIN.BAS", 4, 1, "Clear", "\"CLS\" names no procedure"},
+      {"MAIN.BAS", 5, 19, "Paper", "no name here to rename"},
+      {"MAIN.BAS", 6, 30, "Frame", "\"DrawFrame\" is in a string, a comment or DATA here"},
+      {"MAIN.BAS", 9, 7, "Frame", "\"DrawFrame\" is in a string, a comment or DATA here"},
+      {"REPORT.INC", 1, 9, "Frame", "\"DrawFrame\" names 2 procedures here: rename one where it is declared"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.name);
+    const json answer = client.Request("textDocument/rename", RenameParams(program / c.file, c.line, c.character, c.name));
+    EXPECT_EQ(answer["error"]["code"], RequestFailed);
+    EXPECT_EQ(answer["error"]["message"], c.message);
+  }
+  // prepareRename refuses the positions alike.
+  const json refused = client.Request("textDocument/prepareRename", Client::At(program / "MAIN.BAS", 7, 5));
+  EXPECT_EQ(refused["error"]["message"], "\"DrawFrame\" is in a string, a comment or DATA here");
+}
+
+// Calls as "ITEM <- FROM/TO at RANGES".
+std::vector<std::string> Calls(const json& calls, const char* end) {
+  std::vector<std::string> shown;
+  for (const json& call : calls) {
+    std::string text = call[end]["name"].get<std::string>() + " (" + fs::path(call[end]["uri"].get<std::string>()).filename().string() + ")";
+    for (const json& range : call["fromRanges"]) text += " " + Shown::Range(range);
+    shown.push_back(text);
+  }
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
+TEST(Navigation, CallersAndCalleesWithTheMainProgramsModuleLevelCode) {
+  Program program;
+  Client client;
+  program.Start(client);
+  const json items = client.Result("textDocument/prepareCallHierarchy", Client::At(program / "MAIN.BAS", 5, 7));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["name"], "DrawFrame");
+  EXPECT_EQ(items[0]["detail"], "(top%, left%, wide%)");
+  EXPECT_EQ(Shown::Range(items[0]["selectionRange"]), "1:4-13");
+  const json incoming = client.Result("callHierarchy/incomingCalls", {{"item", items[0]}});
+  EXPECT_EQ(Calls(incoming, "from"), (std::vector<std::string>{"DrawFrame (SCREEN.INC) 5:9-18", "MAIN.BAS (MAIN.BAS) 5:5-14 6:0-9",
+                                                                "Report (REPORT.INC) 1:7-16"}));
+  json module;
+  for (const json& call : incoming) {
+    if (call["from"]["kind"] == 1) module = call["from"];
+  }
+  EXPECT_EQ(Calls(client.Result("callHierarchy/outgoingCalls", {{"item", module}}), "to"),
+            (std::vector<std::string>{"CountItems% (REPORT.INC) 10:9-20 10:26-36", "DrawFrame (SCREEN.INC) 5:5-14 6:0-9",
+                                      "DrawFrameTitle$ (SCREEN.INC) 6:40-55", "Report (REPORT.INC) 11:5-11"}));
+  const json report = client.Result("textDocument/prepareCallHierarchy", Client::At(program / "MAIN.BAS", 11, 6))[0];
+  // Its DrawFrame is any the workspace declares.
+  EXPECT_EQ(Calls(client.Result("callHierarchy/outgoingCalls", {{"item", report}}), "to"),
+            (std::vector<std::string>{"CountItems% (REPORT.INC) 2:8-19", "DrawFrame (OTHER.BAS) 1:7-16",
+                                      "DrawFrame (SCREEN.INC) 1:7-16"}));
+  EXPECT_EQ(client.Result("callHierarchy/incomingCalls", {{"item", module}}), json::array());
+  EXPECT_EQ(client.Result("textDocument/prepareCallHierarchy", Client::At(program / "MAIN.BAS", 4, 1)), json());
+}
+
+}  // namespace
+}  // namespace lsp
