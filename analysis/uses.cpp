@@ -69,11 +69,12 @@ class NameUsesBuilder {
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return Spelling(a) < Spelling(b); });
     std::vector<uint32_t> rank(entries_.size());
     uses.names_.resize(entries_.size());
+    size_t spelled = 0;
+    for (const Entry& entry : entries_) spelled += entry.length;
+    uses.spellings_.reserve(spelled);
     for (uint32_t at = 0; at < order.size(); ++at) {
       rank[order[at]] = at;
-      NameUses::Name& name = uses.names_[at];
-      name.spelling = static_cast<uint32_t>(uses.spellings_.size());
-      name.length = entries_[order[at]].length;
+      uses.names_[at].spelling = static_cast<uint32_t>(uses.spellings_.size());
       uses.spellings_ += Spelling(order[at]);
     }
     // The bytes of each name's places, then where they go.
@@ -95,7 +96,6 @@ class NameUsesBuilder {
       PutNumber(next[at], static_cast<uint64_t>(place.line - lastLine[place.name]));
       PutNumber(next[at], Packed(place));
       lastLine[place.name] = place.line;
-      ++uses.names_[at].count;
     }
     return uses;
   }

@@ -5,7 +5,6 @@
 // apiece, so that an index of many files stays small.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,34 +37,45 @@ class NameUses {
   void Matching(std::string_view declared, Visit&& visit) const {
     const std::string base = UpperBase(declared);
     if (base.empty()) return;
-    auto at = std::lower_bound(names_.begin(), names_.end(), base,
-                               [&](const Name& name, const std::string& wanted) { return SpellingOf(name) < wanted; });
-    for (; at != names_.end(); ++at) {
-      const std::string_view spelling = SpellingOf(*at);
+    size_t at = 0;
+    for (size_t end = names_.size(); at < end;) {
+      const size_t middle = (at + end) / 2;
+      if (SpellingOf(middle) < base) {
+        at = middle + 1;
+      } else {
+        end = middle;
+      }
+    }
+    // The base alone, then with each suffix: no name character sorts before a suffix.
+    for (; at < names_.size(); ++at) {
+      const std::string_view spelling = SpellingOf(at);
       if (!spelling.starts_with(base)) break;
       if (spelling.size() > base.size() && !IsSuffix(spelling[base.size()])) break;
-      if (SameName(spelling, declared)) Places(*at, visit);
+      if (SameName(spelling, declared)) Places(at, visit);
     }
   }
   // Every use, a name after name.
   template <typename Visit>
   void All(Visit&& visit) const {
-    for (const Name& name : names_) Places(name, visit);
+    for (size_t at = 0; at < names_.size(); ++at) Places(at, visit);
   }
   // The heap it holds, in bytes.
   size_t heapBytes() const { return spellings_.capacity() + names_.capacity() * sizeof(Name) + places_.capacity(); }
 
  private:
   friend class NameUsesBuilder;
+  // Where a name's spelling and places begin; each ends where the next
+  // name's begin.
   struct Name {
     uint32_t spelling = 0;  // in spellings_
-    uint32_t length = 0;
-    uint32_t places = 0;  // in places_
-    uint32_t count = 0;
+    uint32_t places = 0;    // in places_
   };
 
   static std::string UpperBase(std::string_view declared);
-  std::string_view SpellingOf(const Name& name) const { return {spellings_.data() + name.spelling, name.length}; }
+  std::string_view SpellingOf(size_t name) const {
+    const size_t end = name + 1 == names_.size() ? spellings_.size() : names_[name + 1].spelling;
+    return {spellings_.data() + names_[name].spelling, end - names_[name].spelling};
+  }
   uint64_t Number(size_t& at) const {
     uint64_t value = 0;
     for (int shift = 0;; shift += 7) {
@@ -77,11 +87,11 @@ class NameUses {
   // Each place: the line's distance from the one before (from line 0),
   // then the column and the role, column * 4 + role, seven bits a byte.
   template <typename Visit>
-  void Places(const Name& name, Visit& visit) const {
+  void Places(size_t name, Visit& visit) const {
     const std::string_view spelling = SpellingOf(name);
-    size_t at = name.places;
+    const size_t end = name + 1 == names_.size() ? places_.size() : names_[name + 1].places;
     NameUse use;
-    for (uint32_t count = 0; count < name.count; ++count) {
+    for (size_t at = names_[name].places; at < end;) {
       use.line += static_cast<int>(Number(at));
       const uint64_t place = Number(at);
       use.column = static_cast<size_t>(place >> 2);

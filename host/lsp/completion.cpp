@@ -27,7 +27,7 @@ std::string_view KindWord(analysis::ItemKind kind) {
   return kind == analysis::ItemKind::Sub ? "SUB" : kind == analysis::ItemKind::Function ? "FUNCTION" : "DEF";
 }
 
-// The items of one answer, nearest first, each procedure once.
+// The items of one answer, nearest first, at most MaxItems.
 class Items {
  public:
   Items(Context& context, const LinePlace& place, std::string_view prefix)
@@ -40,22 +40,26 @@ class Items {
   // rank orders the items: the file's procedures, those in reach, the
   // keywords, then the others.
   void Procedure(const fs::path& file, const analysis::OutlineProcedure& procedure, char rank) {
-    if (!seen_.insert(&procedure).second) return;
+    if (!Wanted(procedure.name)) return;
     std::string detail = std::string(KindWord(procedure.kind)) + " " + ParametersOf(procedure);
     if (file != place_.file) detail += " in " + file.filename().string();
     Add(procedure.name, procedure.kind == analysis::ItemKind::Sub ? CompletionMethod : CompletionFunction, detail, rank);
   }
-  void Keyword(std::string_view word) { Add(word, CompletionKeyword, "", '2'); }
+  void Keyword(std::string_view word) {
+    if (Wanted(word)) Add(word, CompletionKeyword, "", '2');
+  }
 
   Json Answer() { return {{"isIncomplete", incomplete_}, {"items", std::move(items_)}}; }
 
  private:
+  // Whether a name begins with the prefix and there is room for it.
+  bool Wanted(std::string_view name) {
+    if (!pc::UpperStartsWith(name, upper_)) return false;
+    incomplete_ = incomplete_ || items_.size() == MaxItems;
+    return !incomplete_;
+  }
+
   void Add(std::string_view name, int kind, const std::string& detail, char rank) {
-    if (!pc::UpperStartsWith(name, upper_)) return;
-    if (items_.size() == MaxItems) {
-      incomplete_ = true;
-      return;
-    }
     const std::string label = FromCp437(name);
     Json item = {{"label", label},
                  {"kind", kind},
@@ -72,7 +76,6 @@ class Items {
   std::string_view prefix_;
   std::string upper_;
   Json range_;
-  std::set<const analysis::OutlineProcedure*> seen_;
   Json items_ = Json::array();
   bool incomplete_ = false;
 };
@@ -108,7 +111,9 @@ Answer Completion(Context& context, const Json& params) {
   if (!prefix) return Json{{"isIncomplete", false}, {"items", Json::array()}};
   Workspace& workspace = context.workspace();
   Items items(context, place, *prefix);
+  std::set<fs::path> reached;
   workspace.Reach(place.file, [&](const fs::path& file, const IndexedFile& entry) {
+    reached.insert(file);
     for (const analysis::OutlineProcedure& procedure : entry.procedures) {
       items.Procedure(file, procedure, file == place.file ? '0' : '1');
     }
@@ -116,6 +121,7 @@ Answer Completion(Context& context, const Json& params) {
   });
   for (const std::string_view word : analysis::Keywords(workspace.dialect())) items.Keyword(word);
   for (const auto& [file, entry] : workspace.Index()) {
+    if (reached.contains(file)) continue;
     for (const analysis::OutlineProcedure& procedure : entry.procedures) items.Procedure(file, procedure, '3');
   }
   return items.Answer();

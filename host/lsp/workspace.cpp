@@ -226,6 +226,9 @@ IndexedFile Workspace::IndexOf(std::string_view text) const {
   analysis::Outline outline = analysis::ReadOutline(outlineText, settings_.dialect);
   entry.procedures = std::move(outline.procedures);
   entry.includes = std::move(outline.includes);
+  // Kept long: no room to spare.
+  entry.procedures.shrink_to_fit();
+  entry.includes.shrink_to_fit();
   dos::TextReader usesText(text);
   entry.uses = analysis::ReadNameUses(usesText);
   return entry;
