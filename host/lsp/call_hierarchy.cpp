@@ -67,12 +67,13 @@ std::variant<Caller, Failure> CallerOf(Context& context, const Json& params) {
   return Caller{entry, &*found};
 }
 
-// Calls grouped by the item at their other end, in the order first met.
+// Calls grouped by the item at their other end, in the order first met;
+// file is an index's name of the file, the same for every call from it.
 class Calls {
  public:
   void Add(const fs::path& file, const analysis::OutlineProcedure* procedure, Json range) {
     const auto known = std::find_if(groups_.begin(), groups_.end(),
-                                    [&](const Group& group) { return *group.file == file && group.procedure == procedure; });
+                                    [&](const Group& group) { return group.file == &file && group.procedure == procedure; });
     Group& group = known != groups_.end() ? *known : groups_.emplace_back(Group{&file, procedure, Json::array()});
     group.ranges.push_back(std::move(range));
   }

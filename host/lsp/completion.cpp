@@ -27,15 +27,15 @@ std::string_view KindWord(analysis::ItemKind kind) {
   return kind == analysis::ItemKind::Sub ? "SUB" : kind == analysis::ItemKind::Function ? "FUNCTION" : "DEF";
 }
 
-// The items of one answer, nearest first, at most MaxItems.
+// The items of one answer, nearest first, at most MaxItems, written as
+// JSON text: a thousand are written in a fifth of the time a tree takes.
 class Items {
  public:
   Items(Context& context, const LinePlace& place, std::string_view prefix)
-      : context_(context),
-        place_(place),
+      : place_(place),
         prefix_(prefix),
         upper_(pc::UpperCase(prefix)),
-        range_(context.RangeJson(place.file, place.line, place.column - prefix.size(), place.column)) {}
+        range_(Text(context.RangeJson(place.file, place.line, place.column - prefix.size(), place.column))) {}
 
   // rank orders the items: the file's procedures, those in reach, the
   // keywords, then the others.
@@ -49,34 +49,35 @@ class Items {
     if (Wanted(word)) Add(word, CompletionKeyword, "", '2');
   }
 
-  Json Answer() { return {{"isIncomplete", incomplete_}, {"items", std::move(items_)}}; }
+  Written Answer() const {
+    return Written{std::string("{\"isIncomplete\":") + (incomplete_ ? "true" : "false") + ",\"items\":[" + items_ + "]}"};
+  }
 
  private:
   // Whether a name begins with the prefix and there is room for it.
   bool Wanted(std::string_view name) {
     if (!pc::UpperStartsWith(name, upper_)) return false;
-    incomplete_ = incomplete_ || items_.size() == MaxItems;
+    incomplete_ = incomplete_ || count_ == MaxItems;
     return !incomplete_;
   }
 
   void Add(std::string_view name, int kind, const std::string& detail, char rank) {
-    const std::string label = FromCp437(name);
-    Json item = {{"label", label},
-                 {"kind", kind},
-                 {"sortText", rank + label},
-                 // As the user began it, so that a client that matches letter cases keeps it.
-                 {"filterText", FromCp437(std::string(prefix_) + std::string(name.substr(prefix_.size())))},
-                 {"textEdit", {{"range", range_}, {"newText", label}}}};
-    if (!detail.empty()) item["detail"] = detail;
-    items_.push_back(std::move(item));
+    const std::string label = Text(FromCp437(name));
+    // As the user began it, so that a client that matches letter cases keeps it.
+    const std::string filter = FromCp437(std::string(prefix_) + std::string(name.substr(prefix_.size())));
+    if (count_++ > 0) items_ += ',';
+    items_ += "{\"label\":" + label + ",\"kind\":" + std::to_string(kind) + ",\"sortText\":" + Text(rank + FromCp437(name)) +
+              ",\"filterText\":" + Text(filter) + ",\"textEdit\":{\"range\":" + range_ + ",\"newText\":" + label + "}";
+    if (!detail.empty()) items_ += ",\"detail\":" + Text(detail);
+    items_ += '}';
   }
 
-  Context& context_;
   const LinePlace& place_;
   std::string_view prefix_;
   std::string upper_;
-  Json range_;
-  Json items_ = Json::array();
+  std::string range_;
+  std::string items_;
+  size_t count_ = 0;
   bool incomplete_ = false;
 };
 
