@@ -1,5 +1,7 @@
 #include "host/lsp/completion.h"
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "analysis/calls.h"
@@ -35,6 +37,8 @@ class Items {
       : place_(place),
         prefix_(prefix),
         upper_(pc::UpperCase(prefix)),
+        small_(std::any_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }) &&
+               std::none_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })),
         range_(Text(context.RangeJson(place.file, place.line, place.column - prefix.size(), place.column))) {}
 
   // rank orders the items: the file's procedures, those in reach, the
@@ -43,10 +47,18 @@ class Items {
     if (!Wanted(procedure.name)) return;
     std::string detail = std::string(KindWord(procedure.kind)) + " " + ParametersOf(procedure);
     if (file != place_.file) detail += " in " + file.filename().string();
-    Add(procedure.name, procedure.kind == analysis::ItemKind::Sub ? CompletionMethod : CompletionFunction, detail, rank);
+    Add(procedure.name, procedure.kind == analysis::ItemKind::Sub ? CompletionMethod : CompletionFunction, detail, rank,
+        procedure.name);
   }
+  // A keyword goes in as the user writes them: in small letters after a
+  // prefix of small letters, else in capitals.
   void Keyword(std::string_view word) {
-    if (Wanted(word)) Add(word, CompletionKeyword, "", '2');
+    if (!Wanted(word)) return;
+    std::string written(word);
+    if (small_) {
+      for (char& ch : written) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    Add(word, CompletionKeyword, "", '2', written);
   }
 
   Written Answer() const {
@@ -61,13 +73,13 @@ class Items {
     return !incomplete_;
   }
 
-  void Add(std::string_view name, int kind, const std::string& detail, char rank) {
+  void Add(std::string_view name, int kind, const std::string& detail, char rank, std::string_view written) {
     const std::string label = Text(FromCp437(name));
     // As the user began it, so that a client that matches letter cases keeps it.
     const std::string filter = FromCp437(std::string(prefix_) + std::string(name.substr(prefix_.size())));
     if (count_++ > 0) items_ += ',';
     items_ += "{\"label\":" + label + ",\"kind\":" + std::to_string(kind) + ",\"sortText\":" + Text(rank + FromCp437(name)) +
-              ",\"filterText\":" + Text(filter) + ",\"textEdit\":{\"range\":" + range_ + ",\"newText\":" + label + "}";
+              ",\"filterText\":" + Text(filter) + ",\"textEdit\":{\"range\":" + range_ + ",\"newText\":" + Text(FromCp437(written)) + "}";
     if (!detail.empty()) items_ += ",\"detail\":" + Text(detail);
     items_ += '}';
   }
@@ -75,6 +87,7 @@ class Items {
   const LinePlace& place_;
   std::string_view prefix_;
   std::string upper_;
+  bool small_;  // the prefix has small letters and no capitals
   std::string range_;
   std::string items_;
   size_t count_ = 0;

@@ -68,6 +68,12 @@ TEST(Editing, CompletionOffersTheProceduresInReachThroughIncludeFilesAndTheKeywo
                                       "DrawFrameTitle$ 3 FUNCTION () in SCREEN.INC 1DrawFrameTitle$", "DRAW 14  2DRAW",
                                       "DrawFrame 2 SUB (a) in OTHER.BAS 3DrawFrame"}));
   EXPECT_EQ(Offered(client, program, "lprin"), (std::vector<std::string>{"LPRINT 14  2LPRINT"}));
+  // A keyword goes in as the user began it, in small letters or capitals.
+  for (const auto& [typed, written] : {std::pair{"lprin", "lprint"}, std::pair{"LPRin", "LPRINT"}}) {
+    Offered(client, program, typed);
+    const json item = client.Result("textDocument/completion", Client::At(program / "MAIN.BAS", 13, 5))["items"][0];
+    EXPECT_EQ(item["textEdit"]["newText"], written);
+  }
   EXPECT_EQ(Offered(client, program, "PRINT \"Dra"), std::vector<std::string>());
   EXPECT_EQ(Offered(client, program, "x = 1 ' Dra"), std::vector<std::string>());
   // Any letter case; the edit puts the name as declared over the part typed.
