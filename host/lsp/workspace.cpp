@@ -92,6 +92,7 @@ std::vector<std::string> Workspace::Open(const fs::path& folder, const Workspace
   headerDirectory_ = DosDirectory(settings.headerDir, "header directory", problems);
   index_.clear();
   outside_.clear();
+  anywhere_.clear();
   return problems;
 }
 
@@ -114,7 +115,7 @@ std::string Workspace::DosDirectory(std::string_view typed, const char* what, st
 }
 
 Document& Workspace::OpenDocument(const fs::path& file, std::string text, int version) {
-  index_.erase(file);
+  Forget(file);
   const auto [at, added] = documents_.try_emplace(file, std::string(), version);
   at->second.Replace(std::move(text), version);
   return at->second;
@@ -128,8 +129,12 @@ Document* Workspace::FindDocument(const fs::path& file) {
 void Workspace::CloseDocument(const fs::path& file) {
   if (documents_.erase(file) == 0) return;
   // The disk's file counts again, if it is one the index holds.
-  index_.erase(file);
+  Forget(file);
   closed_.push_back(file);
+}
+
+void Workspace::Forget(const fs::path& file) {
+  if (index_.erase(file) != 0) anywhere_.clear();
 }
 
 std::optional<std::string> Workspace::DosName(const fs::path& file) { return job_ ? job_->DosName(file) : std::nullopt; }
@@ -253,9 +258,15 @@ void Workspace::ReadInto(const std::vector<std::pair<fs::path, IndexedFile>>& fi
 
 bool Workspace::Walk() {
   std::vector<fs::path> found;
+  bool entered = false;
   host::WalkSources(
       folder_, [&](const fs::path& path) { found.push_back(path); }, [](const fs::path&, std::string_view) {},
-      [&](const fs::path& directory) { watch_.Add(directory); });
+      [&](const fs::path& directory) {
+        entered = true;
+        watch_.Add(directory);
+      });
+  // A folder that cannot be read now may be later: the next look walks again.
+  if (!entered) watch_.Add(folder_);
   std::map<fs::path, IndexedFile> fresh;
   std::vector<std::pair<fs::path, IndexedFile>> changed;
   linked_.clear();

@@ -131,6 +131,8 @@ class Workspace {
   void ReadInto(const std::vector<std::pair<std::filesystem::path, IndexedFile>>& files,
                 std::map<std::filesystem::path, IndexedFile>& into);
   IndexEntry* Entry(const std::filesystem::path& file);
+  // Drops the index's entry of a document opened or closed.
+  void Forget(const std::filesystem::path& file);
 
   std::filesystem::path folder_;
   WorkspaceSettings settings_;

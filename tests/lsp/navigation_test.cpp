@@ -53,19 +53,27 @@ TEST(Navigation, ReferencesAreTheUsesDefinitionReachesFromBothSidesOfTheIncludeL
 
 TEST(Navigation, ReferencesFollowFilesChangedOnDiskAndOpenDocuments) {
   Program program;
+  // A link to a file elsewhere, whose changes no watch on the folder sees.
+  dos::TempDir elsewhere;
+  elsewhere.Write("SHARED.BAS", "x = CountItems%(1)\r\n");
+  fs::create_symlink(elsewhere.path() / "SHARED.BAS", program / "LINKED.BAS");
   Client client;
   program.Start(client);
-  EXPECT_EQ(References(client, program, program / "REPORT.INC", 4, 10, false).size(), 4u);
+  const auto count = [&] { return References(client, program, program / "REPORT.INC", 4, 10, false).size(); };
+  EXPECT_EQ(count(), 5u);
   Lines report = Files.at("REPORT.INC");
   report[1] = "  CALL DrawFrame(5, 5, CountItems%(2))";
   program.dir.Write("REPORT.INC", Joined(report));
   program.dir.Write("NEW/LATER.BAS", "$INCLUDE \"REPORT.INC\"\r\nPRINT CountItems%(0)\r\n");
-  EXPECT_EQ(References(client, program, program / "REPORT.INC", 4, 10, false).size(), 6u);
+  elsewhere.Write("SHARED.BAS", "x = CountItems%(1) + CountItems%(2)\r\n");
+  EXPECT_EQ(count(), 8u);
   // An open document counts as it is; closed, the disk counts again.
   client.Open(program / "MAIN.BAS", "$INCLUDE \"REPORT.INC\"\r\nx = CountItems%(1)\r\n");
-  EXPECT_EQ(References(client, program, program / "REPORT.INC", 4, 10, false).size(), 5u);
+  EXPECT_EQ(count(), 7u);
   client.Notify("textDocument/didClose", Client::Document(program / "MAIN.BAS"));
-  EXPECT_EQ(References(client, program, program / "REPORT.INC", 4, 10, false).size(), 6u);
+  EXPECT_EQ(count(), 8u);
+  fs::remove(program / "NEW/LATER.BAS");
+  EXPECT_EQ(count(), 7u);
 }
 
 TEST(Navigation, HighlightsInTheFileTheDeclarationWrittenTheUsesRead) {
