@@ -61,11 +61,13 @@ TEST(Navigation, ReferencesFollowFilesChangedOnDiskAndOpenDocuments) {
   program.Start(client);
   const auto count = [&] { return References(client, program, program / "REPORT.INC", 4, 10, false).size(); };
   EXPECT_EQ(count(), 5u);
+  elsewhere.Write("SHARED.BAS", "x = CountItems%(1) + CountItems%(2)\r\n");
+  EXPECT_EQ(count(), 6u);
   Lines report = Files.at("REPORT.INC");
   report[1] = "  CALL DrawFrame(5, 5, CountItems%(2))";
   program.dir.Write("REPORT.INC", Joined(report));
+  EXPECT_EQ(count(), 7u);
   program.dir.Write("NEW/LATER.BAS", "$INCLUDE \"REPORT.INC\"\r\nPRINT CountItems%(0)\r\n");
-  elsewhere.Write("SHARED.BAS", "x = CountItems%(1) + CountItems%(2)\r\n");
   EXPECT_EQ(count(), 8u);
   // An open document counts as it is; closed, the disk counts again.
   client.Open(program / "MAIN.BAS", "$INCLUDE \"REPORT.INC\"\r\nx = CountItems%(1)\r\n");
