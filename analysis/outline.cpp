@@ -138,4 +138,9 @@ std::string EntryOf(const OutlineProcedure& procedure) {
                         declared.bracketed(), procedure.declaration);
 }
 
+int LastLine(const OutlineProcedure& procedure) {
+  const bool open = procedure.end.column == 0 && procedure.end.line > procedure.start.line;
+  return open ? procedure.end.line - 1 : procedure.end.line;
+}
+
 }  // namespace analysis

@@ -63,4 +63,8 @@ dos::DosError ReadProcedures(dos::TextReader& text, Dialect dialect,
 // the scan makes it.
 std::string EntryOf(const OutlineProcedure& procedure);
 
+// The procedure's last line: that of its end, or, for one left open, the
+// line before the one where the next begins.
+int LastLine(const OutlineProcedure& procedure);
+
 }  // namespace analysis
