@@ -1,0 +1,1 @@
+#include "platform/resident/popup_service.h"
