@@ -1,1 +1,38 @@
 #include "platform/pc/keyboard.h"
+
+#include "platform/real/realmode.h"
+
+namespace pc {
+namespace {
+
+constexpr uint8_t KeyboardInterrupt = 0x16;
+constexpr uint8_t GreyPrefix = 0xE0;
+
+real::Registers Call(uint8_t function, uint16_t cx = 0) {
+  real::Registers registers{.ax = real::Word(function, 0), .cx = cx};
+  real::Interrupt(KeyboardInterrupt, registers);
+  return registers;
+}
+
+}  // namespace
+
+// A grey key gives E0h where the standard calls give 00h; a word of scan
+// code 0 is a character typed on the keypad with Alt, E0h among them.
+uint16_t StandardKeyWord(uint16_t word) {
+  if (real::Low(word) == GreyPrefix && real::High(word) != 0) return real::Word(real::High(word), 0);
+  return word;
+}
+
+std::optional<uint16_t> Keyboard::Check() {
+  const real::Registers answer = Call(0x11);
+  if (answer.zero()) return std::nullopt;
+  return StandardKeyWord(answer.ax);
+}
+
+uint16_t Keyboard::Read() { return StandardKeyWord(Call(0x10).ax); }
+
+uint8_t Keyboard::ShiftFlags() const { return real::Low(Call(0x02).ax); }
+
+bool Keyboard::Store(uint16_t word) { return real::Low(Call(0x05, word).ax) == 0; }
+
+}  // namespace pc

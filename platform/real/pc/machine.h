@@ -1,5 +1,5 @@
 // The real PC the program runs on: its devices, over the BIOS and the
-// memory the resident kernel maps for the 32-bit code.
+// memory below 1 MB, as the resident kernel gives them to the 32-bit code.
 #pragma once
 
 #include "platform/pc/bda.h"
@@ -9,12 +9,13 @@
 #include "platform/pc/speaker.h"
 #include "platform/pc/timer.h"
 #include "platform/pc/video.h"
+#include "platform/real/realmode.h"
 
 namespace pc {
 
 class Machine {
  public:
-  Machine();
+  Machine() : video_(bda_), timer_(bda_) {}
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
@@ -27,7 +28,7 @@ class Machine {
 
   // A program waits for time to pass: the processor rests until the next
   // interrupt.
-  void PollForTime();
+  void PollForTime() { real::WaitForInterrupt(); }
 
  private:
   Bda bda_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/pc/mouse_records.h"
 
@@ -20,6 +21,11 @@ class MouseDriver {
   void SetHorizontalRange(int16_t min, int16_t max);              // 7
   void SetVerticalRange(int16_t min, int16_t max);                // 8
   void SetTextPointer(uint16_t type, uint16_t screenMask, uint16_t cursorMask);  // 0Ah
+  // 15h and 16h: the driver's whole state, as a program switching to
+  // another saves it; empty without a driver, or one whose state is larger
+  // than the transfer buffer.
+  std::vector<uint8_t> SaveState();
+  void RestoreState(const std::vector<uint8_t>& state);  // 17h
 
  private:
   bool installed_ = false;  // what the last reset found

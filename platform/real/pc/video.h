@@ -8,6 +8,7 @@
 
 #include "platform/pc/bda.h"
 #include "platform/pc/video_records.h"
+#include "platform/real/realmode.h"
 
 namespace pc {
 
@@ -15,8 +16,7 @@ class Video {
  public:
   static constexpr size_t SegmentBytes = 0x8000;
 
-  // colour and mono: where the 32-bit code sees linear B8000h and B0000h.
-  Video(Bda& bda, uint8_t* colour, uint8_t* mono) : bda_(bda), colour_(colour), mono_(mono) {}
+  explicit Video(Bda& bda) : bda_(bda) {}
 
   // Video memory. Offsets wrap within the segment's 32 KiB.
   // Inline: window drawing goes through them a cell at a time.
@@ -29,7 +29,8 @@ class Video {
   CursorState CursorPosition(uint8_t page) const;                  // 03h
   void ScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);  // 06h, 0 clears
   uint8_t CurrentMode() const;                                     // 0Fh
-  void SetBlink(bool blink);                                       // 10h/03h
+  // 10h/03h on an EGA or VGA; the mode control port on a CGA or MDA.
+  void SetBlink(bool blink);
   DisplayCombination ReadDisplayCombination() const;               // 1Ah/00h
   EgaInformation ReadEgaInformation(EgaInformation registers) const;  // 12h, BL=10h
   uint16_t EquipmentWord() const;                                  // interrupt 11h
@@ -38,11 +39,12 @@ class Video {
   DisplayState Display() const;
 
  private:
-  volatile uint8_t* Memory(uint16_t segment) const { return segment == MonoSegment ? mono_ : colour_; }
+  uint8_t* Memory(uint16_t segment) const {
+    return segment == MonoSegment ? real::Memory(real::Linear(MonoSegment, 0))
+                                  : real::Memory(real::Linear(ColourSegment, 0));
+  }
 
   Bda& bda_;
-  volatile uint8_t* colour_;
-  volatile uint8_t* mono_;
 };
 
 }  // namespace pc

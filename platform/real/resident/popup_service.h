@@ -12,12 +12,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string_view>
 
 #include "platform/dos/dos.h"
+#include "platform/resident/interruption.h"
 #include "platform/resident/keys.h"
 #include "platform/resident/registers.h"
+#include "platform/real/realmode.h"
 
 namespace resident {
 
@@ -38,10 +39,7 @@ class PopupService {
   dos::Dos& dos() { return dos_; }
 
  private:
-  friend class Client;
-
   dos::Dos& dos_;
-  Client* client_ = nullptr;  // the one program the kernel serves
 };
 
 class Client {
@@ -90,11 +88,11 @@ class Client {
   bool resident() const { return resident_; }
   bool awake() const { return awake_; }
 
-  // The kernel's call at a wake-up; ax and dx those of a 2Fh caller, if one
-  // woke the program.
-  void Wake(std::optional<std::pair<uint16_t, uint16_t>> caller);
-
  private:
+  // The kernel's call at each wake-up.
+  static void OnWake(real::Wake& wake, void* client);
+  void Wake(real::Wake& wake);
+
   PopupService& service_;
   uint32_t blockBytes_, leastBytes_;
   Registers registers_;
