@@ -189,6 +189,12 @@ std::optional<KeyEvent> KeyForChar(char32_t ch, Modifiers mods, Layout layout) {
   return KeyEvent{word, ShiftBits(mods)};
 }
 
+uint16_t StandardKeyWord(uint16_t word) {
+  constexpr uint8_t GreyPrefix = 0xE0;
+  if ((word & 0xFF) == GreyPrefix && (word >> 8) != 0) return word & 0xFF00;
+  return word;
+}
+
 uint8_t KeyScanCode(uint16_t word) {
   if (word == 0) return 0;  // the tables' mark for no key
   const auto gives = [word](const KeyRow& row) {

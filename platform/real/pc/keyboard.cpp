@@ -1,12 +1,12 @@
 #include "platform/pc/keyboard.h"
 
+#include "platform/pc/keys.h"
 #include "platform/real/realmode.h"
 
 namespace pc {
 namespace {
 
 constexpr uint8_t KeyboardInterrupt = 0x16;
-constexpr uint8_t GreyPrefix = 0xE0;
 
 real::Registers Call(uint8_t function, uint16_t cx = 0) {
   real::Registers registers{.ax = real::Word(function, 0), .cx = cx};
@@ -15,13 +15,6 @@ real::Registers Call(uint8_t function, uint16_t cx = 0) {
 }
 
 }  // namespace
-
-// A grey key gives E0h where the standard calls give 00h; a word of scan
-// code 0 is a character typed on the keypad with Alt, E0h among them.
-uint16_t StandardKeyWord(uint16_t word) {
-  if (real::Low(word) == GreyPrefix && real::High(word) != 0) return real::Word(real::High(word), 0);
-  return word;
-}
 
 std::optional<uint16_t> Keyboard::Check() {
   const real::Registers answer = Call(0x11);

@@ -1,16 +1,13 @@
 // The keyboard of the real PC: the BIOS keyboard service (interrupt 16h)
-// through its enhanced calls, which give F11, F12 and the grey keys. A grey
-// key's E0h in the low byte reads as 00h, the word the standard calls give;
-// the keypad's Enter stays E00Dh.
+// through its enhanced calls, which give F11 and F12, each word as the
+// standard calls give it (StandardKeyWord): the keypad's Enter stays
+// E00Dh, the other grey keys' E0h reads as 00h.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 namespace pc {
-
-// The word the enhanced calls answered, as the standard calls give it.
-uint16_t StandardKeyWord(uint16_t word);
 
 class Keyboard {
  public:
