@@ -1,5 +1,7 @@
-// KVX.EXE: the program of kvx/ over the real PC. main runs KVX's start-up;
-// when it goes resident, everything here stays for the wake-ups that follow.
+// KVX.EXE: the program of kvx/ over the real PC. DosMain runs KVX's
+// start-up; when it goes resident, everything here stays for the wake-ups
+// that follow.
+#include "host/dos/program.h"
 #include "kvx/program.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/machine.h"
@@ -16,7 +18,7 @@ struct Kvx {
 
 }  // namespace
 
-int main() {
+int DosMain() {
   static Kvx kvx;
   return kvx.program.Main(kvx.dos).code;
 }
