@@ -12,6 +12,11 @@ import dosbox
 EXAMPLE = os.path.join(dosbox.HERE, "..", "..", "examples", "drive")
 
 ESC, ENTER, ALT_X = "011B", "1C0D", "2D00"
+ALT_O, ALT_P, ALT_F3 = 0x1800, 0x1900, 0x6A00  # Options and Ok; the palette group; a hotkey
+
+# A cell inside the main window: its attribute is the palette's window colour.
+WINDOW_CELL = (3, 12)
+STANDARD_WINDOW, BLUE_WINDOW = 0x7F, 0x31
 
 # Rows and columns (0-based) of what the schedules wait for.
 IDE_MENU = (0, 5, "File")
@@ -49,6 +54,10 @@ def first_pop_up(schedule):
 
 def free_bytes(result, name):
     return int(result.file(name))
+
+
+def attribute(screen, row, col):
+    return screen.attributes(row)[col]
 
 
 class Resident(unittest.TestCase):
@@ -110,6 +119,48 @@ class OverTheIde(unittest.TestCase):
     def test_the_include_chooser_types_loads_keys(self):
         result = self.play("load", lambda schedule: schedule.key("Alt+I", "Down", "Down", "Enter"))
         self.assertEqual(result.lines("IDEKEYS.TXT"), load_keys("STOCK.INC") + [ALT_X])
+
+    # Blue in the options dialog, Ok, back to the IDE: the next pop-up is blue.
+    def test_the_options_dialog_sets_the_palette_of_the_next_pop_up(self):
+        result = self.play("options", lambda schedule: schedule.key(ALT_O).wait(18).key(ALT_P, "b", ALT_O).wait(18)
+                           .key("Esc").until(*IDE_MENU).wait(9).key("Alt+F2").until(*MAIN_WINDOW).snap().key("Esc"))
+        ide, window, again = result.screens
+        self.assertEqual(attribute(window, *WINDOW_CELL), STANDARD_WINDOW)
+        self.assertEqual(attribute(again, *WINDOW_CELL), BLUE_WINDOW)
+
+
+class Settings(unittest.TestCase):
+    # The options of one start are saved into KVX.EXE itself, after its load
+    # image, and the next start on another day reads them back from there.
+    def test_the_record_in_kvx_exe_is_read_at_the_next_start(self):
+        first = kvx_run("save")
+        saved = first.play(["KVX key:ALT+F3 p2 > SAVE.TXT"])
+        self.assertIn("Setup saved.", saved.file("SAVE.TXT"))
+        with open(os.path.join(saved.drive, "KVX.EXE"), "rb") as f:
+            program = f.read()
+        self.assertEqual(len(program), os.path.getsize(os.path.join(BUILD, "KVX.EXE")) + 224)
+
+        second = kvx_run("saved")
+        second.add_file("KVX.EXE", program)
+        second.schedule.until(*IDE_MENU).key(ALT_F3).until(*ABOUT).key("Enter").until(*MAIN_WINDOW).snap() \
+            .key("Esc").wait(18).key("Alt+X")
+        result = second.play(["PLAY C:\\PLAY.DAT", "KVX > NEXT.TXT", "IDE MAIN.BAS", "PLAY W"])
+        self.assertEqual(result.timeouts, 0, result.screens)
+        summary = result.lines("NEXT.TXT")
+        self.assertIn("Hotkey   : ALT+F3", summary)
+        self.assertIn("Colors   : Blue", summary)
+        self.assertNotIn("Setup saved.", result.file("NEXT.TXT"))
+        self.assertEqual(attribute(result.screens[0], *WINDOW_CELL), BLUE_WINDOW)
+
+
+class WithoutXms(unittest.TestCase):
+    def test_it_says_so_and_stays_out_of_memory(self):
+        run = kvx_run("noxms", xms=False)
+        result = run.play(["MEMFREE > FREE0.TXT", "KVX > OUT.TXT", "IF ERRORLEVEL 1 ECHO failed > CODE.TXT",
+                           "MEMFREE > FREE1.TXT"])
+        self.assertEqual(result.lines("OUT.TXT"), ["KVX: needs an XMS driver for extended memory."])
+        self.assertEqual(result.lines("CODE.TXT"), ["failed"])
+        self.assertEqual(free_bytes(result, "FREE1.TXT"), free_bytes(result, "FREE0.TXT"))
 
 
 if __name__ == "__main__":
