@@ -122,6 +122,7 @@ void Server::Receive(std::string_view body) {
   if (id && !id->is_string() && !id->is_number_integer()) id = nullptr;
   const std::string* method = StringMember(message, "method");
   const Json* params = Member(message, "params");
+  if (params && params->is_null()) params = nullptr;  // as some clients send a request without any (eglot's shutdown)
   if (!method || (params && !params->is_object() && !params->is_array())) {
     // An answer to a request of ours (there are none) needs no answer.
     if (id && (Member(message, "result") || Member(message, "error"))) return;

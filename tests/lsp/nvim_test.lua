@@ -6,18 +6,9 @@
 --   nvim --headless -u NONE -i NONE -n -c "luafile nvim_test.lua"
 -- with KORVEX naming the executable; exits 0 when every check holds.
 local korvex = assert(os.getenv("KORVEX"), "KORVEX names the korvex executable")
-local timeout = 10000
-local failures = {}
-
-local function check(holds, what)
-  if not holds then table.insert(failures, what) end
-end
-
-local function write(path, lines)
-  local file = assert(io.open(path, "wb"))
-  file:write(table.concat(lines, "\r\n") .. "\r\n")
-  file:close()
-end
+local here = vim.fn.fnamemodify(debug.getinfo(1, "S").source:sub(2), ":h")
+local harness = dofile(here .. "/nvim_harness.lua")
+local check, write, timeout = harness.check, harness.write, harness.timeout
 
 local function run()
   local root = vim.fn.tempname()
@@ -100,10 +91,4 @@ local function run()
   vim.wait(timeout, function() return client.is_stopped() end)
 end
 
-local ok, error = pcall(run)
-if not ok then table.insert(failures, "error: " .. tostring(error)) end
-if #failures > 0 then
-  io.stderr:write("nvim_test: " .. table.concat(failures, "\nnvim_test: ") .. "\n")
-  vim.cmd("cquit 1")
-end
-vim.cmd("qall!")
+harness.finish("nvim_test", run)

@@ -83,7 +83,7 @@ TEST(Server, LifecycleOfInitializeShutdownAndExit) {
   EXPECT_EQ(capabilities["textDocumentSync"]["change"], 2);
   EXPECT_TRUE(capabilities.contains("documentLinkProvider"));
   EXPECT_EQ(client.Request("initialize", json::object())["error"]["code"], InvalidRequest);
-  EXPECT_EQ(client.Result("shutdown"), json());
+  EXPECT_EQ(client.Result("shutdown", nullptr), json());  // null parameters stand for none, as eglot sends them
   EXPECT_EQ(client.Request("textDocument/documentSymbol", Client::Document(project / "MAIN.BAS"))["error"]["code"],
             InvalidRequest);
   EXPECT_FALSE(client.server().exited());
