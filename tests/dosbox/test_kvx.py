@@ -69,12 +69,13 @@ class Resident(unittest.TestCase):
         self.assertIn("Hotkey   : ALT+F2", first)
         self.assertIn("Colors   : Standard", first)
         self.assertLess(free_bytes(result, "FREE1.TXT"), free_bytes(result, "FREE0.TXT"))
-        # The second start prints its banner only; the resident copy answers
-        # its query and prints through its own standard output.
+        # The second start prints its banner, not the summary; the resident
+        # copy, woken by its query, answers and names the hotkey.
         self.assertIn("Korvex 2.00", second)
         self.assertNotIn("Hotkey   : ALT+F2", second)
-        self.assertEqual(first[-2:], ["Korvex already installed!",
-                                      "Start PowerBASIC and push ALT+F2 or push ALT+F2 now to remove KVX."])
+        printed = result.file("KVX1.TXT") + result.file("KVX2.TXT")
+        self.assertIn("Korvex already installed!\r\n"
+                      "Start PowerBASIC and push ALT+F2 or push ALT+F2 now to remove KVX.\r\n", printed)
 
     def test_the_hotkey_at_the_prompt_removes_it_and_gives_back_all_memory(self):
         run = kvx_run("removal")
