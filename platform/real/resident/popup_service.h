@@ -42,47 +42,38 @@ class PopupService {
   dos::Dos& dos_;
 };
 
+// Each call does what the model's does (platform/resident/popup_service.h);
+// where the real PC differs, it says so here.
 class Client {
  public:
-  // Made in the program's Main. imageBytes: what its code and data take.
   Client(PopupService& service, dos::Program& program, uint32_t imageBytes);
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
   ~Client();
 
-  // The block is the XMS block that holds the image and the working memory:
-  // it shrinks (negative) or grows by that many bytes, as far as the image
-  // and the XMS driver allow; answers the block's new size.
+  // A figure only: it starts at the image's size and moves by what is
+  // asked, never below it. The XMS block was sized when the program
+  // started and stays so.
   uint32_t ResizeMemory(int32_t bytes);
   uint32_t blockBytes() const { return blockBytes_; }
 
-  // The register values interrupts are issued with, and exchanged at
-  // wake-ups.
   Registers& registers() { return registers_; }
-  // Issues a software interrupt in real mode with the registers, which then
-  // hold its answer. Only 2Fh is there; false for any other number.
+  // Issued in real mode.
   bool Interrupt(uint8_t number);
 
-  // The three-byte pop-up key (shift mask, scan code, bits to ignore).
   void SetPopupKey(std::string_view key);
-  // A 2Fh call with this AX and DX wakes the program once it sleeps.
   void SetPopupMultiplex(uint16_t ax, uint16_t dx);
 
-  // The first sleep. The image already lives in XMS, where it sleeps: the
-  // swap path and the preference for expanded memory are the program's
-  // settings, which the real PC does not use. On success Main is to answer
-  // Termination::Resident.
+  // The image already lives in XMS, where it sleeps: the swap path and the
+  // preference for expanded memory are settings the real PC does not use,
+  // and nothing fails.
   dos::DosError GoResident(std::string_view swapPath, bool preferExpanded, WakeHandler onWake);
 
-  // Keys to type into the interrupted program once this one sleeps again:
-  // at each timer tick as many as the BIOS ring takes (KeystrokeWords).
-  // Keys of an earlier string not yet fed are dropped.
   void Feed(std::string_view keys);
-  // -1 when the program can be removed, 0 when another program has hooked
-  // the keyboard, the timer tick or interrupt 2Fh after it.
   int16_t RemovalCheck() const;
-  // From the wake-up handler: when it returns the program is removed and
-  // gives back its memory, conventional and XMS. Elsewhere it does nothing.
+  // When the wake-up returns the program gives back its conventional
+  // memory and its XMS block; while a later program holds its vectors it
+  // stays in conventional memory, asleep for good.
   void End();
 
   bool resident() const { return resident_; }
