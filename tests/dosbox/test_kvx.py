@@ -1,7 +1,8 @@
 """KVX.EXE in DOSBox over the test IDE and at the DOS prompt: going
 resident, the pop-up with the example program's procedures and include
 files, Goto's and Load's keys typed into the IDE, the screen put back,
-removal with every byte of conventional memory given back, the options
+removal with every byte of conventional memory given back (and none while
+a later program holds its vectors), the options
 and the palette, the settings record kept in KVX.EXE, and a PC without
 XMS."""
 import os
@@ -89,6 +90,19 @@ class Resident(unittest.TestCase):
         self.assertIn("Yes", result.screens[0].row(question[0] + 3))
         self.assertLess(free_bytes(result, "FREE1.TXT"), free_bytes(result, "FREE0.TXT"))
         self.assertEqual(free_bytes(result, "FREE2.TXT"), free_bytes(result, "FREE0.TXT"))
+
+    # PLAY, loaded after KVX, holds interrupt 2Fh: Yes says so and KVX stays.
+    def test_removal_under_a_later_program_keeps_it_in_memory(self):
+        run = kvx_run("held")
+        question = (10, 25, "Or do you want to quit KVX ?")
+        refused = (11, 26, "Unable to release memory!")
+        run.schedule.until(0, 0, "Press any key").key("Alt+F2").until(*question).key("Enter").until(*refused).snap() \
+            .key("Enter").wait(9).key("Enter")
+        result = run.play(["KVX > KVX.TXT", "PLAY C:\\PLAY.DAT", "MEMFREE > FREE1.TXT", "CLS", "PAUSE",
+                           "MEMFREE > FREE2.TXT", "PLAY W"])
+        self.assertEqual(result.timeouts, 0, result.screens)
+        self.assertIn("Korvex removed.", result.screens[0].row(refused[0] - 1))
+        self.assertEqual(free_bytes(result, "FREE2.TXT"), free_bytes(result, "FREE1.TXT"))
 
 
 class OverTheIde(unittest.TestCase):
