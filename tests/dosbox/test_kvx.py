@@ -1,10 +1,9 @@
 """KVX.EXE in DOSBox over the test IDE and at the DOS prompt: going
 resident, the pop-up with the example program's procedures and include
 files, Goto's and Load's keys typed into the IDE, the screen put back,
-removal with every byte of conventional memory given back (and none while
-a later program holds its vectors), the options
-and the palette, the settings record kept in KVX.EXE, and a PC without
-XMS."""
+removal with every byte of conventional memory given back (none while a
+later program holds its vectors), the options and the palette, the
+settings record kept in KVX.EXE, and a PC without XMS."""
 import os
 import unittest
 
