@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "analysis/keywords.h"
 #include "platform/pc/cp437.h"
 
 namespace analysis {
@@ -15,17 +16,6 @@ bool IsLetter(char ch) {
   return (code | 0x20) >= 'a' && (code | 0x20) <= 'z' ? true : code >= 0x80;
 }
 bool InName(char ch) { return IsLetter(ch) || (ch >= '0' && ch <= '9') || ch == '.' || ch == '_'; }
-bool IsSuffix(char ch) { return ch == '%' || ch == '&' || ch == '!' || ch == '#' || ch == '$'; }
-
-// The length of the name (with its suffix) that starts text; 0 when text
-// starts with no letter.
-size_t NameLength(std::string_view text) {
-  if (text.empty() || !IsLetter(text.front())) return 0;
-  size_t end = 1;
-  while (end < text.size() && InName(text[end])) ++end;
-  for (size_t suffix = 0; suffix < MaxSuffix && end < text.size() && IsSuffix(text[end]); ++suffix) ++end;
-  return end;
-}
 
 std::string_view Base(std::string_view name, std::string_view& suffix) {
   size_t end = name.size();
@@ -35,6 +25,21 @@ std::string_view Base(std::string_view name, std::string_view& suffix) {
 }
 
 }  // namespace
+
+bool IsSuffix(char ch) { return ch == '%' || ch == '&' || ch == '!' || ch == '#' || ch == '$'; }
+
+size_t NameLength(std::string_view text) {
+  if (text.empty() || !IsLetter(text.front())) return 0;
+  size_t end = 1;
+  while (end < text.size() && InName(text[end])) ++end;
+  for (size_t suffix = 0; suffix < MaxSuffix && end < text.size() && IsSuffix(text[end]); ++suffix) ++end;
+  return end;
+}
+
+std::string_view BaseName(std::string_view name) {
+  std::string_view suffix;
+  return Base(name, suffix);
+}
 
 NameSpan NameAt(std::string_view line, size_t column) {
   const auto part = [](char ch) { return InName(ch) || IsSuffix(ch); };
@@ -71,6 +76,26 @@ bool SameName(std::string_view used, std::string_view declared) {
   if (usedBase.empty() || usedBase.size() != declaredBase.size()) return false;
   if (!usedSuffix.empty() && !declaredSuffix.empty() && usedSuffix != declaredSuffix) return false;
   return pc::UpperStartsWith(usedBase, pc::UpperCase(declaredBase));
+}
+
+std::string NameProblem(std::string_view name, ItemKind kind, std::string_view declared, Dialect dialect) {
+  const std::string quoted = "\"" + std::string(name) + "\"";
+  if (name.find_first_not_of(" \t") == std::string_view::npos) return "a procedure's name cannot be blank";
+  if (NameLength(name) == 0) return quoted + " does not begin with a letter, as a BASIC name does";
+  if (NameLength(name) != name.size()) {
+    return quoted + " is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix";
+  }
+  const std::string_view base = BaseName(name);
+  if (IsKeyword(name, dialect) || IsKeyword(base, dialect)) return quoted + " is a BASIC keyword";
+  const std::string_view leading = LeadingName(declared);
+  const std::string_view suffix = name.substr(base.size());
+  if (!suffix.empty() && suffix != leading.substr(BaseName(leading).size())) {
+    return quoted + " has another type suffix than \"" + std::string(leading) + "\"";
+  }
+  const bool fn = base.size() > 2 && pc::UpperStartsWith(base, "FN");
+  if (kind == ItemKind::DefFn && !fn) return quoted + " does not begin with FN, as the name of a DEF FN does";
+  if (kind != ItemKind::DefFn && pc::UpperStartsWith(base, "FN")) return quoted + " begins with FN, as only a DEF FN's name does";
+  return {};
 }
 
 }  // namespace analysis

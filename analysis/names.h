@@ -8,7 +8,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+
+#include "analysis/source.h"
 
 namespace analysis {
 
@@ -17,11 +20,24 @@ struct NameSpan {
   std::string_view name;  // empty when the column is in no name
 };
 
+// The length of the name (with its suffix) that starts text; 0 when text
+// starts with no letter.
+size_t NameLength(std::string_view text);
+// Whether a byte is a type suffix.
+bool IsSuffix(char ch);
+// The name without its type suffix.
+std::string_view BaseName(std::string_view name);
+
 // The name the column lies in, or ends just before it.
 NameSpan NameAt(std::string_view line, size_t column);
 // The name a declaration gives, cut to its leading name: the scanner
 // keeps everything up to the bracket ("Draw ' calls Plot").
 std::string_view LeadingName(std::string_view declared);
 bool SameName(std::string_view used, std::string_view declared);
+
+// Why a procedure of the kind, now named declared, cannot be named name:
+// no BASIC name, a keyword of the dialect, another type suffix, or FN
+// where a DEF FN has it and nothing else may; empty when it can.
+std::string NameProblem(std::string_view name, ItemKind kind, std::string_view declared, Dialect dialect);
 
 }  // namespace analysis

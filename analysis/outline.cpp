@@ -87,4 +87,9 @@ Outline ReadOutline(dos::TextReader& text, Dialect dialect) {
   return outline;
 }
 
+int LastLine(const OutlineProcedure& procedure) {
+  const bool open = procedure.end.column == 0 && procedure.end.line > procedure.start.line;
+  return open ? procedure.end.line - 1 : procedure.end.line;
+}
+
 }  // namespace analysis

@@ -47,4 +47,8 @@ struct Outline {
 
 Outline ReadOutline(dos::TextReader& text, Dialect dialect);
 
+// The procedure's last line: that of its end, or, for one left open, the
+// line before the one where the next begins.
+int LastLine(const OutlineProcedure& procedure);
+
 }  // namespace analysis

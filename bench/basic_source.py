@@ -5,6 +5,7 @@ to make their projects:
 
     bench/basic_source.py DIRECTORY LINES PROCEDURES INCLUDES          (write_project)
     bench/basic_source.py --workspace DIRECTORY FILES LINES PROCEDURES (write_workspace)
+    bench/basic_source.py --navigation DIRECTORY FILES LINES CALLERS   (write_navigation)
 """
 
 import os
@@ -103,6 +104,57 @@ def write_workspace(directory, files, lines_wanted, procedures):
             file.write(file_text(program(lines_wanted, procedures, number, first=number * procedures + 1)))
 
 
+COMMON_INCLUDE = [
+    "' INC/COMMON.INC: what many programs share",
+    "SUB DrawFrame (top, left, wide, high)",
+    "  LOCATE top, left: PRINT STRING$(wide, \"-\")",
+    "  IF high > 2 THEN CALL DrawFrame(top + 1, left, wide, high - 1)",
+    "END SUB",
+]
+
+# Lines that name DrawFrame without calling it: none is a reference.
+DECOYS = [
+    "  PRINT \"DrawFrame\"; DrawFrameWidth",
+    "  ' DrawFrame draws the box",
+    "  DATA DrawFrame, 3",
+]
+
+
+def statement_start(rng, lines):
+    """A place after the include lines where a line may go in: not after a
+    line that goes on in the next one."""
+    while True:
+        at = rng.randrange(3, len(lines))
+        if not lines[at - 1].endswith("_"):
+            return at
+
+
+def write_navigation(directory, files, lines_wanted, callers):
+    """write_workspace()'s programs, ten procedures each, and INC/COMMON.INC
+    declaring DrawFrame, which callers of the programs (spread evenly)
+    include and call from 500 places in all, three or two times each, beside
+    lines that name it in a string, a comment, DATA and a longer name."""
+    os.makedirs(os.path.join(directory, "INC"), exist_ok=True)
+    with open(os.path.join(directory, "INC", "COMMON.INC"), "wb") as file:
+        file.write(file_text(COMMON_INCLUDE))
+    step = files // callers
+    calls_left = 500
+    for number in range(files):
+        lines = program(lines_wanted, 10, number, first=number * 10 + 1)
+        caller = number % step == 0 and number // step < callers
+        if caller:
+            rng = random.Random(number)
+            calls = min(calls_left, 3 if (number // step) % 2 == 0 else 2)
+            calls_left -= calls
+            lines.insert(1, "$INCLUDE \"COMMON.INC\"")
+            for line in ["  CALL DrawFrame(1, 1, 80, 24)"] * calls + [rng.choice(DECOYS)]:
+                lines.insert(statement_start(rng, lines), line)
+        folder = os.path.join(directory, f"SRC{number // 100}")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, f"P{number}.BAS"), "wb") as file:
+            file.write(file_text(lines))
+
+
 def file_text(lines):
     """The lines as a DOS text file."""
     return ("\r\n".join(lines) + "\r\n").encode("ascii")
@@ -111,6 +163,8 @@ def file_text(lines):
 if __name__ == "__main__":
     if sys.argv[1] == "--workspace":
         write_workspace(sys.argv[2], *map(int, sys.argv[3:6]))
+    elif sys.argv[1] == "--navigation":
+        write_navigation(sys.argv[2], *map(int, sys.argv[3:6]))
     else:
         directory, lines_wanted, procedures, includes = sys.argv[1], *map(int, sys.argv[2:5])
         write_project(directory, lines_wanted, procedures, includes)

@@ -1,6 +1,7 @@
 // Bytes the terminal front-end sends: for a 19 x 60 box drawn over a full
-// screen of text and removed again, and the time a frame takes; for the
-// pop-up over PB and for a move of the selection in its list.
+// screen of text and removed again, and the time a frame takes; for a move
+// of the pointer; for the pop-up over PB and for a move of the selection in
+// its list.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,6 +66,26 @@ void BM_UnchangedFrame(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(scene.renderer.Render(host::CaptureFrame(scene.machine)));
 }
 BENCHMARK(BM_UnchangedFrame);
+
+// The pointer moved on by one cell over the screen of text: the cell it
+// leaves drawn again, and the one it reaches.
+void BM_PointerMoved(benchmark::State& state) {
+  Scene scene;
+  pc::MouseDriver& mouse = scene.machine.mouse();
+  uint16_t buttons = 0;
+  mouse.Reset(buttons);
+  mouse.ShowPointer();
+  scene.renderer.Render(host::CaptureFrame(scene.machine));
+  size_t bytes = 0;
+  int col = 40;
+  for (auto _ : state) {
+    col = col == 40 ? 41 : 40;
+    scene.machine.MoveMouse(static_cast<int16_t>(col * pc::MouseUnitsPerCell), 12 * pc::MouseUnitsPerCell);
+    bytes = scene.renderer.Render(host::CaptureFrame(scene.machine)).size();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PointerMoved);
 
 // The frames the terminal front-end sends while the session runs: one each
 // time a program waits with a changed screen. A program busy for longer

@@ -24,7 +24,7 @@ std::string_view LineEndBytes(dos::LineEnd end) {
 
 TextBuffer::TextBuffer() : lines_(1) {}
 
-TextBuffer::TextBuffer(std::vector<Line> lines) : lines_(std::move(lines)) {
+TextBuffer::TextBuffer(std::vector<Line> lines, bool ctrlZ) : lines_(std::move(lines)), ctrlZ_(ctrlZ) {
   if (lines_.empty()) lines_.emplace_back();
   if (lines_.front().end != dos::LineEnd::None) newLineEnd_ = lines_.front().end;
   for (size_t number = 0; number + 1 < lines_.size(); ++number) {

@@ -42,14 +42,17 @@ class TextBuffer {
   // The end line alone, as a new file has.
   TextBuffer();
   // Lines as read, followed by the end line; a line without an end that
-  // is not the last of them gets the typed end.
-  explicit TextBuffer(std::vector<Line> lines);
+  // is not the last of them gets the typed end. ctrlZ: the file's text
+  // ended in a Ctrl-Z.
+  explicit TextBuffer(std::vector<Line> lines, bool ctrlZ = false);
 
   size_t lineCount() const { return lines_.size(); }
   const Line& line(size_t number) const { return lines_[number]; }
   const std::vector<Line>& lines() const { return lines_; }
   // The end a typed line break gets: that of the file's first line, CR LF for a file without one.
   dos::LineEnd newLineEnd() const { return newLineEnd_; }
+  // Whether the text is written with a Ctrl-Z after it, as the file had one.
+  bool ctrlZ() const { return ctrlZ_; }
 
   bool modified() const { return modified_; }
   void MarkSaved() { modified_ = false; }
@@ -87,6 +90,7 @@ class TextBuffer {
 
   std::vector<Line> lines_;
   dos::LineEnd newLineEnd_ = dos::LineEnd::CrLf;
+  bool ctrlZ_ = false;
   bool modified_ = false;
 };
 

@@ -41,9 +41,11 @@ dos::DosError WriteLines(dos::Files& files, dos::Handle handle, const TextBuffer
   const size_t last = text.lineCount() - 1;
   for (size_t number = 0; number <= last; ++number) {
     const Line& line = text.line(number);
-    // Each line as it ends: the end line, and the last line of a file without a final break, have none.
+    // Each line as it ends: the end line, and the last line of a file without a final break, have none;
+    // after the end line, the Ctrl-Z the file had.
     chunk += line.text;
     chunk += LineEndBytes(line.end);
+    if (number == last && text.ctrlZ()) chunk += '\x1A';
     if (chunk.size() >= WriteChunk || number == last) {
       if (const dos::DosError error = WriteAll(files, handle, chunk); error != dos::DosError::None) return error;
       chunk.clear();
@@ -64,7 +66,7 @@ dos::Result<TextBuffer> ReadTextFile(dos::Files& files, std::string_view path) {
   const dos::DosError error = reader.error();
   files.Close(*handle);
   if (error != dos::DosError::None) return error;
-  return TextBuffer(std::move(lines));
+  return TextBuffer(std::move(lines), reader.endedAtCtrlZ());
 }
 
 dos::DosError WriteTextFile(dos::Files& files, std::string_view path, TextBuffer& text) {

@@ -9,7 +9,8 @@
 
 namespace ide {
 
-// The file's lines with their ends, up to a Ctrl-Z; unmodified.
+// The file's lines with their ends, up to a Ctrl-Z, and whether there was
+// one; unmodified.
 dos::Result<TextBuffer> ReadTextFile(dos::Files& files, std::string_view path);
 
 // Writes the text to a new temporary file beside the file (with the file's

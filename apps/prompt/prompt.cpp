@@ -48,8 +48,10 @@ std::string Number(const char* format, unsigned long value) {
   return text;
 }
 
-// Blank-separated words of a tail, a switch ("/W") also ending the word before it.
-std::vector<std::string_view> Words(std::string_view tail) {
+// Blank-separated words of a tail; where a command takes switches ("/W"),
+// a "/" also ends the word before it.
+std::vector<std::string_view> Words(std::string_view tail, bool switches) {
+  const std::string_view ends = switches ? " \t/" : " \t";
   std::vector<std::string_view> words;
   size_t at = 0;
   while (at < tail.size()) {
@@ -57,7 +59,7 @@ std::vector<std::string_view> Words(std::string_view tail) {
       ++at;
       continue;
     }
-    size_t end = tail.find_first_of(" \t/", at + 1);
+    size_t end = tail.find_first_of(ends, at + 1);
     if (end == std::string_view::npos) end = tail.size();
     words.push_back(tail.substr(at, end - at));
     at = end;
@@ -104,12 +106,12 @@ class Prompt {
       return true;
     }
     if (command.name == "EXIT") return false;
-    if (command.name == "CD" || command.name == "CHDIR") ChangeDirectory(Trim(command.tail));
+    if (command.name == "CD" || command.name == "CHDIR") ChangeDirectory(command.tail);
     else if (command.name == "CLS") Cls();
     else if (command.name == "DIR") Dir(command.tail);
     else if (command.name == "ECHO") Echo(command.tail);
     else if (command.name == "SET") Set(Trim(command.tail));
-    else if (command.name == "TYPE") Type(Trim(command.tail));
+    else if (command.name == "TYPE") Type(command.tail);
     else if (command.name == "VER") Ver();
     else if (command.name == "HELP") Help();
     else if (command.name == "KEYS") Keys();
@@ -128,7 +130,24 @@ class Prompt {
     }
   }
 
-  void ChangeDirectory(std::string_view path) {
+  void TooManyParameters(std::string_view word) { Out("Too many parameters - " + std::string(word)); }
+
+  // A command's one parameter, as DOS reads it: the tail's first word, or
+  // empty. A second word is refused, shown, and answers nothing.
+  std::optional<std::string_view> OneParameter(std::string_view tail) {
+    const std::vector<std::string_view> words = Words(tail, false);
+    if (words.size() > 1) {
+      TooManyParameters(words[1]);
+      return std::nullopt;
+    }
+    return words.empty() ? std::string_view() : words.front();
+  }
+
+  // CD [path]: the current directory, a drive's, or a change of it.
+  void ChangeDirectory(std::string_view tail) {
+    const std::optional<std::string_view> parameter = OneParameter(tail);
+    if (!parameter) return;
+    const std::string_view path = *parameter;
     dos::Drives& drives = dos_.drives();
     if (path.empty()) {
       Out(drives.CurrentPath());
@@ -159,7 +178,7 @@ class Prompt {
     DirRequest request;
     std::string_view pathWord;
     pause_ = false;
-    for (std::string_view word : Words(tail)) {
+    for (std::string_view word : Words(tail, true)) {
       const std::string upper = pc::AsciiUpperCase(word);
       if (upper == "/W") {
         request.wide = true;
@@ -167,8 +186,11 @@ class Prompt {
         pause_ = true;
       } else if (upper == "/A") {
         request.all = true;
-      } else if (word.front() == '/' || !pathWord.empty()) {
-        Out((word.front() == '/' ? "Invalid switch - " : "Too many parameters - ") + std::string(word));
+      } else if (word.front() == '/') {
+        Out("Invalid switch - " + std::string(word));
+        return std::nullopt;
+      } else if (!pathWord.empty()) {
+        TooManyParameters(word);
         return std::nullopt;
       } else {
         pathWord = word;
@@ -258,7 +280,10 @@ class Prompt {
 
   // TYPE file: its text up to a Ctrl-Z; a line end of LF alone is shown as
   // CR LF, so host text files read as they should.
-  void Type(std::string_view name) {
+  void Type(std::string_view tail) {
+    const std::optional<std::string_view> parameter = OneParameter(tail);
+    if (!parameter) return;
+    const std::string_view name = *parameter;
     if (name.empty()) return Out("Required parameter missing");
     dos::Files& files = dos_.files();
     const dos::Result<dos::Handle> handle = files.Open(name, dos::Access::Read);

@@ -131,6 +131,7 @@ std::string_view Document::Line(int line) const {
 }
 
 void Document::Index() {
+  ++revision_;
   cp437_.reset();
   lineStarts_.assign(1, 0);
   astral_ = false;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ class Document {
   Document(std::string text, int version);
 
   int version() const { return version_; }
+  // Counts the changes from the start: what was read from the document
+  // holds while this stays the same.
+  uint64_t revision() const { return revision_; }
   const std::string& text() const { return text_; }
   // The text as code page 437, made again after a change when it is asked for.
   const std::string& cp437() const;
@@ -59,6 +63,7 @@ class Document {
 
   std::string text_;
   int version_ = 0;
+  uint64_t revision_ = 0;
   std::vector<size_t> lineStarts_;  // each line's first byte in text_
   bool astral_ = false;             // some character takes two UTF-16 units
   mutable std::optional<std::string> cp437_;

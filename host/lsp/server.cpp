@@ -6,6 +6,10 @@
 #include "analysis/details.h"
 #include "analysis/names.h"
 #include "analysis/tables.h"
+#include "host/lsp/call_hierarchy.h"
+#include "host/lsp/completion.h"
+#include "host/lsp/folding.h"
+#include "host/lsp/references.h"
 #include "host/lsp/uri.h"
 #include "host/session/session.h"
 #include "platform/pc/cp437.h"
@@ -14,54 +18,14 @@ namespace lsp {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
-
-// JSON-RPC's error codes, and those the protocol adds.
-constexpr int ParseError = -32700;
-constexpr int InvalidRequest = -32600;
-constexpr int MethodNotFound = -32601;
-constexpr int InvalidParams = -32602;
-constexpr int InternalError = -32603;
-constexpr int ServerNotInitialized = -32002;
-constexpr int RequestFailed = -32803;
 
 // window/logMessage's types.
 constexpr int LogError = 1;
 constexpr int LogWarning = 2;
 
 // What the protocol numbers.
-constexpr int SymbolMethod = 6;
-constexpr int SymbolFunction = 12;
 constexpr int SeverityWarning = 2;
 constexpr int SyncIncremental = 2;
-
-// How many files a search for a declaration follows through include lines.
-constexpr size_t MaxIncludedFiles = 100;
-
-const Json* Member(const Json& object, const char* name) {
-  if (!object.is_object()) return nullptr;
-  const auto at = object.find(name);
-  return at == object.end() ? nullptr : &*at;
-}
-
-const std::string* StringMember(const Json& object, const char* name) {
-  const Json* member = Member(object, name);
-  return member && member->is_string() ? &member->get_ref<const std::string&>() : nullptr;
-}
-
-std::optional<int> IntMember(const Json& object, const char* name) {
-  const Json* member = Member(object, name);
-  if (!member || !member->is_number_integer()) return std::nullopt;
-  const auto value = member->get<int64_t>();
-  if (value < 0 || value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(value);
-}
-
-std::string Text(const Json& message) { return message.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-Json PositionJson(int line, int character) { return {{"line", line}, {"character", character}}; }
-
-int SymbolKind(analysis::ItemKind kind) { return kind == analysis::ItemKind::Sub ? SymbolMethod : SymbolFunction; }
 
 std::string WithoutTrailingBlanks(std::string_view text) {
   return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
@@ -84,28 +48,6 @@ std::string HoverText(const analysis::OutlineProcedure& procedure) {
   }
   return text + "```";
 }
-
-// The file params.textDocument.uri names.
-std::optional<fs::path> FileOf(const Json& params, std::string& error) {
-  const Json* document = Member(params, "textDocument");
-  const std::string* uri = document ? StringMember(*document, "uri") : nullptr;
-  if (!uri) {
-    error = "no textDocument.uri";
-    return std::nullopt;
-  }
-  std::optional<fs::path> file = PathOfUri(*uri);
-  if (!file) error = "not a file of this machine: " + *uri;
-  return file;
-}
-
-std::optional<Position> PositionOf(const Json* position) {
-  const std::optional<int> line = position ? IntMember(*position, "line") : std::nullopt;
-  const std::optional<int> character = position ? IntMember(*position, "character") : std::nullopt;
-  if (!line || !character) return std::nullopt;
-  return Position{*line, *character};
-}
-
-std::string CannotRead(const fs::path& file) { return "cannot read " + file.string(); }
 
 }  // namespace
 
@@ -147,6 +89,7 @@ void Server::Receive(std::string_view body) {
 void Server::Malformed(std::string_view why) { Log(LogError, "a message could not be read: " + std::string(why)); }
 
 void Server::Request(const Json& id, std::string_view method, const Json& params) {
+  workspace_.NextRequest();
   Answer answer = shutdown_                                  ? Failure{InvalidRequest, "the server was shut down"}
                   : !initialized_ && method != "initialize" ? Failure{ServerNotInitialized, "initialize comes first"}
                                                             : Dispatch(method, params);
@@ -164,7 +107,7 @@ void Server::Request(const Json& id, std::string_view method, const Json& params
   Send(response);
 }
 
-Server::Answer Server::Dispatch(std::string_view method, const Json& params) {
+Answer Server::Dispatch(std::string_view method, const Json& params) {
   if (method == "initialize") return Initialize(params);
   if (method == "shutdown") {
     shutdown_ = true;
@@ -175,6 +118,16 @@ Server::Answer Server::Dispatch(std::string_view method, const Json& params) {
   if (method == "textDocument/hover") return Hover(params);
   if (method == "textDocument/documentLink") return DocumentLink(params);
   if (method == "workspace/symbol") return WorkspaceSymbol(params);
+  if (method == "textDocument/references") return References(context_, params);
+  if (method == "textDocument/documentHighlight") return DocumentHighlight(context_, params);
+  if (method == "textDocument/prepareRename") return PrepareRename(context_, params);
+  if (method == "textDocument/rename") return Rename(context_, params);
+  if (method == "textDocument/prepareCallHierarchy") return PrepareCallHierarchy(context_, params);
+  if (method == "callHierarchy/incomingCalls") return IncomingCalls(context_, params);
+  if (method == "callHierarchy/outgoingCalls") return OutgoingCalls(context_, params);
+  if (method == "textDocument/foldingRange") return FoldingRange(context_, params);
+  if (method == "textDocument/completion") return Completion(context_, params);
+  if (method == "textDocument/signatureHelp") return SignatureHelp(context_, params);
   return Failure{MethodNotFound, "no method " + std::string(method)};
 }
 
@@ -198,7 +151,7 @@ void Server::Notification(std::string_view method, const Json& params) {
   }
 }
 
-Server::Answer Server::Initialize(const Json& params) {
+Answer Server::Initialize(const Json& params) {
   if (initialized_) return Failure{InvalidRequest, "initialize came before"};
   std::optional<fs::path> folder;
   if (const Json* folders = Member(params, "workspaceFolders"); folders && folders->is_array() && !folders->empty()) {
@@ -234,7 +187,14 @@ Server::Answer Server::Initialize(const Json& params) {
         {"declarationProvider", true},
         {"hoverProvider", true},
         {"documentLinkProvider", {{"resolveProvider", false}}},
-        {"workspaceSymbolProvider", true}}},
+        {"workspaceSymbolProvider", true},
+        {"referencesProvider", true},
+        {"documentHighlightProvider", true},
+        {"renameProvider", {{"prepareProvider", true}}},
+        {"callHierarchyProvider", true},
+        {"foldingRangeProvider", true},
+        {"completionProvider", {{"resolveProvider", false}}},
+        {"signatureHelpProvider", {{"triggerCharacters", {"(", ","}}, {"retriggerCharacters", {" "}}}}}},
       {"serverInfo", {{"name", "korvex"}, {"version", host::Version}}},
   };
 }
@@ -293,7 +253,7 @@ void Server::DidClose(const Json& params) {
   uris_.erase(uri);
 }
 
-Server::Answer Server::DocumentSymbol(const Json& params) {
+Answer Server::DocumentSymbol(const Json& params) {
   std::string error;
   const std::optional<fs::path> file = FileOf(params, error);
   if (!file) return Failure{InvalidParams, error};
@@ -304,107 +264,33 @@ Server::Answer Server::DocumentSymbol(const Json& params) {
     symbols.push_back({{"name", procedure.name.empty() ? std::string("()") : FromCp437(procedure.name)},
                        {"detail", FromCp437(analysis::ReadDeclaration(procedure.declaration).parameters)},
                        {"kind", SymbolKind(procedure.kind)},
-                       {"range", {{"start", PlaceJson(*file, procedure.start)}, {"end", PlaceJson(*file, procedure.end)}}},
-                       {"selectionRange", NameRangeJson(*file, procedure)}});
+                       {"range", {{"start", context_.PlaceJson(*file, procedure.start)}, {"end", context_.PlaceJson(*file, procedure.end)}}},
+                       {"selectionRange", context_.NameRangeJson(*file, procedure)}});
   }
   return symbols;
 }
 
-std::variant<Server::Lookup, Server::Failure> Server::LookUp(const Json& params) {
-  std::string error;
-  const std::optional<fs::path> file = FileOf(params, error);
-  if (!file) return Failure{InvalidParams, error};
-  const std::optional<Position> position = PositionOf(Member(params, "position"));
-  if (!position) return Failure{InvalidParams, "no position"};
-  const std::optional<std::string> line = workspace_.LineOf(*file, position->line);
-  if (!line) {
-    if (workspace_.FindDocument(*file) || workspace_.OutlineOf(*file)) {
-      return Failure{InvalidParams, "a position outside the document"};
-    }
-    return Failure{RequestFailed, CannotRead(*file)};
-  }
-  const analysis::NameSpan span = analysis::NameAt(*line, workspace_.ByteColumn(*file, *position, line->size()));
-  Lookup lookup{*file, position->line, span.start, span.name.size(), {}};
-  if (!span.name.empty()) lookup.found = Declarations(*file, span.name);
-  return lookup;
-}
-
-std::vector<Server::Found> Server::Declarations(const fs::path& file, std::string_view name) {
-  std::vector<Found> found;
-  const auto search = [&](const fs::path& in, const analysis::Outline& outline) {
-    for (const analysis::OutlineProcedure& procedure : outline.procedures) {
-      if (analysis::SameName(name, procedure.name)) found.push_back({in, procedure});
-    }
-  };
-  // The file, then the files its include lines reach, nearest first.
-  std::set<fs::path> seen{file};
-  std::deque<fs::path> files{file};
-  for (bool first = true; !files.empty(); first = false) {
-    const fs::path current = files.front();
-    files.pop_front();
-    const std::optional<analysis::Outline> outline = workspace_.OutlineOf(current);
-    if (!outline) continue;
-    search(current, *outline);
-    if (first && !found.empty()) return found;
-    for (const analysis::OutlineInclude& include : outline->includes) {
-      const std::optional<fs::path> target = workspace_.ResolveInclude(current, include.name);
-      if (target && seen.size() < MaxIncludedFiles && seen.insert(*target).second) files.push_back(*target);
-    }
-  }
-  if (!found.empty()) return found;
-  for (const auto& [path, indexed] : workspace_.Index()) {
-    if (seen.contains(path)) continue;
-    const bool named = std::any_of(indexed.procedures.begin(), indexed.procedures.end(),
-                                   [&](const IndexedProcedure& procedure) { return analysis::SameName(name, procedure.name); });
-    if (!named) continue;
-    if (const std::optional<analysis::Outline> outline = workspace_.OutlineOf(path)) search(path, *outline);
-  }
-  return found;
-}
-
-std::string Server::UriOf(const fs::path& file) const {
-  const auto uri = uris_.find(file);
-  return uri == uris_.end() ? UriOfPath(file) : uri->second;
-}
-
-Server::Json Server::PlaceJson(const fs::path& file, const analysis::SourcePlace& place) {
-  return PositionJson(place.line - 1, workspace_.Utf16Column(file, place.line - 1, place.column));
-}
-
-Server::Json Server::RangeJson(const fs::path& file, int line, size_t start, size_t end) {
-  return {{"start", PositionJson(line, workspace_.Utf16Column(file, line, start))},
-          {"end", PositionJson(line, workspace_.Utf16Column(file, line, end))}};
-}
-
-Server::Json Server::NameRangeJson(const fs::path& file, const analysis::OutlineProcedure& procedure) {
-  const int line = procedure.start.line - 1;
-  if (procedure.nameColumn == std::string::npos) {
-    return RangeJson(file, line, procedure.start.column, procedure.start.column);
-  }
-  return RangeJson(file, line, procedure.nameColumn, procedure.nameColumn + procedure.name.size());
-}
-
-Server::Answer Server::Definition(const Json& params) {
-  std::variant<Lookup, Failure> lookup = LookUp(params);
+Answer Server::Definition(const Json& params) {
+  std::variant<Lookup, Failure> lookup = context_.LookUp(params);
   if (Failure* failure = std::get_if<Failure>(&lookup)) return std::move(*failure);
   Json locations = Json::array();
-  for (const Found& found : std::get<Lookup>(lookup).found) {
-    locations.push_back({{"uri", UriOf(found.file)}, {"range", NameRangeJson(found.file, found.procedure)}});
+  for (const Declared& found : std::get<Lookup>(lookup).found) {
+    locations.push_back({{"uri", context_.UriOf(*found.file)}, {"range", context_.NameRangeJson(*found.file, *found.procedure)}});
   }
   if (locations.empty()) return Json();
   return locations;
 }
 
-Server::Answer Server::Hover(const Json& params) {
-  std::variant<Lookup, Failure> lookup = LookUp(params);
+Answer Server::Hover(const Json& params) {
+  std::variant<Lookup, Failure> lookup = context_.LookUp(params);
   if (Failure* failure = std::get_if<Failure>(&lookup)) return std::move(*failure);
   const Lookup& found = std::get<Lookup>(lookup);
   if (found.found.empty()) return Json();
-  return Json{{"contents", {{"kind", "markdown"}, {"value", HoverText(found.found.front().procedure)}}},
-              {"range", RangeJson(found.file, found.line, found.start, found.start + found.length)}};
+  return Json{{"contents", {{"kind", "markdown"}, {"value", HoverText(*found.found.front().procedure)}}},
+              {"range", context_.RangeJson(found.file, found.line, found.start, found.start + found.length)}};
 }
 
-Server::Answer Server::DocumentLink(const Json& params) {
+Answer Server::DocumentLink(const Json& params) {
   std::string error;
   const std::optional<fs::path> file = FileOf(params, error);
   if (!file) return Failure{InvalidParams, error};
@@ -415,30 +301,33 @@ Server::Answer Server::DocumentLink(const Json& params) {
     if (include.nameColumn == std::string::npos) continue;
     const std::optional<fs::path> target = workspace_.ResolveInclude(*file, include.name);
     if (!target) continue;
-    links.push_back({{"range", RangeJson(*file, include.line - 1, include.nameColumn, include.nameColumn + include.name.size())},
-                     {"target", UriOf(*target)}});
+    links.push_back({{"range", context_.RangeJson(*file, include.line - 1, include.nameColumn, include.nameColumn + include.name.size())},
+                     {"target", context_.UriOf(*target)}});
   }
   return links;
 }
 
-Server::Answer Server::WorkspaceSymbol(const Json& params) {
+Answer Server::WorkspaceSymbol(const Json& params) {
   const std::string* query = StringMember(params, "query");
   if (!query) return Failure{InvalidParams, "no query"};
   const std::string wanted = pc::UpperCase(ToCp437(*query));
   // Every procedure of the workspace may match: the answer is written as
   // text, in a third of the time a tree takes.
   std::string symbols = "[";
+  std::string upper;
   for (const auto& [file, indexed] : workspace_.Index()) {
     std::string location;  // the symbols' common start: the file's URI and its name
-    for (const IndexedProcedure& procedure : indexed.procedures) {
-      if (procedure.upper.find(wanted) == std::string::npos) continue;
+    for (const analysis::OutlineProcedure& procedure : indexed.procedures) {
+      upper.assign(procedure.name);
+      for (char& ch : upper) ch = pc::UpperChar(ch);
+      if (upper.find(wanted) == std::string::npos) continue;
       if (location.empty()) {
-        location = ",\"containerName\":" + Text(file.filename().string()) + ",\"location\":{\"uri\":" + Text(UriOf(file)) +
+        location = ",\"containerName\":" + Text(file.filename().string()) + ",\"location\":{\"uri\":" + Text(context_.UriOf(file)) +
                    ",\"range\":{\"start\":";
       }
       if (symbols.size() > 1) symbols += ',';
       symbols += "{\"name\":" + Text(FromCp437(procedure.name)) + ",\"kind\":" + std::to_string(SymbolKind(procedure.kind)) +
-                 location + Text(PlaceJson(file, procedure.start)) + ",\"end\":" + Text(PlaceJson(file, procedure.end)) + "}}}";
+                 location + Text(context_.PlaceJson(file, procedure.start)) + ",\"end\":" + Text(context_.PlaceJson(file, procedure.end)) + "}}}";
     }
   }
   return Written{symbols + "]"};
@@ -455,7 +344,7 @@ void Server::Publish(const fs::path& file) {
     missing.insert(include.name);
     const size_t start = include.nameColumn == std::string::npos ? 0 : include.nameColumn;
     const size_t end = include.nameColumn == std::string::npos ? 0 : start + include.name.size();
-    diagnostics.push_back({{"range", RangeJson(file, include.line - 1, start, end)},
+    diagnostics.push_back({{"range", context_.RangeJson(file, include.line - 1, start, end)},
                            {"severity", SeverityWarning},
                            {"source", "korvex"},
                            {"message", "include file not found: " + FromCp437(include.name)}});
@@ -465,7 +354,7 @@ void Server::Publish(const fs::path& file) {
   } else {
     missing_[file] = missing;
   }
-  Json published = {{"uri", UriOf(file)}, {"diagnostics", std::move(diagnostics)}};
+  Json published = {{"uri", context_.UriOf(file)}, {"diagnostics", std::move(diagnostics)}};
   if (const Document* document = workspace_.FindDocument(file)) published["version"] = document->version();
   Send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", std::move(published)}});
 }

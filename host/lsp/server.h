@@ -12,11 +12,9 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "host/lsp/requests.h"
 #include "host/lsp/workspace.h"
 
 namespace lsp {
@@ -49,29 +47,6 @@ class Server {
   int exitCode() const { return shutdown_ ? 0 : 1; }
 
  private:
-  using Json = nlohmann::json;
-  struct Failure {
-    int code;
-    std::string message;
-  };
-  // A result written as JSON text already, for answers too large to build
-  // as a tree first.
-  struct Written {
-    std::string text;
-  };
-  using Answer = std::variant<Json, Written, Failure>;
-  struct Found {
-    std::filesystem::path file;
-    analysis::OutlineProcedure procedure;
-  };
-  // The name under a request's position and the declarations it may mean.
-  struct Lookup {
-    std::filesystem::path file;
-    int line = 0;
-    size_t start = 0, length = 0;  // the name's bytes in the line; no name when 0 long
-    std::vector<Found> found;
-  };
-
   void Request(const Json& id, std::string_view method, const Json& params);
   void Notification(std::string_view method, const Json& params);
   Answer Dispatch(std::string_view method, const Json& params);
@@ -86,19 +61,6 @@ class Server {
   Answer DocumentLink(const Json& params);
   Answer WorkspaceSymbol(const Json& params);
 
-  std::variant<Lookup, Failure> LookUp(const Json& params);
-  // The declarations of a name: in the file, else in the files its include
-  // lines reach, else anywhere in the workspace.
-  std::vector<Found> Declarations(const std::filesystem::path& file, std::string_view name);
-  std::string UriOf(const std::filesystem::path& file) const;
-  // Positions of the client's: a place of the outline's, and a part of a
-  // line (0-based) between two byte columns.
-  Json PlaceJson(const std::filesystem::path& file, const analysis::SourcePlace& place);
-  Json RangeJson(const std::filesystem::path& file, int line, size_t start, size_t end);
-  // Where a procedure's name lies; an empty range at the declaration's
-  // start when the name is on a continuation line.
-  Json NameRangeJson(const std::filesystem::path& file, const analysis::OutlineProcedure& procedure);
-
   void Publish(const std::filesystem::path& file);
   void Send(const Json& message);
   void Log(int type, const std::string& message);
@@ -110,6 +72,7 @@ class Server {
   bool shutdown_ = false;
   bool exited_ = false;
   std::map<std::filesystem::path, std::string> uris_;  // of the open documents, as the client wrote them
+  Context context_{workspace_, uris_};
   // Open documents with include files not found, and those names.
   std::map<std::filesystem::path, std::set<std::string>> missing_;
 };

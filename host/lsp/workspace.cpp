@@ -1,12 +1,23 @@
 #include "host/lsp/workspace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <utility>
 
+#include "analysis/names.h"
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
+#include "host/session/descriptor.h"
 #include "host/session/source_files.h"
+#include "host/session/workers.h"
 #include "platform/dos/text_reader.h"
 #include "platform/pc/cp437.h"
 
@@ -35,14 +46,37 @@ std::optional<std::string> LineOfText(dos::TextReader& reader, int line) {
   return std::nullopt;
 }
 
-std::vector<IndexedProcedure> Indexed(const analysis::Outline& outline) {
-  std::vector<IndexedProcedure> procedures;
-  procedures.reserve(outline.procedures.size());
-  for (const analysis::OutlineProcedure& procedure : outline.procedures) {
-    procedures.push_back(
-        {procedure.name, pc::UpperCase(procedure.name), procedure.kind, procedure.start, procedure.end});
-  }
-  return procedures;
+// How many files a search for a declaration follows through include lines.
+constexpr size_t MaxIncludedFiles = 100;
+
+// A file's time and size as the index compares them, and whether its name
+// is a link; none for what is no regular file.
+struct Stamp {
+  int64_t written = 0;
+  uintmax_t size = 0;
+  bool link = false;
+};
+
+std::optional<Stamp> StampOf(const fs::path& file) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return std::nullopt;
+  const bool link = S_ISLNK(info.st_mode);
+  if (link && ::stat(file.c_str(), &info) != 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  return Stamp{info.st_mtim.tv_sec * 1'000'000'000 + info.st_mtim.tv_nsec, static_cast<uintmax_t>(info.st_size), link};
+}
+
+bool Same(const IndexedFile& entry, const Stamp& stamp) {
+  return !entry.fromDocument && entry.written == stamp.written && entry.size == stamp.size;
+}
+
+// The file's bytes as this machine has them.
+bool ReadBytes(const fs::path& file, uintmax_t size, std::string& buffer) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const int error = host::ReadAll(fd, static_cast<size_t>(size), buffer);
+  ::close(fd);
+  return error == 0;
 }
 
 }  // namespace
@@ -57,6 +91,8 @@ std::vector<std::string> Workspace::Open(const fs::path& folder, const Workspace
   includeDirectory_ = DosDirectory(settings.includeDir, "include directory", problems);
   headerDirectory_ = DosDirectory(settings.headerDir, "header directory", problems);
   index_.clear();
+  outside_.clear();
+  anywhere_.clear();
   return problems;
 }
 
@@ -79,6 +115,7 @@ std::string Workspace::DosDirectory(std::string_view typed, const char* what, st
 }
 
 Document& Workspace::OpenDocument(const fs::path& file, std::string text, int version) {
+  Forget(file);
   const auto [at, added] = documents_.try_emplace(file, std::string(), version);
   at->second.Replace(std::move(text), version);
   return at->second;
@@ -89,7 +126,16 @@ Document* Workspace::FindDocument(const fs::path& file) {
   return at == documents_.end() ? nullptr : &at->second;
 }
 
-void Workspace::CloseDocument(const fs::path& file) { documents_.erase(file); }
+void Workspace::CloseDocument(const fs::path& file) {
+  if (documents_.erase(file) == 0) return;
+  // The disk's file counts again, if it is one the index holds.
+  Forget(file);
+  closed_.push_back(file);
+}
+
+void Workspace::Forget(const fs::path& file) {
+  if (index_.erase(file) != 0) anywhere_.clear();
+}
 
 std::optional<std::string> Workspace::DosName(const fs::path& file) { return job_ ? job_->DosName(file) : std::nullopt; }
 
@@ -116,12 +162,8 @@ bool Workspace::ReadFromDisk(const fs::path& file, Use&& use) {
 }
 
 std::optional<analysis::Outline> Workspace::OutlineOf(const fs::path& file) {
-  if (const Document* document = FindDocument(file)) {
-    dos::TextReader text(document->cp437());
-    return analysis::ReadOutline(text, settings_.dialect);
-  }
   analysis::Outline outline;
-  const bool read = ReadFromDisk(file, [&](dos::TextReader& text) {
+  const bool read = ReadText(file, [&](dos::TextReader& text) {
     outline = analysis::ReadOutline(text, settings_.dialect);
     return outline.error == dos::DosError::None;
   });
@@ -130,12 +172,8 @@ std::optional<analysis::Outline> Workspace::OutlineOf(const fs::path& file) {
 }
 
 std::optional<std::string> Workspace::LineOf(const fs::path& file, int line) {
-  if (const Document* document = FindDocument(file)) {
-    dos::TextReader text(document->cp437());
-    return LineOfText(text, line);
-  }
   std::optional<std::string> found;
-  ReadFromDisk(file, [&](dos::TextReader& text) {
+  ReadText(file, [&](dos::TextReader& text) {
     found = LineOfText(text, line);
     return true;
   });
@@ -179,31 +217,194 @@ std::optional<fs::path> Workspace::ResolveInclude(const fs::path& file, std::str
   return found->host;
 }
 
-const std::map<fs::path, IndexedFile>& Workspace::Index() {
+bool Workspace::ReadText(const fs::path& file, const std::function<bool(dos::TextReader&)>& use) {
+  if (const Document* document = FindDocument(file)) {
+    dos::TextReader text(document->cp437());
+    return use(text);
+  }
+  return ReadFromDisk(file, use);
+}
+
+IndexedFile Workspace::IndexOf(std::string_view text) const {
+  IndexedFile entry;
+  dos::TextReader outlineText(text);
+  analysis::Outline outline = analysis::ReadOutline(outlineText, settings_.dialect);
+  entry.procedures = std::move(outline.procedures);
+  entry.includes = std::move(outline.includes);
+  // Kept long: no room to spare.
+  entry.procedures.shrink_to_fit();
+  entry.includes.shrink_to_fit();
+  dos::TextReader usesText(text);
+  entry.uses = analysis::ReadNameUses(usesText);
+  return entry;
+}
+
+void Workspace::ReadInto(const std::vector<std::pair<fs::path, IndexedFile>>& files, std::map<fs::path, IndexedFile>& into) {
+  std::vector<std::optional<IndexedFile>> read(files.size());
+  std::vector<std::string> buffers(host::WorkerCount(files.size()));
+  host::ForEachIndexInOrder(
+      files.size(),
+      [&](size_t index, unsigned worker) {
+        const auto& [path, stamp] = files[index];
+        if (!ReadBytes(path, stamp.size, buffers[worker])) return;
+        read[index] = IndexOf(buffers[worker]);
+        read[index]->written = stamp.written;
+        read[index]->size = stamp.size;
+      },
+      [&](size_t index) {
+        if (read[index]) into.insert_or_assign(files[index].first, std::move(*read[index]));
+      });
+}
+
+bool Workspace::Walk() {
+  std::vector<fs::path> found;
+  bool entered = false;
+  host::WalkSources(
+      folder_, [&](const fs::path& path) { found.push_back(path); }, [](const fs::path&, std::string_view) {},
+      [&](const fs::path& directory) {
+        entered = true;
+        watch_.Add(directory);
+      });
+  // A folder that cannot be read now may be later: the next look walks again.
+  if (!entered) watch_.Add(folder_);
   std::map<fs::path, IndexedFile> fresh;
-  const auto found = [&](const fs::path& path) {
-    std::error_code timeError, sizeError;
-    IndexedFile entry{fs::last_write_time(path, timeError), fs::file_size(path, sizeError), {}};
-    if (timeError || sizeError || FindDocument(path)) return;
+  std::vector<std::pair<fs::path, IndexedFile>> changed;
+  linked_.clear();
+  for (fs::path& path : found) {
+    const std::optional<Stamp> stamp = StampOf(path);
+    if (!stamp || FindDocument(path)) continue;
+    if (stamp->link) linked_.push_back(path);
     const auto known = index_.find(path);
-    if (known != index_.end() && known->second.written == entry.written && known->second.size == entry.size) {
+    if (known != index_.end() && Same(known->second, *stamp)) {
       fresh.insert(index_.extract(known));
-      return;
+    } else {
+      IndexedFile entry;
+      entry.written = stamp->written;
+      entry.size = stamp->size;
+      changed.emplace_back(std::move(path), std::move(entry));
     }
-    if (const std::optional<analysis::Outline> outline = OutlineOf(path)) {
-      entry.procedures = Indexed(*outline);
-      fresh.emplace(path, std::move(entry));
+  }
+  ReadInto(changed, fresh);
+  // Open documents are kept; the refresh looks at them after.
+  for (auto& [path, document] : documents_) {
+    if (const auto known = index_.find(path); known != index_.end()) fresh.insert(index_.extract(known));
+  }
+  // What is left was not found again.
+  const bool same = changed.empty() && index_.empty();
+  index_ = std::move(fresh);
+  return !same;
+}
+
+bool Workspace::LookAt(const fs::path& file) {
+  if (FindDocument(file)) return false;
+  const std::optional<Stamp> stamp = StampOf(file);
+  const auto known = index_.find(file);
+  const fs::path inFolder = file.lexically_relative(folder_);
+  if (!stamp || !host::IsBasicSourceName(file.filename().string()) || inFolder.empty() || *inFolder.begin() == "..") {
+    if (known == index_.end()) return false;
+    index_.erase(known);
+    return true;
+  }
+  if (known != index_.end() && Same(known->second, *stamp)) return false;
+  IndexedFile entry;
+  entry.written = stamp->written;
+  entry.size = stamp->size;
+  ReadInto({{file, std::move(entry)}}, index_);
+  return true;
+}
+
+void Workspace::Refresh() {
+  if (refreshed_ == request_) return;
+  refreshed_ = request_;
+  const TreeWatch::Changes changes = watch_.Take();
+  bool changed = !closed_.empty();
+  if (changes.anything) {
+    changed = Walk() || changed;
+  } else {
+    for (const std::vector<fs::path>* files : std::array{&changes.files, &std::as_const(linked_), &std::as_const(closed_)}) {
+      for (const fs::path& file : *files) changed = LookAt(file) || changed;
+    }
+  }
+  closed_.clear();
+  for (const auto& [path, document] : documents_) {
+    IndexedFile& entry = index_[path];
+    if (entry.fromDocument && entry.revision == document.revision()) continue;
+    entry = IndexOf(document.cp437());
+    entry.fromDocument = true;
+    entry.revision = document.revision();
+    changed = true;
+  }
+  if (changed) anywhere_.clear();
+}
+
+const std::map<fs::path, IndexedFile>& Workspace::Index() {
+  Refresh();
+  return index_;
+}
+
+IndexEntry* Workspace::Entry(const fs::path& file) {
+  Refresh();
+  if (const auto indexed = index_.find(file); indexed != index_.end()) return &*indexed;
+  auto known = outside_.find(file);
+  if (known != outside_.end() && known->second.checked == request_) return &*known;
+  const std::optional<Stamp> stamp = StampOf(file);
+  if (!stamp) {
+    if (known != outside_.end()) outside_.erase(known);
+    return nullptr;
+  }
+  if (known == outside_.end() || !Same(known->second, *stamp)) {
+    IndexedFile entry;
+    entry.written = stamp->written;
+    entry.size = stamp->size;
+    ReadInto({{file, std::move(entry)}}, outside_);
+    known = outside_.find(file);
+    if (known == outside_.end()) return nullptr;
+  }
+  known->second.checked = request_;
+  return &*known;
+}
+
+const IndexEntry* Workspace::Indexed(const fs::path& file) { return Entry(file); }
+
+void Workspace::Reach(const fs::path& file, const std::function<bool(const fs::path&, const IndexedFile&)>& visit) {
+  std::set<fs::path> seen{file};
+  std::deque<fs::path> files{file};
+  while (!files.empty()) {
+    const auto* entry = Entry(files.front());
+    files.pop_front();
+    if (!entry) continue;
+    if (!visit(entry->first, entry->second)) return;
+    for (const analysis::OutlineInclude& include : entry->second.includes) {
+      const std::optional<fs::path> target = ResolveInclude(entry->first, include.name);
+      if (target && seen.size() < MaxIncludedFiles && seen.insert(*target).second) files.push_back(*target);
+    }
+  }
+}
+
+std::vector<Declared> Workspace::Declarations(const fs::path& file, std::string_view name) {
+  std::vector<Declared> found;
+  const auto search = [&](const fs::path& in, const IndexedFile& entry) {
+    for (const analysis::OutlineProcedure& procedure : entry.procedures) {
+      if (analysis::SameName(name, procedure.name)) found.push_back({&in, &procedure});
     }
   };
-  // A folder that cannot be read has nothing to index.
-  host::WalkSources(folder_, found, [](const fs::path&, std::string_view) {});
-  // Open documents count as they are now.
-  for (const auto& [path, document] : documents_) {
-    dos::TextReader text(document.cp437());
-    fresh[path] = IndexedFile{{}, 0, Indexed(analysis::ReadOutline(text, settings_.dialect))};
+  bool first = true;
+  Reach(file, [&](const fs::path& in, const IndexedFile& entry) {
+    search(in, entry);
+    // Found in the file itself, the search ends there.
+    const bool more = !(first && !found.empty());
+    first = false;
+    return more;
+  });
+  if (!found.empty()) return found;
+  // What none of them declares is looked for everywhere: the same answer
+  // for every file, kept until the index changes.
+  const auto [known, added] = anywhere_.try_emplace(pc::UpperCase(name));
+  if (added) {
+    for (const auto& [path, entry] : index_) search(path, entry);
+    known->second = std::move(found);
   }
-  index_ = std::move(fresh);
-  return index_;
+  return known->second;
 }
 
 }  // namespace lsp

@@ -2,21 +2,28 @@
 // drive C: of a DOS of its own (and the include and header directories of
 // this machine as the next free drives), the documents the client has open,
 // which count instead of the disk while they are open, the outline of any
-// file, include lines resolved by the scanner's rules, and an index of the
-// procedures of every BASIC file below the folder, brought up to date
-// before each use. It never writes a file.
+// file, include lines resolved by the scanner's rules, and an index of
+// every BASIC file below the folder, kept up to date through a watch on the
+// folder: each file's procedures, include lines and the places of the names
+// in its code, from which the definition rule answers. It never writes a
+// file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/outline.h"
 #include "analysis/source.h"
+#include "analysis/uses.h"
 #include "host/lsp/document.h"
+#include "host/lsp/tree_watch.h"
 #include "host/session/scan_job.h"
 
 namespace lsp {
@@ -29,19 +36,28 @@ struct WorkspaceSettings {
   analysis::Dialect dialect = analysis::Dialect::Pb;
 };
 
-// A procedure as the index keeps it.
-struct IndexedProcedure {
-  std::string name;   // code page 437, as written
-  std::string upper;  // its capitals, for the search
-  analysis::ItemKind kind = analysis::ItemKind::Sub;
-  analysis::SourcePlace start, end;
+// What the index keeps of a file: its procedures and include lines, and
+// where its code uses each name; never its text.
+struct IndexedFile {
+  // What it was read from: the disk's time and size, or an open document.
+  int64_t written = 0;  // nanoseconds
+  uintmax_t size = 0;
+  bool fromDocument = false;
+  uint64_t revision = 0;  // of that document
+  uint64_t checked = 0;   // the request it was last found up to date in, for a file outside the index
+  std::vector<analysis::OutlineProcedure> procedures;
+  std::vector<analysis::OutlineInclude> includes;
+  analysis::NameUses uses;
 };
 
-struct IndexedFile {
-  std::filesystem::file_time_type written{};
-  uintmax_t size = 0;
-  std::vector<IndexedProcedure> procedures;
+// A declaration a name reaches; it holds until the next request.
+struct Declared {
+  const std::filesystem::path* file = nullptr;
+  const analysis::OutlineProcedure* procedure = nullptr;
+  bool operator==(const Declared&) const = default;
 };
+
+using IndexEntry = std::pair<const std::filesystem::path, IndexedFile>;
 
 class Workspace {
  public:
@@ -72,8 +88,29 @@ class Workspace {
   // directory, then for a header the header directory.
   std::optional<std::filesystem::path> ResolveInclude(const std::filesystem::path& file, std::string_view name);
 
-  // The index, brought up to date with the disk and the open documents.
+  // Reads the file: its open document, else the disk; false when it
+  // cannot be read, or use answers false.
+  bool ReadText(const std::filesystem::path& file, const std::function<bool(dos::TextReader&)>& use);
+
+  // Begins a request: what the index hands out holds until the next one.
+  void NextRequest() { ++request_; }
+  // The index of every BASIC file below the folder and every open
+  // document, brought up to date once a request: a file is read again when
+  // its time or size changes, which the folder's watch reports (without a
+  // watch each file is looked at), a document when it is edited.
   const std::map<std::filesystem::path, IndexedFile>& Index();
+  // A file's entry: the index's, else (a file outside it, reached by an
+  // include line) one read and kept apart, looked at once a request; none
+  // when it cannot be read.
+  const IndexEntry* Indexed(const std::filesystem::path& file);
+  // Calls visit for the file and each file its include lines reach, nearest
+  // first, the file itself first, at most 100, until visit answers false.
+  void Reach(const std::filesystem::path& file,
+             const std::function<bool(const std::filesystem::path&, const IndexedFile&)>& visit);
+  // The definition rule: the declarations a name used in the file reaches.
+  // Those in the file; else those in the files its include lines reach;
+  // else those anywhere in the index.
+  std::vector<Declared> Declarations(const std::filesystem::path& file, std::string_view name);
 
  private:
   std::optional<std::string> DosName(const std::filesystem::path& file);
@@ -82,6 +119,20 @@ class Workspace {
   // this machine's file.
   template <typename Use>
   bool ReadFromDisk(const std::filesystem::path& file, Use&& use);
+  IndexedFile IndexOf(std::string_view text) const;
+  void Refresh();
+  // Every file below the folder looked at, the changed read; whether the
+  // index changed.
+  bool Walk();
+  // Whether a file below the folder changed, its entry made anew or
+  // removed if so.
+  bool LookAt(const std::filesystem::path& file);
+  // Reads the files on the cores into the map.
+  void ReadInto(const std::vector<std::pair<std::filesystem::path, IndexedFile>>& files,
+                std::map<std::filesystem::path, IndexedFile>& into);
+  IndexEntry* Entry(const std::filesystem::path& file);
+  // Drops the index's entry of a document opened or closed.
+  void Forget(const std::filesystem::path& file);
 
   std::filesystem::path folder_;
   WorkspaceSettings settings_;
@@ -89,6 +140,14 @@ class Workspace {
   std::string includeDirectory_, headerDirectory_;  // DOS directories ending in "\", or empty
   std::map<std::filesystem::path, Document> documents_;
   std::map<std::filesystem::path, IndexedFile> index_;
+  std::map<std::filesystem::path, IndexedFile> outside_;
+  TreeWatch watch_;
+  std::vector<std::filesystem::path> linked_;  // links below the folder, which no watch sees change
+  std::vector<std::filesystem::path> closed_;  // documents closed since the last refresh
+  uint64_t request_ = 1, refreshed_ = 0;
+  // The declarations of each name anywhere in the index, by its capitals,
+  // as far as they were asked for since the index last changed.
+  std::map<std::string, std::vector<Declared>> anywhere_;
 };
 
 }  // namespace lsp

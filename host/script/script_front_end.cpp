@@ -35,8 +35,11 @@ std::string RowText(pc::Machine& machine, int row) {
 ScriptFrontEnd::ScriptFrontEnd(std::vector<ScriptCommand> commands, std::ostream& out, std::ostream& err)
     : commands_(std::move(commands)), out_(out), err_(err) {}
 
+// Keys left in the ring while the program polls on do not hold the script
+// back: the program waits for something else (the mouse, in a drag or for
+// the release after a press), and what comes next goes in as on a PC.
 bool ScriptFrontEnd::Settled(pc::Machine& machine, int quietPolls) const {
-  return quietPolls >= IdlePolls && machine.keyboard().Waiting() == 0 && !machine.InputPending();
+  return quietPolls >= IdlePolls && !machine.InputPending();
 }
 
 void ScriptFrontEnd::Poll(pc::Machine& machine, int quietPolls) {

@@ -22,6 +22,22 @@ int WriteAllOrError(int fd, std::string_view bytes) {
 
 bool WriteAll(int fd, std::string_view bytes) { return WriteAllOrError(fd, bytes) == 0; }
 
+int ReadAll(int fd, size_t size, std::string& buffer) {
+  // One byte more than the size, so that the end is read without growing.
+  buffer.resize(size + 1);
+  size_t length = 0;
+  for (;;) {
+    if (length == buffer.size()) buffer.resize(buffer.size() * 2);
+    const ssize_t got = ::read(fd, buffer.data() + length, buffer.size() - length);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) break;
+    length += static_cast<size_t>(got);
+  }
+  buffer.resize(length);
+  return 0;
+}
+
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type ch) {
   if (sync() != 0) return traits_type::eof();
   if (!traits_type::eq_int_type(ch, traits_type::eof())) sputc(traits_type::to_char_type(ch));

@@ -1,15 +1,21 @@
-// Output to a file descriptor of this machine: every byte written, past
-// interrupted and partial writes, directly or through a stream buffer.
+// A file descriptor of this machine: every byte written, past interrupted
+// and partial writes, directly or through a stream buffer, and every byte
+// read.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <streambuf>
+#include <string>
 #include <string_view>
 
 namespace host {
 
 // Writes all of bytes to fd; false once a write fails.
 bool WriteAll(int fd, std::string_view bytes);
+// Reads what is left of fd into buffer, which holds size bytes at first
+// (the file's size, say); an errno, or 0.
+int ReadAll(int fd, size_t size, std::string& buffer);
 
 // An output stream buffer over a file descriptor that keeps the first
 // write error; what is buffered is written at sync and at the end.

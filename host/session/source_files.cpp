@@ -29,9 +29,11 @@ bool IsBasicSourceName(std::string_view name) {
 }
 
 void WalkSources(const std::filesystem::path& directory, const std::function<void(const std::filesystem::path&)>& found,
-                 const std::function<void(const std::filesystem::path&, std::string_view why)>& failed) {
+                 const std::function<void(const std::filesystem::path&, std::string_view why)>& failed,
+                 const std::function<void(const std::filesystem::path&)>& entered) {
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) return failed(directory, std::strerror(errno));
+  if (entered) entered(directory);
   std::vector<std::string> files;
   std::vector<std::string> directories;
   for (const dirent* entry; (entry = ::readdir(listing)) != nullptr;) {
@@ -53,7 +55,7 @@ void WalkSources(const std::filesystem::path& directory, const std::function<voi
   std::sort(files.begin(), files.end());
   std::sort(directories.begin(), directories.end());
   for (const std::string& file : files) found(directory / file);
-  for (const std::string& below : directories) WalkSources(directory / below, found, failed);
+  for (const std::string& below : directories) WalkSources(directory / below, found, failed, entered);
 }
 
 }  // namespace host

@@ -13,9 +13,11 @@ namespace host {
 // Whether a file name has one of those endings.
 bool IsBasicSourceName(std::string_view name);
 
-// Calls found for each source, and failed for each directory below that
-// cannot be read, with the reason; the walk goes on past it.
+// Calls found for each source, failed for each directory below that
+// cannot be read, with the reason (the walk goes on past it), and, when
+// given, entered for each directory read, before its files.
 void WalkSources(const std::filesystem::path& directory, const std::function<void(const std::filesystem::path&)>& found,
-                 const std::function<void(const std::filesystem::path&, std::string_view why)>& failed);
+                 const std::function<void(const std::filesystem::path&, std::string_view why)>& failed,
+                 const std::function<void(const std::filesystem::path&)>& entered = {});
 
 }  // namespace host

@@ -10,6 +10,7 @@
 
 #include "analysis/details.h"
 #include "analysis/scanner.h"
+#include "host/session/descriptor.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text_reader.h"
 #include "platform/pc/cp437.h"
@@ -52,23 +53,6 @@ std::optional<std::string> NameOnDrive(char letter, const std::filesystem::path&
 
 // What an errno says, as strerror does, but safe on any thread.
 std::string Reason(int error) { return std::generic_category().message(error); }
-
-// The whole file into buffer; an errno, or 0.
-int ReadAll(int fd, size_t size, std::string& buffer) {
-  // One byte more than the size, so that the end is read without growing.
-  buffer.resize(size + 1);
-  size_t length = 0;
-  for (;;) {
-    if (length == buffer.size()) buffer.resize(buffer.size() * 2);
-    const ssize_t got = ::read(fd, buffer.data() + length, buffer.size() - length);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) break;
-    length += static_cast<size_t>(got);
-  }
-  buffer.resize(length);
-  return 0;
-}
 
 }  // namespace
 

@@ -136,6 +136,27 @@ std::optional<pc::KeyEvent> KeyFor(const TermKeyKey& key, pc::Layout layout) {
   }
 }
 
+// A mouse report's button code (bits 0-1 the button: left, middle, right,
+// or none; 32 motion; 64 and 128 the wheel and further buttons; 4, 8 and
+// 16 the shift keys) as the PC's mouse sees it, if at all: the middle
+// button is none of its two, and moves the pointer only.
+std::optional<MouseInput> MouseFor(int code, int col, int row, bool released) {
+  using Action = MouseInput::Action;
+  if (code < 0 || (code & (64 | 128)) != 0) return std::nullopt;
+  const int button = code & 3;
+  const int pcButton = button == 0 ? 0 : button == 2 ? 1 : -1;
+  MouseInput input{Action::Press, pcButton, std::clamp(row, 1, 255), std::clamp(col, 1, 255)};
+  if (released || (button == 3 && (code & 32) == 0)) {  // a legacy release names no button
+    if (button == 1) return std::nullopt;
+    input.action = Action::Release;
+  } else if ((code & 32) != 0) {
+    input.action = pcButton >= 0 ? Action::Drag : Action::Move;
+  } else if (pcButton < 0) {
+    return std::nullopt;
+  }
+  return input;
+}
+
 }  // namespace
 
 void Decoder::Deleter::operator()(TermKey* termKey) const { termkey_destroy(termKey); }
@@ -158,7 +179,11 @@ Decoder::~Decoder() = default;
 // number missing, "\x1b[27~"). So it only ever sees whole UTF-8 characters
 // and whole, plain control sequences (ESC [, parameter bytes, one final
 // byte) of a length and with the numbers a terminal sends; anything else is
-// dropped. An ESC goes to it only together
+// dropped. Mouse reports are decoded here and never go to it: it would take
+// "\x1b[M", and any "M" sequence with fewer than three numbers, for a
+// legacy report and read the three bytes after it, whatever they are, so
+// that a UTF-8 character cut after its first byte would leave a C1 CSI
+// (9Bh) to start a sequence that skipped these checks. An ESC goes to it only together
 // with what follows it (a sequence, SS3 and its key, Alt and a key) or is
 // decoded at once as Esc, so that no later bytes can make a sequence of it.
 void Decoder::Push(std::string_view bytes) {
@@ -176,14 +201,18 @@ void Decoder::Feed(uint8_t code) {
         PassOn(std::string_view(&byte, 1));
       } else if (code >= 0xC2 && code <= 0xF4) {
         held_ = byte;
-        utf8Left_ = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : 1;
+        left_ = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : 1;
         state_ = State::Utf8;
       }
       return;
     case State::Utf8:
       if ((code & 0xC0) != 0x80) break;
       held_ += byte;
-      if (--utf8Left_ == 0) PassHeld();
+      if (--left_ == 0) PassHeld();
+      return;
+    case State::MouseReport:  // after "\x1b[M": the button and the column and row, each 32 more
+      held_ += byte;
+      if (--left_ == 0) TakeMouseReport();
       return;
     case State::Escape:  // a control sequence, SS3 and a key, or Alt with a key
       if (code == '[' || code == 'O') {
@@ -211,7 +240,8 @@ void Decoder::Feed(uint8_t code) {
     case State::Csi:
       if (code >= 0x30 && code <= 0x3F) {
         held_ += byte;
-        if (held_.size() > MaxSequence || TrailingDigits(held_) > MaxDigits) {
+        if (held_.size() > MaxSequence || TrailingDigits(held_) > MaxDigits ||
+            static_cast<size_t>(std::count(held_.begin(), held_.end(), ';')) >= MaxNumbers) {
           Drop();
           state_ = State::Discard;
         }
@@ -219,7 +249,12 @@ void Decoder::Feed(uint8_t code) {
       }
       if (code >= 0x40 && code <= 0x7E) {
         held_ += byte;
-        if (HoldsTheNumbersItsFinalNeeds(held_)) {
+        if (held_ == "\x1b[M") {
+          left_ = 3;
+          state_ = State::MouseReport;
+        } else if (code == 'M' || code == 'm') {
+          TakeMouseReport();
+        } else if (HoldsTheNumbersItsFinalNeeds(held_)) {
           PassHeld();
         } else {
           Drop();
@@ -277,6 +312,22 @@ void Decoder::PassOn(std::string_view bytes) {
   termkey_push_bytes(termKey_.get(), bytes.data(), bytes.size());
 }
 
+void Decoder::TakeMouseReport() {
+  std::optional<MouseInput> input;
+  const auto byte = [this](size_t i) { return static_cast<uint8_t>(held_[i]) - 32; };
+  if (held_.size() == 6 && held_.starts_with("\x1b[M")) {
+    input = MouseFor(byte(3), byte(4), byte(5), false);
+  } else if (held_.starts_with("\x1b[<")) {
+    const std::string_view numbers = std::string_view(held_).substr(1);  // "[<", numbers and the final byte
+    const std::optional<int> code = Parameter(numbers, 0), col = Parameter(numbers, 1), row = Parameter(numbers, 2);
+    if (code && col && row) input = MouseFor(*code, *col, *row, held_.back() == 'm');
+  }
+  Drop();
+  if (!input) return;
+  Decode(false, decoded_);  // the keys before it first
+  decoded_.push_back(*input);
+}
+
 bool Decoder::HasPartial() const {
   return !held_.empty() ||
          (termKey_ && termkey_get_buffer_remaining(termKey_.get()) < termkey_get_buffer_size(termKey_.get()));
@@ -293,24 +344,7 @@ void Decoder::Decode(bool force, std::vector<TerminalInput>& events) {
   if (!termKey_) return;
   TermKeyKey key{};
   while ((force ? termkey_getkey_force : termkey_getkey)(termKey_.get(), &key) == TERMKEY_RES_KEY) {
-    if (NumberOf(key.type) == TERMKEY_TYPE_MOUSE) {
-      TermKeyMouseEvent kind = TERMKEY_MOUSE_UNKNOWN;
-      int button = 0, line = 0, col = 0;
-      if (termkey_interpret_mouse(termKey_.get(), &key, &kind, &button, &line, &col) != TERMKEY_RES_KEY) continue;
-      const int event = NumberOf(kind);
-      line = std::clamp(line, 1, 255);
-      col = std::clamp(col, 1, 255);
-      // libtermkey numbers the buttons 1 left, 2 middle, 3 right; the wheel is 4 and 5.
-      const int pcButton = button == 1 ? 0 : button == 3 ? 1 : -1;
-      if (event == TERMKEY_MOUSE_RELEASE) {
-        events.emplace_back(MouseInput{MouseInput::Action::Release, pcButton, line, col});
-      } else if (pcButton >= 0 && (event == TERMKEY_MOUSE_PRESS || event == TERMKEY_MOUSE_DRAG)) {
-        const auto action = event == TERMKEY_MOUSE_PRESS ? MouseInput::Action::Press : MouseInput::Action::Drag;
-        events.emplace_back(MouseInput{action, pcButton, line, col});
-      }
-    } else if (auto pcKey = KeyFor(key, layout_)) {
-      events.emplace_back(*pcKey);
-    }
+    if (auto pcKey = KeyFor(key, layout_)) events.emplace_back(*pcKey);
   }
 }
 

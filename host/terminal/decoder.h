@@ -17,9 +17,9 @@ struct TermKey;
 namespace host {
 
 struct MouseInput {
-  enum class Action { Press, Drag, Release };
+  enum class Action { Press, Drag, Release, Move };
   Action action = Action::Press;
-  int button = 0;  // 0 left, 1 right; -1 for a release that names no button
+  int button = 0;  // 0 left, 1 right; -1 for a release that names no button, and for a move
   int row = 1, col = 1;
   bool operator==(const MouseInput&) const = default;
 };
@@ -46,10 +46,12 @@ class Decoder {
   struct Deleter {
     void operator()(TermKey* termKey) const;
   };
-  enum class State { Ground, Escape, Csi, Ss3, Discard, Utf8 };
-  // No terminal sends a longer control sequence or a longer number in one.
+  enum class State { Ground, Escape, Csi, Ss3, Discard, Utf8, MouseReport };
+  // No terminal sends a longer control sequence, a longer number in one or
+  // more numbers.
   static constexpr size_t MaxSequence = 32;
   static constexpr size_t MaxDigits = 7;  // a code point up to 1114111
+  static constexpr size_t MaxNumbers = 16;  // as many as libtermkey keeps
 
   void Feed(uint8_t code);
   void Flush();
@@ -58,6 +60,9 @@ class Decoder {
   void PassAlone();
   void Drop();
   void PassOn(std::string_view bytes);
+  // A mouse report held whole: an SGR one ("\x1b[<" and numbers) or a
+  // legacy one ("\x1b[M" and three bytes); libtermkey sees neither.
+  void TakeMouseReport();
   // What libtermkey holds, as events; a partial key stays unless forced.
   void Decode(bool force, std::vector<TerminalInput>& events);
 
@@ -66,7 +71,8 @@ class Decoder {
   // The start of a control sequence or character, held back until it is whole.
   std::string held_;
   State state_ = State::Ground;
-  int utf8Left_ = 0;
+  // The bytes still to come of a UTF-8 character or a legacy mouse report.
+  int left_ = 0;
   // Events decoded to make room in libtermkey's buffer, before Take asked.
   std::vector<TerminalInput> decoded_;
 };

@@ -11,7 +11,7 @@ namespace {
 
 // What Korvex sets each mode to, in the order of Numbers: alternate screen
 // on, cursor hidden until placed, no autowrap, mouse reports on.
-constexpr std::array<bool, PrivateModes::Numbers.size()> SetByKorvex = {true, false, false, true, true, true};
+constexpr std::array<bool, PrivateModes::Numbers.size()> SetByKorvex = {true, false, false, true, true, true, true};
 
 constexpr std::string_view Introducer = "\x1b[?";
 

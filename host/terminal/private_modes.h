@@ -14,8 +14,10 @@ namespace host {
 class PrivateModes {
  public:
   // The alternate screen, the cursor, autowrap, button-event mouse reports,
-  // their SGR form, and Esc before a key typed with Alt.
-  static constexpr std::array<int, 6> Numbers = {1049, 25, 7, 1002, 1006, 1036};
+  // any-event ones (every move, for the pointer; a terminal without them
+  // keeps the button events), their SGR form, and Esc before a key typed
+  // with Alt.
+  static constexpr std::array<int, 7> Numbers = {1049, 25, 7, 1002, 1003, 1006, 1036};
 
   static std::string Query();
   static std::string Enter();

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "host/terminal/private_modes.h"
@@ -33,16 +34,18 @@ struct Bytes {
 
 // What the signal handlers need, set once while the terminal is ours: the
 // modes are left alone until the terminal has said how it has them.
+constexpr int FatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
 struct SavedTerminal {
   termios original{};
   bool active = false;
   int wakePipe[2] = {-1, -1};
   Bytes enter, leave;
+  // What each fatal signal did before: a sanitizer's report, or the default.
+  struct sigaction beforeFatal[std::size(FatalSignals)] = {};
 };
 SavedTerminal saved;
 volatile sig_atomic_t resized = 0;
-
-constexpr int FatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -98,10 +101,26 @@ void AskModes(PrivateModes& modes, std::string& input) {
   }
 }
 
-void OnFatalSignal(int signal) {
+// A fault the processor raised at an instruction, which faults again when
+// the handler returns.
+bool IsFault(int signal, const siginfo_t& info) {
+  return (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL) && info.si_code > 0;
+}
+
+// Gives the terminal back, then lets the signal do what it did before: a
+// sanitizer's handler reports, else the process ends by the signal (one
+// ignored before ends it too, as the terminal is given back). A fault
+// happens again once this returns, where the handler before sees it as it
+// was; any other signal is raised again.
+void OnFatalSignal(int signal, siginfo_t* info, void*) {
   Restore();
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);
+  for (size_t i = 0; i < std::size(FatalSignals); ++i) {
+    if (FatalSignals[i] != signal) continue;
+    struct sigaction before = saved.beforeFatal[i];
+    if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_IGN) before.sa_handler = SIG_DFL;
+    sigaction(signal, &before, nullptr);
+  }
+  if (!IsFault(signal, *info)) ::raise(signal);
 }
 
 void OnResize(int) {
@@ -127,9 +146,10 @@ void OnContinue(int) {
 
 void InstallHandlers() {
   struct sigaction fatal {};
-  fatal.sa_handler = OnFatalSignal;
+  fatal.sa_sigaction = OnFatalSignal;
+  fatal.sa_flags = SA_SIGINFO;
   sigemptyset(&fatal.sa_mask);
-  for (int signal : FatalSignals) sigaction(signal, &fatal, nullptr);
+  for (size_t i = 0; i < std::size(FatalSignals); ++i) sigaction(FatalSignals[i], &fatal, &saved.beforeFatal[i]);
   struct sigaction resize {};
   resize.sa_handler = OnResize;
   resize.sa_flags = SA_RESTART;
@@ -144,7 +164,7 @@ void InstallHandlers() {
 }
 
 void RemoveHandlers() {
-  for (int signal : FatalSignals) ::signal(signal, SIG_DFL);
+  for (size_t i = 0; i < std::size(FatalSignals); ++i) sigaction(FatalSignals[i], &saved.beforeFatal[i], nullptr);
   for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) ::signal(signal, SIG_DFL);
 }
 

@@ -67,6 +67,12 @@ TerminalFrontEnd::Shown TerminalFrontEnd::Watch(pc::Machine& machine) const {
           bda.Byte(pc::bda::ModeControl), bda.Byte(pc::bda::VideoMode)};
 }
 
+bool TerminalFrontEnd::OnlyThePointerMoved(const Shown& now) const {
+  Shown pointerAsShown = now;
+  pointerAsShown.mouse = shown_.mouse;
+  return now != shown_ && pointerAsShown == shown_;
+}
+
 void TerminalFrontEnd::Show(pc::Machine& machine, bool force) {
   const Shown now = Watch(machine);
   // Every sound is the terminal's bell, rung once a frame at most.
@@ -101,11 +107,15 @@ void TerminalFrontEnd::Poll(pc::Machine& machine, int quietPolls) {
   // Input still queued that can go in now keeps the program busy.
   const bool programWaits = quietPolls >= IdlePolls;
   const bool waiting = programWaits && !queue_.Ready(machine, programWaits);
-  if (resized || waiting || now - lastShow_ >= FrameInterval) Show(machine, resized);
+  const auto frameLeft = FrameInterval - (now - lastShow_);
+  // A pointer that alone has moved is shown once a frame, however fast the mouse goes.
+  const bool pointerHeld = frameLeft.count() > 0 && OnlyThePointerMoved(Watch(machine));
+  if (resized || (waiting && !pointerHeld) || frameLeft.count() <= 0) Show(machine, resized);
 
   std::chrono::milliseconds timeout{0};
   if (waiting) {
     timeout = std::chrono::ceil<std::chrono::milliseconds>(machine.timer().UntilNextTick());
+    if (pointerHeld) timeout = std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(frameLeft));
     if (decoder_.HasPartial()) {
       const auto left = Decoder::WaitTime - std::chrono::duration_cast<std::chrono::milliseconds>(now - partialSince_);
       timeout = std::clamp(left, std::chrono::milliseconds{0}, timeout);
@@ -124,7 +134,7 @@ void TerminalFrontEnd::Poll(pc::Machine& machine, int quietPolls) {
   queue_.Add(decoder_.Take(decoder_.HasPartial() && expired));
   // Nothing reaches the screen hidden behind the notice.
   if (noticeShown_) queue_.DropAllButReleases();
-  if (queue_.Ready(machine, programWaits)) queue_.DeliverNext(machine);
+  queue_.DeliverNext(machine, programWaits);
 }
 
 }  // namespace host

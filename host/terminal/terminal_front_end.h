@@ -24,7 +24,8 @@ class TerminalFrontEnd : public pc::FrontEnd {
   // Polls with nothing new after which the program is taken to be waiting,
   // and the front-end sleeps until input or the next timer tick.
   static constexpr int IdlePolls = 8;
-  // While a program is busy, the screen is brought up to date this often.
+  // While a program is busy, the screen is brought up to date this often;
+  // a pointer that alone has moved, at most this often.
   static constexpr std::chrono::milliseconds FrameInterval{16};
 
   TerminalFrontEnd(Terminal& terminal, pc::Layout layout);
@@ -39,6 +40,8 @@ class TerminalFrontEnd : public pc::FrontEnd {
     bool operator==(const Shown&) const = default;
   };
   Shown Watch(pc::Machine& machine) const;
+  // Whether the pointer is all that changed since the screen was last shown.
+  bool OnlyThePointerMoved(const Shown& now) const;
   void Show(pc::Machine& machine, bool force);
 
   Terminal& terminal_;

@@ -33,11 +33,14 @@ bool ValidName(std::string_view name) {
 bool HasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
 std::string PackedName(std::string_view name) {
-  const auto trimEnd = [](std::string_view part) { return part.substr(0, part.find_last_not_of(' ') + 1); };
-  const size_t dot = name.rfind('.');
-  std::string packed(trimEnd(name.substr(0, dot)));
-  if (dot != std::string_view::npos) packed.append(".").append(trimEnd(name.substr(dot + 1)));
-  packed.resize(packed.find_last_not_of('.') + 1);
+  // Blanks and dots that end the name pad its base or its extension
+  // ("S .." is S); what is left ends its extension, if it has one.
+  std::string packed(name.substr(0, name.find_last_not_of(". ") + 1));
+  const size_t dot = packed.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    const size_t baseEnd = packed.find_last_not_of(' ', dot - 1) + 1;
+    packed.erase(baseEnd, dot - baseEnd);
+  }
   return packed;
 }
 

@@ -44,7 +44,8 @@ bool HasWildcards(std::string_view name);
 
 // A name as DOS packs it into its base and extension: blanks that end
 // either are padding ("PBPRN   .INC" is PBPRN.INC), and so are the dots
-// that end the name ("NAME." is NAME).
+// that end the name, with the blanks among them ("NAME." and "S .." are
+// NAME and S). A packed name packs to itself.
 std::string PackedName(std::string_view name);
 
 // Whether a path's last name is empty, so that it names no file: the path

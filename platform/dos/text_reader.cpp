@@ -299,6 +299,7 @@ bool TextReader::TakeEnd(bool started) {
   chunk_.remove_prefix(1);
   if (ch == CtrlZ) {
     ended_ = true;
+    endedAtCtrlZ_ = true;
     chunk_ = {};
     return started;
   }

@@ -65,6 +65,8 @@ class TextReader {
   LineEnd lineEnd() const { return end_; }
   // Whether a line read so far ended so.
   bool Saw(LineEnd end) const { return (seen_ & (1u << static_cast<unsigned>(end))) != 0; }
+  // Whether a Ctrl-Z ended the text (rather than the end of the file).
+  bool endedAtCtrlZ() const { return endedAtCtrlZ_; }
   DosError error() const { return error_; }
 
  private:
@@ -92,6 +94,7 @@ class TextReader {
   uint64_t blockEnds_ = 0;
   const char* ctrlZ_ = nullptr;  // the first in chunk_'s storage, if any
   bool ended_ = false;
+  bool endedAtCtrlZ_ = false;
   LineEnd end_ = LineEnd::None;
   uint8_t seen_ = 0;  // a bit for each kind of line end
   Blocks blocks_ = Best();

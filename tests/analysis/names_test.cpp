@@ -46,5 +46,37 @@ TEST(Names, CaseBlindAndTheSuffixOnlyWhereBothHaveOne) {
   }
 }
 
+TEST(Names, WhatANewNameOfAProcedureCannotBe) {
+  struct Case {
+    const char* name;
+    ItemKind kind;
+    const char* declared;
+    const char* problem;  // empty when the name can be
+  };
+  const Case cases[] = {
+      {"DrawFrame", ItemKind::Sub, "Draw", ""},
+      {"Total", ItemKind::Function, "Total%", ""},
+      {"Sum%", ItemKind::Function, "Total%", ""},
+      {"FNThrice", ItemKind::DefFn, "FNTwice", ""},
+      {"Gr\x94\xE1" "e", ItemKind::Sub, "Draw", ""},
+      {"  ", ItemKind::Sub, "Draw", "a procedure's name cannot be blank"},
+      {"2Draw", ItemKind::Sub, "Draw", "\"2Draw\" does not begin with a letter, as a BASIC name does"},
+      {"Draw It", ItemKind::Sub, "Draw",
+       "\"Draw It\" is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix"},
+      {"print", ItemKind::Sub, "Draw", "\"print\" is a BASIC keyword"},
+      {"Left$", ItemKind::Function, "Name$", "\"Left$\" is a BASIC keyword"},
+      {"Sum$", ItemKind::Function, "Total%", "\"Sum$\" has another type suffix than \"Total%\""},
+      {"Plot%", ItemKind::Sub, "Plot", "\"Plot%\" has another type suffix than \"Plot\""},
+      {"Thrice", ItemKind::DefFn, "FNTwice", "\"Thrice\" does not begin with FN, as the name of a DEF FN does"},
+      {"FNDraw", ItemKind::Sub, "Draw", "\"FNDraw\" begins with FN, as only a DEF FN's name does"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(NameProblem(c.name, c.kind, c.declared, Dialect::Pb), c.problem);
+  }
+  EXPECT_EQ(NameProblem("Incr", ItemKind::Sub, "Draw", Dialect::Qb), "");
+  EXPECT_EQ(NameProblem("Incr", ItemKind::Sub, "Draw", Dialect::Pb), "\"Incr\" is a BASIC keyword");
+}
+
 }  // namespace
 }  // namespace analysis

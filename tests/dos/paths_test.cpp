@@ -45,6 +45,10 @@ TEST(Canonicalise, Table) {
       {"PBPRN   .INC", "C:\\WORK\\SRC\\PBPRN.INC"},        // blanks ending a base or an extension are padding
       {"\\INC  \\A B  .C D  \\X", "C:\\INC\\A B.C D\\X"},
       {"\\INC\\NAME.  \\X", "C:\\INC\\NAME\\X"},
+      {"S ..", "C:\\WORK\\SRC\\S"},                      // dots and blanks that end a name
+      {"A .B  .", "C:\\WORK\\SRC\\A.B"},
+      {"A. .B", "C:\\WORK\\SRC\\A..B"},
+      {"   .INC", "C:\\WORK\\SRC\\.INC"},
       {"*   .BAS", "C:\\WORK\\SRC\\*.BAS"},
       {"\\   \\X", "PathNotFound"},                        // a name of blanks alone
       {"*.BAS", "C:\\WORK\\SRC\\*.BAS"},                  // a wildcard in the last name
@@ -65,6 +69,25 @@ TEST(Canonicalise, Table) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(Outcome(Canonicalise(c.path, 'C', Current)), c.text);
+  }
+}
+
+// Every name of up to six letters, blanks and dots that canonicalises comes
+// out packed: packing it again changes nothing.
+TEST(Canonicalise, NamesComePacked) {
+  constexpr std::string_view letters = "ab .";
+  std::vector<std::string> names{""};
+  for (size_t length = 1, first = 0; length <= 6; ++length) {
+    const size_t end = names.size();
+    for (size_t i = first; i < end; ++i) {
+      for (const char letter : letters) names.push_back(names[i] + letter);
+    }
+    first = end;
+  }
+  for (const std::string& name : names) {
+    const Result<DosPath> path = Canonicalise("\\" + name, 'C', Current);
+    if (!path) continue;
+    for (const std::string& packed : path->names) EXPECT_EQ(PackedName(packed), packed) << '"' << name << '"';
   }
 }
 

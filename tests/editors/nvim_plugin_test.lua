@@ -48,6 +48,7 @@ local function run()
   check(#main == 1, "one server for MAIN.BAS, not " .. #main)
   local client = main[1] or {}
   check(client.name == "korvex" and client.config.root_dir == root, "the server's root is the project folder")
+  check(vim.bo.omnifunc == "v:lua.vim.lsp.omnifunc", "Ctrl-X Ctrl-O completes through the server")
 
   -- The jump from the CALL reaches UTIL.INC only through the root as C:
   -- and the include directory C:\INC\.

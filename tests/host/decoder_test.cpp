@@ -40,15 +40,58 @@ TEST(Decoder, TerminalSequencesBecomeBiosKeyWords) {
   }
 }
 
-TEST(Decoder, SgrMouseReportsPressDragAndRelease) {
+TEST(Decoder, SgrMouseReportsPressDragReleaseAndMove) {
   Decoder decoder("xterm-256color", pc::Layout::Us);
-  decoder.Push("\x1b[<0;11;6M\x1b[<32;12;6M\x1b[<0;12;7m\x1b[<2;1;1M\x1b[<64;3;3M");
+  decoder.Push("\x1b[<0;11;6M\x1b[<32;12;6M\x1b[<0;12;7m\x1b[<2;1;1M\x1b[<64;3;3M\x1b[<35;40;20M\x1b[<1;5;5M"
+               "\x1b[<33;6;5M\x1b[<1;6;5m\x1b[<2;300;2m\x1b[<38;3;4M");
   const std::vector<TerminalInput> events = decoder.Take(false);
   using Action = MouseInput::Action;
   const std::vector<TerminalInput> expected = {
       MouseInput{Action::Press, 0, 6, 11}, MouseInput{Action::Drag, 0, 6, 12}, MouseInput{Action::Release, 0, 7, 12},
-      MouseInput{Action::Press, 1, 1, 1}};  // the wheel is ignored
+      MouseInput{Action::Press, 1, 1, 1},  // the wheel is ignored
+      MouseInput{Action::Move, -1, 20, 40},  // motion without a button
+      MouseInput{Action::Move, -1, 5, 6},  // the middle button is none of the PC's: its drag moves the pointer
+      MouseInput{Action::Release, 1, 2, 255}, MouseInput{Action::Drag, 1, 4, 3}};  // with Shift (4)
   EXPECT_EQ(events, expected);
+}
+
+// A terminal without SGR reports sends "\e[M" and three bytes, 32 more than
+// the button and the column and row, whatever bytes they make: they must
+// not split a character or a sequence after them.
+TEST(Decoder, LegacyMouseReportsAreReadWhole) {
+  using Action = MouseInput::Action;
+  const pc::KeyEvent space{0x3920, 0}, d{0x2044, Shift}, q{0x1071, 0};
+  struct Case {
+    std::vector<std::string_view> reads;
+    std::vector<TerminalInput> events;
+  };
+  const Case cases[] = {
+      {{"\x1b[M +&"}, {MouseInput{Action::Press, 0, 6, 11}}},
+      {{"\x1b[M", " +", "&"}, {MouseInput{Action::Press, 0, 6, 11}}},
+      {{"\x1b[M#+&q"}, {MouseInput{Action::Release, -1, 6, 11}, q}},
+      // A report of UTF-8's bytes once left a C1 CSI (9Bh) to start "\x9b D" in libtermkey.
+      {{"\x1b[M;\xe2\x9b\x9b D"}, {MouseInput{Action::Release, -1, 123, 194}, space, d}},
+      {{"\x1b[M;\xe2", "\x9b\x9b D"}, {MouseInput{Action::Release, -1, 123, 194}, space, d}},
+      {{"\x1b[M \x1b[!Zq"}, {MouseInput{Action::Press, 0, 59, 1}, pc::KeyEvent{0x0221, Shift}, pc::KeyEvent{0x2C5A, Shift}, q}},
+      {{"\x1b[MC+&"}, {MouseInput{Action::Move, -1, 6, 11}}},
+      // libtermkey took other "M" sequences with fewer than three numbers for reports too.
+      {{"\x1b[1;2M \xe2\x9b\x9b D"}, {space, space, d}},
+      {{"\x1b[;M  D"}, {space, space, d}},
+      {{"\x1b[?1M  D"}, {space, space, d}},
+      {{"\x1b[32;11;6M  D"}, {space, space, d}},  // rxvt's report, never asked for
+  };
+  for (const Case& c : cases) {
+    Decoder decoder("xterm-256color", pc::Layout::Us);
+    std::vector<TerminalInput> events;
+    std::string trace;
+    for (const std::string_view read : c.reads) {
+      trace += read;
+      decoder.Push(read);
+      for (const TerminalInput& input : decoder.Take(false)) events.push_back(input);
+    }
+    for (const TerminalInput& input : decoder.Take(true)) events.push_back(input);
+    EXPECT_EQ(events, c.events) << trace;
+  }
 }
 
 TEST(Decoder, ALoneEscWaitsForTheRestOfASequence) {
@@ -61,6 +104,12 @@ TEST(Decoder, ALoneEscWaitsForTheRestOfASequence) {
   decoder.Push("\x1b");
   EXPECT_EQ(std::get<pc::KeyEvent>(decoder.Take(true).at(0)).word, 0x011B);
   EXPECT_FALSE(decoder.HasPartial());
+  // A mouse report broken off is dropped once the wait is over; what follows is typed.
+  decoder.Push("\x1b[M +");
+  EXPECT_TRUE(decoder.Take(true).empty());
+  EXPECT_FALSE(decoder.HasPartial());
+  decoder.Push("q");
+  EXPECT_EQ(std::get<pc::KeyEvent>(decoder.Take(false).at(0)).word, 0x1071);
 }
 
 TEST(Decoder, MalformedSequencesGiveNoKeys) {
@@ -89,11 +138,14 @@ TEST(Decoder, MalformedSequencesGiveNoKeys) {
 TEST(Decoder, OverlongSequencesAndNumbersAreDropped) {
   Decoder decoder("xterm-256color", pc::Layout::Us);
   // A number past libtermkey's long once crashed it; a sequence past its
-  // buffer came out as keys typed.
-  decoder.Push("\x1b[" + std::string(23, '2') + "uq\x1b[" + std::string(300, '0') + "1;5~r\x1b[1114111;1uz");
+  // buffer came out as keys typed; libtermkey keeps 16 numbers, and a 17th
+  // would be written past them.
+  decoder.Push("\x1b[" + std::string(23, '2') + "uq\x1b[" + std::string(300, '0') + "1;5~r\x1b[1114111;1uz\x1b[" +
+               std::string(16, ';') + "1Aq\x1b[" + std::string(15, ';') + "1A");
   std::vector<uint16_t> words;
   for (const TerminalInput& input : decoder.Take(true)) words.push_back(std::get<pc::KeyEvent>(input).word);
-  EXPECT_EQ(words, (std::vector<uint16_t>{0x1071, 0x1372, 0x2C7A}));  // the code point beyond the PC's is no key
+  // The code point beyond the PC's is no key; 16 numbers are Up.
+  EXPECT_EQ(words, (std::vector<uint16_t>{0x1071, 0x1372, 0x2C7A, 0x1071, 0x4800}));
 }
 
 TEST(Decoder, SequencesWithoutTheNumbersTheirFinalNeedsAreDropped) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,10 @@ class OneRead : public pc::FrontEnd {
 
   void Poll(pc::Machine& machine, int quietPolls) override {
     if (queue_.Ready(machine, quietPolls >= IdlePolls)) {
-      queue_.DeliverNext(machine);
+      queue_.DeliverNext(machine, quietPolls >= IdlePolls);
       idle_ = 0;
-    } else if (queue_.empty() && ++idle_ > GiveUpPolls) {
-      machine.RequestPowerOff();  // the program waits for input that never comes
+    } else if (++idle_ > GiveUpPolls) {
+      machine.RequestPowerOff();  // the program waits for input that never comes, or never takes it
     }
   }
 
@@ -72,6 +73,44 @@ TEST(InputQueue, APressAndItsReleaseFromOneReadAreBothSeen) {
     EXPECT_EQ(pc.tk.lists.ListRun(Row, Col, Rows, Width, items, selection, 0, 1), c.selection);
     EXPECT_EQ(pc.lib.keys.LastKey(), services::KeyEnter);
   }
+}
+
+// A drop-down list opened by a key while the button is held waits for the
+// release; keys typed meanwhile wait, and the release goes in past them.
+TEST(InputQueue, AReleaseGoesPastKeysAProgramWaitingForTheButtonLeaves) {
+  toolkit::TestToolkit pc;
+  OneRead terminal(pc.machine, Sgr(0, 20, 60, 'M') + "\x1b\x1bx" + Sgr(0, 20, 60, 'm'));
+  std::vector<std::string> items = {"Item 1", "Item 2", ""};
+  int16_t selection = 2;
+  pc.lib.mouse.MouseLeft();  // the press, before the key that opens the list
+  int chosen = 0;
+  EXPECT_NO_THROW(chosen = pc.tk.lists.ListRun(Row, Col, Rows, Width, items, selection, 1, 1));
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(pc.lib.keys.LastKey(), services::KeyEsc);
+  EXPECT_EQ(pc.lib.keys.GetKey(), 0x2D00);  // Alt+X, for what comes after the list
+  EXPECT_EQ(pc.machine.mouse().Status().buttons, 0);
+}
+
+// Moves and drags that follow one another in the queue take each other's
+// place: a program behind the mouse sees where it is now, not where it went.
+TEST(InputQueue, MotionComesOnlyWhereItEnds) {
+  using Action = MouseInput::Action;
+  services::TestPc pc;
+  InputQueue queue;
+  queue.Add({MouseInput{Action::Move, -1, 2, 2}, MouseInput{Action::Move, -1, 3, 3}});
+  queue.Add({MouseInput{Action::Move, -1, 4, 4}, MouseInput{Action::Press, 0, 4, 4}, MouseInput{Action::Drag, 0, 5, 5},
+             MouseInput{Action::Drag, 0, 6, 6}, MouseInput{Action::Release, 0, 6, 6}, MouseInput{Action::Move, -1, 7, 7}});
+  std::vector<std::array<int, 3>> seen;  // row, column, buttons
+  for (int polls = 0; !queue.empty() && polls < 1000; ++polls) {
+    if (!queue.Ready(pc.machine, true)) {
+      pc.machine.mouse().Status();  // a program that looks at the button, then waits
+      continue;
+    }
+    queue.DeliverNext(pc.machine, true);
+    const pc::MouseStatus status = pc.machine.mouse().Status();
+    seen.push_back({status.y / pc::MouseUnitsPerCell + 1, status.x / pc::MouseUnitsPerCell + 1, status.buttons});
+  }
+  EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{{4, 4, 0}, {4, 4, 1}, {6, 6, 1}, {6, 6, 0}, {7, 7, 0}}));
 }
 
 // The prompt never asks the mouse: a press lets what follows it go in after a tick.

@@ -64,6 +64,45 @@ TEST(TextFile, EmptyFilesCtrlZAndMissingFiles) {
   EXPECT_EQ(t.c.Read("NEW.BAS"), "PRINT 1");
 }
 
+// A file that ends in a Ctrl-Z keeps it, as its lines keep their ends: saved
+// unchanged, or after an edit undone, it is the same file byte for byte.
+TEST(TextFile, AFinalCtrlZIsSavedBack) {
+  struct Case {
+    std::string bytes;
+    std::string saved;
+  };
+  const Case cases[] = {
+      {"PRINT\r\n\x1A", "PRINT\r\n\x1A"},
+      {"A\r\nB\x1A", "A\r\nB\x1A"},
+      {"A\rB\r\x1A", "A\rB\r\x1A"},
+      {"A\n\x1A", "A\n\x1A"},
+      {"\x1A", "\x1A"},
+      {"A\r\n\x1A junk after it\r\n", "A\r\n\x1A"},  // what follows the Ctrl-Z is not kept
+  };
+  for (const Case& c : cases) {
+    for (const bool undone : {false, true}) {
+      SCOPED_TRACE(testing::PrintToString(c.bytes) + (undone ? ", an edit undone" : ", unchanged"));
+      dos::TestDos t;
+      t.c.Write("app.bas", c.bytes);
+      TextBuffer text = *ReadTextFile(t.dos.files(), "APP.BAS");
+      if (undone) text.EraseBefore(text.Insert({0, 0}, "x"));
+      ASSERT_EQ(WriteTextFile(t.dos.files(), "C:\\APP.BAS", text), DosError::None);
+      EXPECT_EQ(t.c.Read("app.bas"), c.saved);
+    }
+  }
+  // Text typed at the end comes before it; a file without one gets none.
+  dos::TestDos t;
+  t.c.Write("app.bas", "A\r\n\x1A");
+  t.c.Write("new.bas", "A\r\n");
+  for (const char* name : {"APP.BAS", "NEW.BAS"}) {
+    TextBuffer text = *ReadTextFile(t.dos.files(), name);
+    text.Insert({1, 0}, "B");
+    ASSERT_EQ(WriteTextFile(t.dos.files(), name, text), DosError::None);
+  }
+  EXPECT_EQ(t.c.Read("app.bas"), "A\r\nB\x1A");
+  EXPECT_EQ(t.c.Read("new.bas"), "A\r\nB");
+}
+
 // The end line writes nothing: a file is saved with the final line break it
 // had, or without it; edits at the end give the breaks the text shows.
 TEST(TextFile, EditsAtTheEndWriteTheBreaksTheTextShows) {

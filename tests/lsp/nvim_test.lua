@@ -1,8 +1,10 @@
 -- Neovim's own LSP client against korvex lsp on a fixture project: the
 -- outline, a jump from a CALL to a SUB in an include file found in the
 -- include directory, the hover text of a FUNCTION, the link of an include
--- line, the warning for a missing include (gone once the file appears), and
--- the outline after an edit. Run by tests/lsp/CMakeLists.txt as
+-- line, the warning for a missing include (gone once the file appears),
+-- the references of the SUB (none in a string, a comment or a longer
+-- name), completion through the include file, a rename across both files,
+-- and the outline after an edit. Run by tests/lsp/CMakeLists.txt as
 --   nvim --headless -u NONE -i NONE -n -c "luafile nvim_test.lua"
 -- with KORVEX naming the executable; exits 0 when every check holds.
 local korvex = assert(os.getenv("KORVEX"), "KORVEX names the korvex executable")
@@ -21,6 +23,8 @@ local function run()
     "FUNCTION Total% (a) STATIC PUBLIC",
     "  Total% = a",
     "END FUNCTION",
+    "Hello 2: PRINT \"Hello\"; HelloThere ' Hello",
+    "CALL Hel",
   })
   write(root .. "/INC/UTIL.INC", { "SUB Hello (n%)", "  PRINT n%", "END SUB" })
 
@@ -80,6 +84,37 @@ local function run()
   local cursor = vim.api.nvim_win_get_cursor(0)
   check(cursor[1] == 1 and cursor[2] == 4, "the jump lands on Hello")
   vim.cmd("buffer " .. buf)
+
+  -- The references, as the user asks for them: into the quickfix list.
+  vim.api.nvim_win_set_cursor(0, { 3, 6 })
+  vim.lsp.buf.references()
+  check(vim.wait(timeout, function() return #vim.fn.getqflist() > 0 end), "references fill the quickfix list")
+  local found = {}
+  for _, item in ipairs(vim.fn.getqflist()) do
+    table.insert(found, vim.fn.fnamemodify(vim.fn.bufname(item.bufnr), ":t") .. ":" .. item.lnum .. ":" .. item.col)
+  end
+  table.sort(found)
+  check(table.concat(found, " ") == "MAIN.BAS:3:6 MAIN.BAS:8:1 UTIL.INC:1:5",
+    "the references of Hello, not " .. table.concat(found, " "))
+  vim.cmd("cclose")
+
+  -- Completion, through the client's own handling of the items.
+  local completion = request("textDocument/completion", at(8, 8))
+  local words = {}
+  for _, item in ipairs(vim.lsp.util.text_document_completion_list_to_complete_items(completion, "Hel")) do
+    table.insert(words, item.word .. " " .. item.menu)
+  end
+  check(table.concat(words, ",") == "Hello SUB (n%) in UTIL.INC", "completion offers Hello, not " .. table.concat(words, ","))
+
+  -- The rename, as the user makes it: both files change, the string and the comment do not.
+  vim.api.nvim_win_set_cursor(0, { 3, 6 })
+  vim.lsp.buf.rename("Greet")
+  check(vim.wait(timeout, function() return vim.api.nvim_buf_get_lines(buf, 2, 3, false)[1] == "CALL Greet(1)" end),
+    "the rename changes the CALL")
+  check(vim.api.nvim_buf_get_lines(buf, 7, 8, false)[1] == "Greet 2: PRINT \"Hello\"; HelloThere ' Hello",
+    "the rename changes the call without CALL and leaves the rest")
+  local util = vim.fn.bufnr(root .. "/INC/UTIL.INC")
+  check(util > 0 and vim.api.nvim_buf_get_lines(util, 0, 1, false)[1] == "SUB Greet (n%)", "the rename changes the SUB")
 
   vim.api.nvim_buf_set_lines(buf, 7, 7, false, { "SUB Added", "END SUB" })
   check(vim.wait(timeout, function() return names() == "Total%,Added" end, 100), "the outline after the edit")

@@ -77,11 +77,15 @@ TEST(Server, LifecycleOfInitializeShutdownAndExit) {
   EXPECT_TRUE(client.notifications.empty());
   const json capabilities = client.Initialize(project.dir.path())["capabilities"];
   for (const char* provider : {"documentSymbolProvider", "definitionProvider", "declarationProvider", "hoverProvider",
-                               "workspaceSymbolProvider"}) {
+                               "workspaceSymbolProvider", "referencesProvider", "documentHighlightProvider",
+                               "callHierarchyProvider", "foldingRangeProvider"}) {
     EXPECT_EQ(capabilities[provider], true) << provider;
   }
   EXPECT_EQ(capabilities["textDocumentSync"]["change"], 2);
   EXPECT_TRUE(capabilities.contains("documentLinkProvider"));
+  EXPECT_EQ(capabilities["renameProvider"]["prepareProvider"], true);
+  EXPECT_EQ(capabilities["signatureHelpProvider"]["triggerCharacters"], json({"(", ","}));
+  EXPECT_TRUE(capabilities.contains("completionProvider"));
   EXPECT_EQ(client.Request("initialize", json::object())["error"]["code"], InvalidRequest);
   EXPECT_EQ(client.Result("shutdown", nullptr), json());  // null parameters stand for none, as eglot sends them
   EXPECT_EQ(client.Request("textDocument/documentSymbol", Client::Document(project / "MAIN.BAS"))["error"]["code"],
@@ -111,7 +115,8 @@ TEST(Server, BadInputGetsAnErrorAnswerOrALogMessageAndTheServerGoesOn) {
       {Frame("[1, 2]"), InvalidRequest},
       {Frame(R"({"jsonrpc":"2.0","id":2})"), InvalidRequest},
       {Frame(R"({"jsonrpc":"2.0","id":{"n":2},"method":"textDocument/hover","params":{}})"), InvalidRequest},
-      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), MethodNotFound},
+      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/formatting","params":{}})"), MethodNotFound},
+      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","id":6,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" + UriOfPath(project / "NONE.BAS") + R"("}}})"), RequestFailed},

@@ -23,14 +23,14 @@ import termios
 import time
 
 WAIT_SECONDS = 30  # generous, for the sanitizer build: a wait ends as soon as its condition holds
-MODES = [1049, 25, 7, 1002, 1006, 1036]
+MODES = [1049, 25, 7, 1002, 1003, 1006, 1036]
 QUERY = "".join(f"\x1b[?{mode}$p" for mode in MODES) + "\x1b[c"
-ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1002h\x1b[?1006h\x1b[?1036h"
+ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?1002h\x1b[?1003h\x1b[?1006h\x1b[?1036h"
 # A terminal with every mode set answers so, then its device attributes.
 ANSWER_SET = "".join(f"\x1b[?{mode};1$y" for mode in MODES) + "\x1b[?64;1;2c"
 LEAVE = {
-    "answered": "\x1b[0m\x1b[?1036h\x1b[?1006h\x1b[?1002h\x1b[?7h\x1b[?25h\x1b[?1049h",
-    "silent": "\x1b[0m\x1b[?1036l\x1b[?1006l\x1b[?1002l\x1b[?7h\x1b[?25h\x1b[?1049l",
+    "answered": "\x1b[0m\x1b[?1036h\x1b[?1006h\x1b[?1003h\x1b[?1002h\x1b[?7h\x1b[?25h\x1b[?1049h",
+    "silent": "\x1b[0m\x1b[?1036l\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?7h\x1b[?25h\x1b[?1049l",
 }
 PROMPT = "C:\\>"
 

@@ -22,12 +22,14 @@ import time
 
 SKIPPED = 77
 WAIT_SECONDS = 30  # generous, for the sanitizer build: a wait ends as soon as its condition holds
-FLAGS = ["alternate_on", "cursor_flag", "wrap_flag", "mouse_any_flag", "mouse_button_flag", "mouse_sgr_flag"]
-# The modes as korvex sets them, and as a shell's terminal has them.
+FLAGS = ["alternate_on", "cursor_flag", "wrap_flag", "mouse_any_flag", "mouse_button_flag", "mouse_all_flag",
+         "mouse_sgr_flag"]
+# The modes as korvex sets them (every motion reported, which tmux holds in
+# place of button events alone), and as a shell's terminal has them.
 TAKEN_OVER = {"alternate_on": "1", "cursor_flag": "0", "wrap_flag": "0",
-              "mouse_any_flag": "1", "mouse_button_flag": "1", "mouse_sgr_flag": "1"}
+              "mouse_any_flag": "1", "mouse_button_flag": "0", "mouse_all_flag": "1", "mouse_sgr_flag": "1"}
 GIVEN_BACK = {"alternate_on": "0", "cursor_flag": "1", "wrap_flag": "1",
-              "mouse_any_flag": "0", "mouse_button_flag": "0", "mouse_sgr_flag": "0"}
+              "mouse_any_flag": "0", "mouse_button_flag": "0", "mouse_all_flag": "0", "mouse_sgr_flag": "0"}
 # What an xterm-compatible terminal sends.
 ALT_F2, INSERT = "\x1b[1;3Q", "\x1b[2~"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """korvex in a real xterm on a virtual X display, driven by X key and mouse
 events: Alt's mode (metaSendsEscape) as the user had it once korvex has
-ended, and a quick click on the procedure list, which tmux in the xterm
-hands on in one write, press and release.
+ended, a quick click on the procedure list, which tmux in the xterm
+hands on in one write, press and release, and the pointer following the
+mouse as it moves with no button held.
 
     xterm_test.py --korvex PATH --drive DIR CASE
 
@@ -120,48 +121,91 @@ def modes(display, args, work):
             raise Failure(f"with metaSendsEscape {setting}, xterm answers {text!r} after korvex")
 
 
+class KorvexInTmux:
+    """korvex in tmux in an xterm, which tmux asks for the mouse modes korvex
+    asks it for: the screen through tmux, the mouse through xdotool."""
+
+    def __init__(self, display, args, work, *typed):
+        self.display = display
+        self.socket = os.path.join(work, "tmux")
+        with open(os.path.join(work, "tmux.conf"), "w") as conf:
+            conf.write("set -g status off\nset -s escape-time 10\n")
+        tmux_command = ["tmux", "-S", self.socket, "-f", os.path.join(work, "tmux.conf"), "new-session",
+                        korvex_command(args, work, *typed)]
+        display.xterm([], " ".join(shlex.quote(arg) for arg in tmux_command))
+
+    def tmux(self, *tmux_args):
+        return subprocess.run(["tmux", "-S", self.socket] + list(tmux_args), env=self.display.environment,
+                              check=True, capture_output=True, text=True).stdout
+
+    def screen(self, *options):
+        result = subprocess.run(["tmux", "-S", self.socket, "capture-pane", "-p"] + list(options),
+                                env=self.display.environment, capture_output=True, text=True)
+        return result.stdout if result.returncode == 0 else ""
+
+    def line(self, row):
+        """A row of the screen, with its colours."""
+        return self.screen("-e", "-S", str(row - 1), "-E", str(row - 1))
+
+    def find_window(self):
+        self.window = wait("the xterm's window", lambda: self.display.xdotool("search", "--name", TITLE).split())[0]
+        geometry = dict(line.split("=") for line in
+                        self.display.xdotool("getwindowgeometry", "--shell", self.window).split())
+        self.cell = int(geometry["WIDTH"]) / 80, int(geometry["HEIGHT"]) / 25
+        self.display.xdotool("windowfocus", self.window)
+
+    def move_to(self, row, col, *then):
+        """The pointer to the middle of a cell, then xdotool's commands there."""
+        width, height = self.cell
+        self.display.xdotool("mousemove", "--window", self.window, int((col - 0.5) * width),
+                             int((row - 0.5) * height), *then)
+
+    def close(self):
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.display.environment, capture_output=True)
+
+
 def click(display, args, work):
     """A click on MainMenu, then Enter: Goto takes PB there."""
-    socket = os.path.join(work, "tmux")
-    with open(os.path.join(work, "tmux.conf"), "w") as conf:
-        conf.write("set -g status off\nset -s escape-time 10\n")
-    def tmux(*tmux_args):
-        return subprocess.run(["tmux", "-S", socket] + list(tmux_args), env=display.environment, check=True,
-                              capture_output=True, text=True).stdout
-    def screen():
-        result = subprocess.run(["tmux", "-S", socket, "capture-pane", "-p"], env=display.environment,
-                                capture_output=True, text=True)
-        return result.stdout if result.returncode == 0 else ""
-    tmux_command = ["tmux", "-S", socket, "-f", os.path.join(work, "tmux.conf"), "new-session",
-                    korvex_command(args, work, "KVX", "PB MAIN.BAS")]
-    display.xterm([], " ".join(shlex.quote(arg) for arg in tmux_command))
+    korvex = KorvexInTmux(display, args, work, "KVX", "PB MAIN.BAS")
     try:
-        wait("PB on MAIN.BAS", lambda: "C:\\MAIN.BAS" in screen())
-        window = wait("the xterm's window", lambda: display.xdotool("search", "--name", TITLE).split())[0]
-        geometry = dict(line.split("=") for line in display.xdotool("getwindowgeometry", "--shell", window).split())
-        width, height = int(geometry["WIDTH"]) / 80, int(geometry["HEIGHT"]) / 25
-        display.xdotool("windowfocus", window)
+        wait("PB on MAIN.BAS", lambda: "C:\\MAIN.BAS" in korvex.screen())
+        korvex.find_window()
         display.xdotool("key", "alt+F2")
-        wait("the about box", lambda: "ABOUT" in screen())
+        wait("the about box", lambda: "ABOUT" in korvex.screen())
         display.xdotool("key", "Return")
-        wait("the main window", lambda: "Include-files of MAIN.BAS" in screen())
-        row, col = 18, 13  # MainMenu ()
-        display.xdotool("mousemove", "--window", window, int((col - 0.5) * width), int((row - 0.5) * height),
-                        "click", "1")
+        wait("the main window", lambda: "Include-files of MAIN.BAS" in korvex.screen())
+        korvex.move_to(18, 13, "click", "1")  # MainMenu ()
         display.xdotool("key", "Return")
         def on_main_menu():
-            row = int(tmux("display-message", "-p", "#{cursor_y}"))
-            lines = screen().splitlines()
-            return "Korvex" not in screen() and row < len(lines) and lines[row].startswith("\u2551SUB ")
+            row = int(korvex.tmux("display-message", "-p", "#{cursor_y}"))
+            lines = korvex.screen().splitlines()
+            return "Korvex" not in korvex.screen() and row < len(lines) and lines[row].startswith("\u2551SUB ")
         wait("PB on a SUB", on_main_menu)
-        line = screen().splitlines()[int(tmux("display-message", "-p", "#{cursor_y}"))]
+        line = korvex.screen().splitlines()[int(korvex.tmux("display-message", "-p", "#{cursor_y}"))]
         if not line.startswith("\u2551SUB MainMenu"):
             raise Failure(f"PB went to {line.strip()!r}, not to SUB MainMenu")
     finally:
-        subprocess.run(["tmux", "-S", socket, "kill-server"], env=display.environment, capture_output=True)
+        korvex.close()
 
 
-CASES = {"modes": modes, "click": click}
+def pointer(display, args, work):
+    """The pointer block follows the mouse with no button held: its cell is
+    drawn in other colours, and the cell it left as before."""
+    korvex = KorvexInTmux(display, args, work, "PB MAIN.BAS")
+    try:
+        wait("PB on MAIN.BAS", lambda: "C:\\MAIN.BAS" in korvex.screen())
+        korvex.find_window()
+        before = {row: korvex.line(row) for row in (12, 20)}
+        korvex.move_to(20, 40)
+        wait("the pointer on row 20", lambda: korvex.line(20) != before[20])
+        korvex.move_to(12, 40)
+        wait("the pointer on row 12, and row 20 as before",
+             lambda: korvex.line(12) != before[12] and korvex.line(20) == before[20])
+    finally:
+        korvex.close()
+
+
+CASES = {"modes": modes, "click": click, "pointer": pointer}
 
 
 def main():

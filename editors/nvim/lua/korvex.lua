@@ -56,8 +56,9 @@ local function start(root)
   })
 end
 
--- Attaches the buffer to its root's server, starting it first if need be.
--- Answers the client's id, or nil when no server could be started.
+-- Attaches the buffer to its root's server, starting it first if need be,
+-- and lets Ctrl-X Ctrl-O complete through it. Answers the client's id, or
+-- nil when no server could be started.
 function M.attach(buf)
   local file = vim.api.nvim_buf_get_name(buf)
   if file == "" or vim.bo[buf].buftype ~= "" then return nil end
@@ -70,6 +71,7 @@ function M.attach(buf)
     clients[root] = id
   end
   if id and not vim.lsp.buf_is_attached(buf, id) then vim.lsp.buf_attach_client(buf, id) end
+  if id then vim.bo[buf].omnifunc = "v:lua.vim.lsp.omnifunc" end
   return id
 end
 

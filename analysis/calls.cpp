@@ -1,0 +1,115 @@
+#include "analysis/calls.h"
+
+#include "analysis/code.h"
+
+namespace analysis {
+namespace {
+
+std::vector<Token> TokensOf(std::string_view line) {
+  std::vector<Token> tokens;
+  CodeReader().Read(line, tokens);
+  return tokens;
+}
+
+bool IsSymbol(std::string_view line, const Token& token, char symbol) {
+  return token.kind == TokenKind::Symbol && line[token.column] == symbol;
+}
+
+// Whether the column lies in a string, a comment or DATA items; next is
+// the token after this one, if any.
+bool InText(std::string_view line, const Token& token, const Token* next, size_t column) {
+  if (column <= token.column) return false;
+  switch (token.kind) {
+    case TokenKind::String:
+      return token.length < 2 || line[token.column + token.length - 1] != '"' || column < token.column + token.length;
+    case TokenKind::Comment:
+      return true;
+    case TokenKind::Data:
+      return !next || column <= next->column;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string_view> PrefixAt(std::string_view line, size_t column) {
+  const std::vector<Token> tokens = TokensOf(line);
+  for (size_t at = 0; at < tokens.size() && tokens[at].column < column; ++at) {
+    const Token& token = tokens[at];
+    if (InText(line, token, at + 1 < tokens.size() ? &tokens[at + 1] : nullptr, column)) return std::nullopt;
+    if (token.kind == TokenKind::Name && column <= token.column + token.length) {
+      return line.substr(token.column, column - token.column);
+    }
+  }
+  return std::string_view();
+}
+
+std::vector<ArgumentPlace> ArgumentsAt(std::string_view line, size_t column) {
+  const std::vector<Token> tokens = TokensOf(line);
+  std::vector<ArgumentPlace> lists;  // the brackets open before the column, outermost first
+  std::optional<ArgumentPlace> statement;
+  bool statementOpen = false;  // a token after the statement's name has shown it is a call
+  for (size_t at = 0; at < tokens.size() && tokens[at].column < column; ++at) {
+    const Token& token = tokens[at];
+    if (token.kind == TokenKind::Comment) return {};
+    if (token.starts) {
+      lists.clear();
+      statement.reset();
+      statementOpen = false;
+      if (token.kind == TokenKind::Name && !IsWord(line, token, "CALL")) {
+        statement = ArgumentPlace{token.column, line.substr(token.column, token.length), 0};
+        statementOpen = column > token.column + token.length;
+      }
+      continue;
+    }
+    if (statement && at > 0 && tokens[at - 1].starts &&
+        (IsSymbol(line, token, '=') || IsSymbol(line, token, '(') || IsSymbol(line, token, ':'))) {
+      statement.reset();
+    }
+    if (IsSymbol(line, token, '(')) {
+      const Token* before = at > 0 ? &tokens[at - 1] : nullptr;
+      ArgumentPlace list;
+      if (before && before->kind == TokenKind::Name) list = {before->column, line.substr(before->column, before->length), 0};
+      lists.push_back(list);
+    } else if (IsSymbol(line, token, ')')) {
+      if (!lists.empty()) lists.pop_back();
+    } else if (IsSymbol(line, token, ',')) {
+      if (!lists.empty()) {
+        ++lists.back().argument;
+      } else if (statement) {
+        ++statement->argument;
+      }
+    }
+  }
+  std::vector<ArgumentPlace> places;
+  for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+    if (!list->name.empty()) places.push_back(*list);
+  }
+  if (statement && statementOpen) places.push_back(*statement);
+  return places;
+}
+
+std::vector<std::pair<size_t, size_t>> ParameterParts(std::string_view parameters) {
+  std::vector<std::pair<size_t, size_t>> parts;
+  if (parameters.size() < 2 || parameters.front() != '(') return parts;
+  const auto add = [&](size_t start, size_t end) {
+    while (start < end && parameters[start] == ' ') ++start;
+    while (end > start && parameters[end - 1] == ' ') --end;
+    if (end > start) parts.emplace_back(start, end);
+  };
+  int depth = 0;
+  size_t start = 1;
+  for (size_t at = 1; at + 1 < parameters.size(); ++at) {
+    if (parameters[at] == '(') ++depth;
+    if (parameters[at] == ')') --depth;
+    if (parameters[at] == ',' && depth == 0) {
+      add(start, at);
+      start = at + 1;
+    }
+  }
+  add(start, parameters.size() - 1);
+  return parts;
+}
+
+}  // namespace analysis

@@ -1,0 +1,166 @@
+#include "analysis/code.h"
+
+#include <array>
+
+#include "analysis/names.h"
+#include "platform/pc/cp437.h"
+
+namespace analysis {
+namespace {
+
+enum class Class : uint8_t { Other, Blank, Letter, Digit, Dot, Quote, Apostrophe, Colon, Ampersand, Mark };
+
+constexpr std::array<Class, 256> Classes = [] {
+  std::array<Class, 256> classes{};
+  for (int code = 0x80; code < 0x100; ++code) classes[code] = Class::Letter;
+  for (int code = 'A'; code <= 'Z'; ++code) classes[code] = classes[code + 0x20] = Class::Letter;
+  for (int code = '0'; code <= '9'; ++code) classes[code] = Class::Digit;
+  classes[' '] = classes['\t'] = Class::Blank;
+  classes['.'] = Class::Dot;
+  classes['"'] = Class::Quote;
+  classes['\''] = Class::Apostrophe;
+  classes[':'] = Class::Colon;
+  classes['&'] = Class::Ampersand;
+  classes['_'] = Class::Mark;
+  return classes;
+}();
+
+Class ClassOf(char ch) { return Classes[static_cast<uint8_t>(ch)]; }
+bool IsDigit(char ch) { return ClassOf(ch) == Class::Digit; }
+bool IsAlphanumeric(char ch) {
+  const Class kind = ClassOf(ch);
+  return kind == Class::Digit || (kind == Class::Letter && static_cast<uint8_t>(ch) < 0x80);
+}
+
+size_t Digits(std::string_view text, size_t at) {
+  while (at < text.size() && IsDigit(text[at])) ++at;
+  return at;
+}
+
+// The length of the number that starts text: digits with a point and an
+// exponent (E or D), or &H, &O or &B and its digits, then a type suffix;
+// 0 when no number starts there.
+size_t NumberLength(std::string_view text) {
+  size_t end = 0;
+  if (text[0] == '&') {
+    const char radix = text.size() > 1 ? pc::AsciiUpperChar(text[1]) : '\0';
+    if (radix != 'H' && radix != 'O' && radix != 'B') return 0;
+    for (end = 2; end < text.size() && IsAlphanumeric(text[end]);) ++end;
+  } else {
+    end = Digits(text, 0);
+    if (end < text.size() && text[end] == '.') end = Digits(text, end + 1);
+    if (end == 0 || (end == 1 && text[0] == '.')) return 0;
+    if (end < text.size() && (pc::AsciiUpperChar(text[end]) == 'E' || pc::AsciiUpperChar(text[end]) == 'D')) {
+      size_t digits = end + 1;
+      if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) ++digits;
+      if (digits < text.size() && IsDigit(text[digits])) end = Digits(text, digits);
+    }
+  }
+  for (int suffix = 0; suffix < 2 && end < text.size() && IsSuffix(text[end]); ++suffix) ++end;
+  return end;
+}
+
+}  // namespace
+
+bool IsWord(std::string_view line, const Token& token, std::string_view upper) {
+  return token.length == upper.size() && pc::UpperStartsWith(line.substr(token.column), upper);
+}
+
+// A DATA statement's items from at: up to a ":" outside quotes or the end
+// of the line, where a last "_" outside quotes continues them. Answers
+// where the code goes on.
+size_t CodeReader::Data(std::string_view line, size_t at, std::vector<Token>& tokens) {
+  while (at < line.size() && ClassOf(line[at]) == Class::Blank) ++at;
+  size_t end = at;
+  bool quoted = false;
+  for (; end < line.size() && (quoted || line[end] != ':'); ++end) {
+    if (line[end] == '"') quoted = !quoted;
+  }
+  size_t last = end;
+  while (last > at && ClassOf(line[last - 1]) == Class::Blank) --last;
+  if (end == line.size() && !quoted && last > at && line[last - 1] == '_') {
+    continued_ = data_ = true;
+    --last;
+    while (last > at && ClassOf(line[last - 1]) == Class::Blank) --last;
+  }
+  if (last > at) tokens.push_back({TokenKind::Data, false, at, last - at});
+  if (end == line.size()) return end;
+  tokens.push_back({TokenKind::Symbol, false, end, 1});
+  return end + 1;
+}
+
+void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
+  tokens.clear();
+  const bool goesOn = continued_;
+  const bool inData = data_;
+  continued_ = data_ = false;
+  const size_t last = line.find_last_not_of(" \t");
+  const size_t mark = last != std::string_view::npos && line[last] == '_' ? last : std::string_view::npos;
+  size_t at = inData ? Data(line, 0, tokens) : 0;
+  bool starts = !goesOn || inData;
+  while (at < line.size()) {
+    const Class kind = ClassOf(line[at]);
+    if (kind == Class::Blank) {
+      ++at;
+      continue;
+    }
+    Token token{TokenKind::Symbol, starts, at, 1};
+    starts = false;
+    switch (kind) {
+      case Class::Quote: {
+        const size_t close = line.find('"', at + 1);
+        token.kind = TokenKind::String;
+        token.length = (close == std::string_view::npos ? line.size() : close + 1) - at;
+        break;
+      }
+      case Class::Apostrophe:
+        token.kind = TokenKind::Comment;
+        token.length = line.size() - at;
+        break;
+      case Class::Letter:
+        token.kind = TokenKind::Name;
+        token.length = NameLength(line.substr(at));
+        if (mark != std::string_view::npos && at + token.length == mark + 1) {
+          --token.length;
+          continued_ = true;
+        }
+        if (token.starts && IsWord(line, token, "REM")) {
+          token.kind = TokenKind::Comment;
+          token.length = line.size() - at;
+          continued_ = false;
+        }
+        starts = IsWord(line, token, "THEN") || IsWord(line, token, "ELSE");
+        break;
+      case Class::Digit:
+      case Class::Dot:
+      case Class::Ampersand:
+        if (const size_t length = NumberLength(line.substr(at)); length != 0) {
+          token.kind = TokenKind::Number;
+          token.length = length;
+          // A line number: the statement begins after it.
+          starts = token.starts && tokens.empty() && !goesOn;
+        }
+        break;
+      case Class::Colon:
+        starts = true;
+        break;
+      case Class::Mark:
+        if (at == mark) {
+          continued_ = true;
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+    tokens.push_back(token);
+    at += token.length;
+    if (continued_) return;
+    if (token.kind == TokenKind::Name && token.starts && IsWord(line, token, "DATA")) {
+      at = Data(line, at, tokens);
+      starts = true;
+    }
+  }
+}
+
+}  // namespace analysis

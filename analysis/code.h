@@ -1,0 +1,43 @@
+// BASIC code as BASIC reads it, one physical line after another: names (as
+// names.h has them, in any letter case), numbers (&H, &O and &B ones too),
+// string literals, comments ("'" anywhere in code, REM as a statement), the
+// items of a DATA statement, and the symbols between them. ":" separates
+// statements, THEN and ELSE begin one, and a line whose code ends in "_"
+// goes on in the next one, the mark being no part of any token. A name in a
+// string, a comment or a DATA item is part of that token, never a name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace analysis {
+
+enum class TokenKind : uint8_t { Name, Number, String, Comment, Data, Symbol };
+
+struct Token {
+  TokenKind kind = TokenKind::Symbol;
+  bool starts = false;  // the first token of a statement
+  size_t column = 0;    // in the physical line
+  size_t length = 0;
+};
+
+class CodeReader {
+ public:
+  // The tokens of the next physical line, in their order, into tokens.
+  void Read(std::string_view line, std::vector<Token>& tokens);
+  // Whether the statement of the line read last goes on in the next line.
+  bool continued() const { return continued_; }
+
+ private:
+  size_t Data(std::string_view line, size_t at, std::vector<Token>& tokens);
+
+  bool continued_ = false;
+  bool data_ = false;  // the statement going on is a DATA statement
+};
+
+// Whether a token of a line is the word, in any letter case.
+bool IsWord(std::string_view line, const Token& token, std::string_view upper);
+
+}  // namespace analysis

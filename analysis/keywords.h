@@ -1,0 +1,17 @@
+// BASIC's reserved words for each dialect, in capitals: what completion
+// offers beside the procedures, and what no procedure may be renamed to.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "analysis/source.h"
+
+namespace analysis {
+
+// The dialect's words, in byte order.
+std::vector<std::string_view> Keywords(Dialect dialect);
+// Whether a name, in any letter case, is one of them.
+bool IsKeyword(std::string_view name, Dialect dialect);
+
+}  // namespace analysis

@@ -1,0 +1,75 @@
+// The reader of BASIC code and what stands on it, over a source's bytes.
+// Each line's tokens lie in it, in order and apart, a name token is a name
+// as names.h has it; the packed uses give back every name token at its
+// place; blocks lie in the file, each first before last; and the prefix
+// and the argument lists at every column of a line are parts of it.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "analysis/blocks.h"
+#include "analysis/calls.h"
+#include "analysis/code.h"
+#include "analysis/names.h"
+#include "analysis/uses.h"
+#include "fuzz/check.h"
+#include "platform/pc/cp437.h"
+
+namespace {
+
+using fuzz::Check;
+
+// Lines this long or shorter are looked at in every column.
+constexpr size_t ColumnsLookedAt = 160;
+
+bool Inside(std::string_view part, std::string_view line) {
+  return part.empty() || (part.data() >= line.data() && part.data() + part.size() <= line.data() + line.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view source(reinterpret_cast<const char*>(data), size);
+  std::set<std::tuple<int, size_t, std::string>> names;
+  analysis::CodeReader reader;
+  std::vector<analysis::Token> tokens;
+  dos::TextReader text(source);
+  int lines = 0;
+  for (std::string_view line; text.ReadLine(line);) {
+    ++lines;
+    reader.Read(line, tokens);
+    size_t end = 0;
+    for (const analysis::Token& token : tokens) {
+      Check(token.column >= end && token.length > 0 && token.column + token.length <= line.size());
+      end = token.column + token.length;
+      if (token.kind != analysis::TokenKind::Name) continue;
+      const std::string_view name = line.substr(token.column, token.length);
+      // A last "_" that continues the line is no part of the name.
+      const size_t whole = analysis::NameLength(line.substr(token.column));
+      Check(whole == token.length || (whole == token.length + 1 && line[end] == '_' && reader.continued()));
+      names.emplace(lines, token.column, pc::UpperCase(name));
+    }
+    if (line.size() > ColumnsLookedAt) continue;
+    for (size_t column = 0; column <= line.size(); ++column) {
+      if (const std::optional<std::string_view> prefix = analysis::PrefixAt(line, column)) Check(Inside(*prefix, line));
+      for (const analysis::ArgumentPlace& place : analysis::ArgumentsAt(line, column)) {
+        Check(Inside(place.name, line) && !place.name.empty() && place.argument >= 0 && place.nameColumn < column);
+      }
+    }
+  }
+
+  dos::TextReader usesText(source);
+  const analysis::NameUses uses = analysis::ReadNameUses(usesText);
+  std::set<std::tuple<int, size_t, std::string>> used;
+  uses.All([&](std::string_view spelling, const analysis::NameUse& use) { used.emplace(use.line, use.column, spelling); });
+  Check(used == names);
+
+  dos::TextReader blocksText(source);
+  for (const analysis::Block& block : analysis::ReadBlocks(blocksText)) {
+    Check(block.first >= 1 && block.first < block.last && block.last <= lines);
+  }
+  return 0;
+}

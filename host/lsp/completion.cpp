@@ -1,0 +1,171 @@
+#include "host/lsp/completion.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "analysis/calls.h"
+#include "analysis/code.h"
+#include "analysis/details.h"
+#include "analysis/keywords.h"
+#include "platform/pc/cp437.h"
+
+namespace lsp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// CompletionItemKind's numbers.
+constexpr int CompletionMethod = 2;
+constexpr int CompletionFunction = 3;
+constexpr int CompletionKeyword = 14;
+
+// At most this many items; the client asks again as the user types on.
+constexpr size_t MaxItems = 1000;
+// A statement continued over more bytes than this is read from there on.
+constexpr size_t MaxStatement = 64 * 1024;
+
+std::string_view KindWord(analysis::ItemKind kind) {
+  return kind == analysis::ItemKind::Sub ? "SUB" : kind == analysis::ItemKind::Function ? "FUNCTION" : "DEF";
+}
+
+// The items of one answer, nearest first, at most MaxItems, written as
+// JSON text: a thousand are written in a fifth of the time a tree takes.
+class Items {
+ public:
+  Items(Context& context, const LinePlace& place, std::string_view prefix)
+      : place_(place),
+        prefix_(prefix),
+        upper_(pc::UpperCase(prefix)),
+        small_(std::any_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }) &&
+               std::none_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })),
+        range_(Text(context.RangeJson(place.file, place.line, place.column - prefix.size(), place.column))) {}
+
+  // rank orders the items: the file's procedures, those in reach, the
+  // keywords, then the others.
+  void Procedure(const fs::path& file, const analysis::OutlineProcedure& procedure, char rank) {
+    if (!Wanted(procedure.name)) return;
+    std::string detail = std::string(KindWord(procedure.kind)) + " " + ParametersOf(procedure);
+    if (file != place_.file) detail += " in " + file.filename().string();
+    Add(procedure.name, procedure.kind == analysis::ItemKind::Sub ? CompletionMethod : CompletionFunction, detail, rank,
+        procedure.name);
+  }
+  // A keyword goes in as the user writes them: in small letters after a
+  // prefix of small letters, else in capitals.
+  void Keyword(std::string_view word) {
+    if (!Wanted(word)) return;
+    std::string written(word);
+    if (small_) {
+      for (char& ch : written) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    Add(word, CompletionKeyword, "", '2', written);
+  }
+
+  Written Answer() const {
+    return Written{std::string("{\"isIncomplete\":") + (incomplete_ ? "true" : "false") + ",\"items\":[" + items_ + "]}"};
+  }
+
+ private:
+  // Whether a name begins with the prefix and there is room for it.
+  bool Wanted(std::string_view name) {
+    if (!pc::UpperStartsWith(name, upper_)) return false;
+    incomplete_ = incomplete_ || count_ == MaxItems;
+    return !incomplete_;
+  }
+
+  void Add(std::string_view name, int kind, const std::string& detail, char rank, std::string_view written) {
+    const std::string label = Text(FromCp437(name));
+    // As the user began it, so that a client that matches letter cases keeps it.
+    const std::string filter = FromCp437(std::string(prefix_) + std::string(name.substr(prefix_.size())));
+    if (count_++ > 0) items_ += ',';
+    items_ += "{\"label\":" + label + ",\"kind\":" + std::to_string(kind) + ",\"sortText\":" + Text(rank + FromCp437(name)) +
+              ",\"filterText\":" + Text(filter) + ",\"textEdit\":{\"range\":" + range_ + ",\"newText\":" + Text(FromCp437(written)) + "}";
+    if (!detail.empty()) items_ += ",\"detail\":" + Text(detail);
+    items_ += '}';
+  }
+
+  const LinePlace& place_;
+  std::string_view prefix_;
+  std::string upper_;
+  bool small_;  // the prefix has small letters and no capitals
+  std::string range_;
+  std::string items_;
+  size_t count_ = 0;
+  bool incomplete_ = false;
+};
+
+// The statement the line of a place belongs to, its continuation lines
+// joined without their marks, and where the line begins in it.
+bool StatementOf(Workspace& workspace, const LinePlace& place, std::string& statement, size_t& lineStart) {
+  return workspace.ReadText(place.file, [&](dos::TextReader& text) {
+    analysis::CodeReader reader;
+    std::vector<analysis::Token> tokens;
+    std::string_view line;
+    for (int number = 0; text.ReadLine(line); ++number) {
+      if (!reader.continued() || statement.size() > MaxStatement) statement.clear();
+      reader.Read(line, tokens);
+      if (number == place.line) {
+        lineStart = statement.size();
+        statement += line;
+        return true;
+      }
+      statement += reader.continued() ? line.substr(0, line.find_last_not_of(" \t")) : line;
+    }
+    return false;
+  });
+}
+
+}  // namespace
+
+Answer Completion(Context& context, const Json& params) {
+  std::variant<LinePlace, Failure> at = context.PlaceOf(params);
+  if (Failure* failure = std::get_if<Failure>(&at)) return std::move(*failure);
+  const LinePlace& place = std::get<LinePlace>(at);
+  const std::optional<std::string_view> prefix = analysis::PrefixAt(place.text, place.column);
+  if (!prefix) return Json{{"isIncomplete", false}, {"items", Json::array()}};
+  Workspace& workspace = context.workspace();
+  Items items(context, place, *prefix);
+  std::set<fs::path> reached;
+  workspace.Reach(place.file, [&](const fs::path& file, const IndexedFile& entry) {
+    reached.insert(file);
+    for (const analysis::OutlineProcedure& procedure : entry.procedures) {
+      items.Procedure(file, procedure, file == place.file ? '0' : '1');
+    }
+    return true;
+  });
+  for (const std::string_view word : analysis::Keywords(workspace.dialect())) items.Keyword(word);
+  for (const auto& [file, entry] : workspace.Index()) {
+    if (reached.contains(file)) continue;
+    for (const analysis::OutlineProcedure& procedure : entry.procedures) items.Procedure(file, procedure, '3');
+  }
+  return items.Answer();
+}
+
+Answer SignatureHelp(Context& context, const Json& params) {
+  std::variant<LinePlace, Failure> at = context.PlaceOf(params);
+  if (Failure* failure = std::get_if<Failure>(&at)) return std::move(*failure);
+  const LinePlace& place = std::get<LinePlace>(at);
+  Workspace& workspace = context.workspace();
+  std::string statement;
+  size_t lineStart = 0;
+  if (!StatementOf(workspace, place, statement, lineStart)) return Failure{RequestFailed, CannotRead(place.file)};
+  for (const analysis::ArgumentPlace& list : analysis::ArgumentsAt(statement, lineStart + place.column)) {
+    const std::vector<Declared> found = workspace.Declarations(place.file, list.name);
+    if (found.empty()) continue;
+    Json signatures = Json::array();
+    for (const Declared& declared : found) {
+      const std::string parameters = analysis::ReadDeclaration(declared.procedure->declaration).parameters;
+      const std::string head = std::string(KindWord(declared.procedure->kind)) + " " + declared.procedure->name + " ";
+      // Each code page 437 byte is one UTF-16 unit of the label.
+      Json parts = Json::array();
+      for (const auto& [start, end] : analysis::ParameterParts(parameters)) {
+        parts.push_back({{"label", {head.size() + start, head.size() + end}}});
+      }
+      signatures.push_back({{"label", FromCp437(head + parameters)}, {"parameters", std::move(parts)}});
+    }
+    return Json{{"signatures", std::move(signatures)}, {"activeSignature", 0}, {"activeParameter", list.argument}};
+  }
+  return Json();
+}
+
+}  // namespace lsp

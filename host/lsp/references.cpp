@@ -1,0 +1,220 @@
+#include "host/lsp/references.h"
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <tuple>
+
+#include "analysis/names.h"
+
+namespace lsp {
+namespace {
+
+namespace fs = std::filesystem;
+using analysis::NameRole;
+
+// documentHighlight's kinds.
+constexpr int HighlightRead = 2;
+constexpr int HighlightWrite = 3;
+
+// Whether the name a declaring statement gives is the procedure's own.
+bool AtDeclaration(const Declared& declared, const fs::path& file, const analysis::NameUse& use) {
+  const analysis::OutlineProcedure& procedure = *declared.procedure;
+  if (file != *declared.file) return false;
+  if (procedure.nameColumn == std::string::npos) return use.line == procedure.start.line + 1;
+  return use.line == procedure.start.line && use.column == procedure.nameColumn;
+}
+
+bool Before(const Reference& a, const Reference& b) {
+  return std::tie(*a.file, a.use.line, a.use.column) < std::tie(*b.file, b.use.line, b.use.column);
+}
+bool SamePlace(const Reference& a, const Reference& b) {
+  return *a.file == *b.file && a.use.line == b.use.line && a.use.column == b.use.column;
+}
+
+// The references of every declaration found, each place once.
+std::vector<Reference> ReferencesOfAll(Workspace& workspace, const std::vector<Declared>& found,
+                                       const fs::path* only = nullptr) {
+  std::vector<Reference> references;
+  for (const Declared& declared : found) {
+    const std::vector<Reference> more = ReferencesOf(workspace, declared, only);
+    references.insert(references.end(), more.begin(), more.end());
+  }
+  std::sort(references.begin(), references.end(), Before);
+  references.erase(std::unique(references.begin(), references.end(), SamePlace), references.end());
+  return references;
+}
+
+Json RangeOf(Context& context, const Reference& reference, size_t length) {
+  return context.RangeJson(*reference.file, reference.use.line - 1, reference.use.column, reference.use.column + length);
+}
+
+// How a file is named in a message: inside the folder from it.
+std::string Shown(const Workspace& workspace, const fs::path& file) {
+  const fs::path inFolder = file.lexically_relative(workspace.folder());
+  return (inFolder.empty() || *inFolder.begin() == ".." ? file : inFolder).string();
+}
+
+std::string Quoted(std::string_view cp437) { return "\"" + FromCp437(cp437) + "\""; }
+
+// The one procedure a rename at params' position renames, or why there is none.
+std::variant<Lookup, Failure> RenameTarget(Context& context, const Json& params) {
+  std::variant<Lookup, Failure> lookup = context.LookUp(params);
+  if (const Lookup* found = std::get_if<Lookup>(&lookup)) {
+    if (found->length == 0) return Failure{RequestFailed, "no name here to rename"};
+    if (!found->inCode) return Failure{RequestFailed, Quoted(found->name) + " is in a string, a comment or DATA here"};
+    if (found->found.empty()) return Failure{RequestFailed, Quoted(found->name) + " names no procedure"};
+    if (found->found.size() > 1) {
+      return Failure{RequestFailed, Quoted(found->name) + " names " + std::to_string(found->found.size()) +
+                                        " procedures here: rename one where it is declared"};
+    }
+  }
+  return lookup;
+}
+
+// Why renaming would change what a name means somewhere: another
+// procedure of the new name in reach of a file that uses the renamed one
+// (or anywhere, for a file that reaches it only as the definition rule's
+// last resort), or the new name used already in code that would then reach it.
+std::optional<std::string> Conflict(Workspace& workspace, const Declared& target, std::string_view name,
+                                    const std::vector<Reference>& references) {
+  // Another letter case, or the suffix written out, names the same.
+  if (analysis::SameName(name, target.procedure->name)) return std::nullopt;
+  std::set<fs::path> users{*target.file};
+  for (const Reference& reference : references) users.insert(*reference.file);
+  const auto other = [&](const analysis::OutlineProcedure& procedure) {
+    return &procedure != target.procedure && analysis::SameName(name, procedure.name);
+  };
+  const auto already = [&](const fs::path& in, const fs::path& user) {
+    return Quoted(name) + " is the name of a procedure in " + Shown(workspace, in) + " already, which " +
+           Shown(workspace, user) + " reaches";
+  };
+  std::optional<fs::path> lastResort;  // a user that reaches the procedure only so
+  for (const fs::path& user : users) {
+    std::optional<std::string> found;
+    bool reached = false;
+    workspace.Reach(user, [&](const fs::path& in, const IndexedFile& entry) {
+      reached = reached || in == *target.file;
+      if (std::any_of(entry.procedures.begin(), entry.procedures.end(), other)) found = already(in, user);
+      return !found;
+    });
+    if (found) return found;
+    if (!reached) lastResort = user;
+  }
+  for (const auto& [path, entry] : workspace.Index()) {
+    if (lastResort && std::any_of(entry.procedures.begin(), entry.procedures.end(), other)) {
+      return already(path, *lastResort);
+    }
+    std::optional<analysis::NameUse> use;
+    entry.uses.Matching(name, [&](std::string_view, const analysis::NameUse& found) {
+      if (!use) use = found;
+    });
+    if (!use) continue;
+    bool reaches = users.contains(path);
+    workspace.Reach(path, [&](const fs::path& in, const IndexedFile&) {
+      reaches = reaches || in == *target.file;
+      return !reaches;
+    });
+    if (reaches) return Quoted(name) + " is used in " + Shown(workspace, path) + " already, line " + std::to_string(use->line);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Reference> ReferencesOf(Workspace& workspace, const Declared& declared, const fs::path* only) {
+  std::vector<Reference> references;
+  const auto look = [&](const fs::path& file, const IndexedFile& entry) {
+    std::string_view spelling;
+    std::optional<bool> reaches;  // whether the spelling's uses reach the declaration, once asked
+    entry.uses.Matching(declared.procedure->name, [&](std::string_view used, const analysis::NameUse& use) {
+      if (used != spelling) {
+        spelling = used;
+        reaches.reset();
+      }
+      if (use.role == NameRole::Declared) {
+        if (!AtDeclaration(declared, file, use)) return;
+      } else {
+        if (!reaches) {
+          const std::vector<Declared> found = workspace.Declarations(file, used);
+          reaches = std::find(found.begin(), found.end(), declared) != found.end();
+        }
+        if (!*reaches) return;
+      }
+      references.push_back({&file, use, used.size(), analysis::BaseName(used).size()});
+    });
+  };
+  if (only) {
+    if (const IndexEntry* entry = workspace.Indexed(*only)) look(entry->first, entry->second);
+  } else {
+    const std::map<fs::path, IndexedFile>& index = workspace.Index();
+    for (const auto& [file, entry] : index) look(file, entry);
+    if (!index.contains(*declared.file)) {
+      if (const IndexEntry* entry = workspace.Indexed(*declared.file)) look(entry->first, entry->second);
+    }
+  }
+  std::sort(references.begin(), references.end(), Before);
+  return references;
+}
+
+Answer References(Context& context, const Json& params) {
+  std::variant<Lookup, Failure> lookup = context.LookUp(params);
+  if (Failure* failure = std::get_if<Failure>(&lookup)) return std::move(*failure);
+  const Json* given = Member(params, "context");
+  const Json* include = given ? Member(*given, "includeDeclaration") : nullptr;
+  const bool declarations = include && include->is_boolean() && include->get<bool>();
+  Json locations = Json::array();
+  for (const Reference& reference : ReferencesOfAll(context.workspace(), std::get<Lookup>(lookup).found)) {
+    if (reference.use.role == NameRole::Declared && !declarations) continue;
+    locations.push_back({{"uri", context.UriOf(*reference.file)}, {"range", RangeOf(context, reference, reference.length)}});
+  }
+  return locations;
+}
+
+Answer DocumentHighlight(Context& context, const Json& params) {
+  std::variant<Lookup, Failure> lookup = context.LookUp(params);
+  if (Failure* failure = std::get_if<Failure>(&lookup)) return std::move(*failure);
+  const Lookup& found = std::get<Lookup>(lookup);
+  Json highlights = Json::array();
+  for (const Reference& reference : ReferencesOfAll(context.workspace(), found.found, &found.file)) {
+    const int kind = reference.use.role == NameRole::Declared ? HighlightWrite : HighlightRead;
+    highlights.push_back({{"range", RangeOf(context, reference, reference.length)}, {"kind", kind}});
+  }
+  return highlights;
+}
+
+Answer PrepareRename(Context& context, const Json& params) {
+  std::variant<Lookup, Failure> target = RenameTarget(context, params);
+  if (Failure* failure = std::get_if<Failure>(&target)) return std::move(*failure);
+  const Lookup& found = std::get<Lookup>(target);
+  return Json{{"range", context.RangeJson(found.file, found.line, found.start, found.start + found.length)},
+              {"placeholder", FromCp437(found.name)}};
+}
+
+Answer Rename(Context& context, const Json& params) {
+  std::variant<Lookup, Failure> target = RenameTarget(context, params);
+  if (Failure* failure = std::get_if<Failure>(&target)) return std::move(*failure);
+  const std::string* typed = StringMember(params, "newName");
+  if (!typed) return Failure{InvalidParams, "no newName"};
+  const std::string name = ToCp437(*typed);
+  const Declared& declared = std::get<Lookup>(target).found.front();
+  Workspace& workspace = context.workspace();
+  if (std::string problem = analysis::NameProblem(name, declared.procedure->kind, declared.procedure->name, workspace.dialect());
+      !problem.empty()) {
+    return Failure{RequestFailed, FromCp437(problem)};
+  }
+  const std::vector<Reference> references = ReferencesOf(workspace, declared);
+  if (const std::optional<std::string> conflict = Conflict(workspace, declared, name, references)) {
+    return Failure{RequestFailed, FromCp437(*conflict)};
+  }
+  // Each use keeps the suffix it is written with.
+  const std::string base = FromCp437(analysis::BaseName(name));
+  Json changes = Json::object();
+  for (const Reference& reference : references) {
+    changes[context.UriOf(*reference.file)].push_back(
+        {{"range", RangeOf(context, reference, reference.baseLength)}, {"newText", base}});
+  }
+  return Json{{"changes", std::move(changes)}};
+}
+
+}  // namespace lsp

@@ -1,0 +1,116 @@
+#include "host/lsp/requests.h"
+
+#include "analysis/calls.h"
+#include "analysis/details.h"
+#include "analysis/names.h"
+#include "host/lsp/uri.h"
+
+namespace lsp {
+
+namespace fs = std::filesystem;
+
+const Json* Member(const Json& object, const char* name) {
+  if (!object.is_object()) return nullptr;
+  const auto at = object.find(name);
+  return at == object.end() ? nullptr : &*at;
+}
+
+const std::string* StringMember(const Json& object, const char* name) {
+  const Json* member = Member(object, name);
+  return member && member->is_string() ? &member->get_ref<const std::string&>() : nullptr;
+}
+
+std::optional<int> IntMember(const Json& object, const char* name) {
+  const Json* member = Member(object, name);
+  if (!member || !member->is_number_integer()) return std::nullopt;
+  const auto value = member->get<int64_t>();
+  if (value < 0 || value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::string Text(const Json& message) { return message.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+Json PositionJson(int line, int character) { return {{"line", line}, {"character", character}}; }
+
+std::optional<fs::path> FileOf(const Json& params, std::string& error) {
+  const Json* document = Member(params, "textDocument");
+  const std::string* uri = document ? StringMember(*document, "uri") : nullptr;
+  if (!uri) {
+    error = "no textDocument.uri";
+    return std::nullopt;
+  }
+  std::optional<fs::path> file = PathOfUri(*uri);
+  if (!file) error = "not a file of this machine: " + *uri;
+  return file;
+}
+
+std::optional<Position> PositionOf(const Json* position) {
+  const std::optional<int> line = position ? IntMember(*position, "line") : std::nullopt;
+  const std::optional<int> character = position ? IntMember(*position, "character") : std::nullopt;
+  if (!line || !character) return std::nullopt;
+  return Position{*line, *character};
+}
+
+std::string CannotRead(const fs::path& file) { return "cannot read " + file.string(); }
+
+int SymbolKind(analysis::ItemKind kind) { return kind == analysis::ItemKind::Sub ? SymbolMethod : SymbolFunction; }
+
+std::string ParametersOf(const analysis::OutlineProcedure& procedure) {
+  return FromCp437(analysis::ReadDeclaration(procedure.declaration).parameters);
+}
+
+std::string Context::UriOf(const fs::path& file) const {
+  const auto uri = uris_.find(file);
+  return uri == uris_.end() ? UriOfPath(file) : uri->second;
+}
+
+std::variant<LinePlace, Failure> Context::PlaceOf(const Json& params) {
+  std::string error;
+  const std::optional<fs::path> file = FileOf(params, error);
+  if (!file) return Failure{InvalidParams, error};
+  const std::optional<Position> position = PositionOf(Member(params, "position"));
+  if (!position) return Failure{InvalidParams, "no position"};
+  std::optional<std::string> line = workspace_.LineOf(*file, position->line);
+  if (!line) {
+    if (workspace_.FindDocument(*file) || workspace_.OutlineOf(*file)) {
+      return Failure{InvalidParams, "a position outside the document"};
+    }
+    return Failure{RequestFailed, CannotRead(*file)};
+  }
+  const size_t column = workspace_.ByteColumn(*file, *position, line->size());
+  return LinePlace{*file, position->line, std::move(*line), column};
+}
+
+std::variant<Lookup, Failure> Context::LookUp(const Json& params) {
+  std::variant<LinePlace, Failure> place = PlaceOf(params);
+  if (Failure* failure = std::get_if<Failure>(&place)) return std::move(*failure);
+  const LinePlace& at = std::get<LinePlace>(place);
+  const analysis::NameSpan span = analysis::NameAt(at.text, at.column);
+  Lookup lookup{at.file, at.line, span.start, span.name.size(), std::string(span.name),
+                analysis::PrefixAt(at.text, span.start + 1).has_value(), {}};
+  if (!span.name.empty()) lookup.found = workspace_.Declarations(at.file, span.name);
+  return lookup;
+}
+
+Json Context::PlaceJson(const fs::path& file, const analysis::SourcePlace& place) {
+  return PositionJson(place.line - 1, workspace_.Utf16Column(file, place.line - 1, place.column));
+}
+
+Json Context::RangeJson(const fs::path& file, int line, size_t start, size_t end) {
+  return {{"start", PositionJson(line, workspace_.Utf16Column(file, line, start))},
+          {"end", PositionJson(line, workspace_.Utf16Column(file, line, end))}};
+}
+
+Json Context::NameRangeJson(const fs::path& file, const analysis::OutlineProcedure& procedure) {
+  const int line = procedure.start.line - 1;
+  if (procedure.nameColumn == std::string::npos) {
+    return RangeJson(file, line, procedure.start.column, procedure.start.column);
+  }
+  return RangeJson(file, line, procedure.nameColumn, procedure.nameColumn + procedure.name.size());
+}
+
+Json Context::ProcedureRangeJson(const fs::path& file, const analysis::OutlineProcedure& procedure) {
+  return {{"start", PlaceJson(file, procedure.start)}, {"end", PlaceJson(file, procedure.end)}};
+}
+
+}  // namespace lsp

@@ -1,0 +1,256 @@
+#include "analysis/code.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/blocks.h"
+#include "analysis/calls.h"
+#include "analysis/keywords.h"
+#include "analysis/uses.h"
+
+namespace analysis {
+namespace {
+
+// Each line's tokens: "|" before one that begins a statement, a name or a
+// symbol as it is, "#" before a number, s, c and d before a string, a
+// comment and DATA items; "_" at the end of a line that goes on.
+std::vector<std::string> Tokens(const std::vector<std::string>& lines) {
+  CodeReader reader;
+  std::vector<Token> tokens;
+  std::vector<std::string> shown;
+  for (const std::string& line : lines) {
+    reader.Read(line, tokens);
+    std::string text;
+    for (const Token& token : tokens) {
+      if (!text.empty()) text += ' ';
+      if (token.starts) text += '|';
+      const char* kinds[] = {"", "#", "s", "c", "d", ""};
+      text += kinds[static_cast<int>(token.kind)] + line.substr(token.column, token.length);
+    }
+    shown.push_back(text + (reader.continued() ? " _" : ""));
+  }
+  return shown;
+}
+
+TEST(Code, TokensOfTheLinesOfRealPrograms) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> tokens;
+  };
+  const Case cases[] = {
+      {{"CALL DrawLine(x, \"Draw\") ' Draw it"}, {"|CALL DrawLine ( x , s\"Draw\" ) c' Draw it"}},
+      {{"  REM Draw", "x = 1: rem Draw", "REMARK = 1"}, {"|cREM Draw", "|x = #1 : |crem Draw", "|REMARK = #1"}},
+      {{"PRINT a$; \"unclosed Draw", "a$ = \"it's\""}, {"|PRINT a$ ; s\"unclosed Draw", "|a$ = s\"it's\""}},
+      {{"DATA Draw, \"a:b\", 3: CALL Draw", "data 1,2"}, {"|DATA dDraw, \"a:b\", 3 : |CALL Draw", "|data d1,2"}},
+      {{"IF a THEN Draw ELSE Plot"}, {"|IF a THEN |Draw ELSE |Plot"}},
+      {{"10 PRINT &HFF; 1.5E+3; .5#; x.y; 2D"}, {"|#10 |PRINT #&HFF ; #1.5E+3 ; #.5# ; x.y ; #2 D"}},
+      {{"Start: PRINT x:y=1"}, {"|Start : |PRINT x : |y = #1"}},
+      {{"CALL Gr\x94\xE1" "e(1)"}, {"|CALL Gr\x94\xE1" "e ( #1 )"}},
+      // A line that goes on: the mark is no token, the next line no new statement.
+      {{"CALL Draw(a, _", "  b)", "x = Total_", "  + 1"}, {"|CALL Draw ( a , _", "b )", "|x = Total _", "+ #1"}},
+      {{"DATA 1, Draw, _", "  Plot: CALL Plot", "  _"}, {"|DATA d1, Draw, _", "dPlot : |CALL Plot", " _"}},
+      // In a comment or a string a last "_" is text.
+      {{"' note _", "Draw \"a _", "Plot"}, {"|c' note _", "|Draw s\"a _", "|Plot"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    EXPECT_EQ(Tokens(c.lines), c.tokens);
+  }
+}
+
+// Each use of the names matching one: "line:column role SPELLING".
+std::vector<std::string> Uses(std::string_view source, std::string_view declared) {
+  dos::TextReader text(source);
+  const NameUses uses = ReadNameUses(text);
+  std::vector<std::string> found;
+  const char* roles[] = {"use", "declared", "declare", "assigned"};
+  uses.Matching(declared, [&](std::string_view spelling, const NameUse& use) {
+    found.push_back(std::to_string(use.line) + ":" + std::to_string(use.column) + " " +
+                    roles[static_cast<int>(use.role)] + " " + std::string(spelling));
+  });
+  return found;
+}
+
+TEST(Code, UsesOfANameInCodeOnlyWithTheirRoles) {
+  const std::string source =
+      "DECLARE SUB Draw (x%)\r\n"
+      "CALL Draw(1) : draw 2\r\n"
+      "PRINT \"Draw\"; DrawLine ' Draw\r\n"
+      "DATA Draw, 3\r\n"
+      "REM Draw\r\n"
+      "SUB Draw (x%)\r\n"
+      "  IF x% THEN Draw x% - 1\r\n"
+      "END SUB\r\n"
+      "FUNCTION Total% (a)\r\n"
+      "  Total% = a: LET total = Total(a - 1) + Total&\r\n"
+      "END FUNCTION\r\n";
+  EXPECT_EQ(Uses(source, "Draw"), (std::vector<std::string>{"1:12 declare DRAW", "2:5 use DRAW", "2:15 use DRAW",
+                                                             "6:4 declared DRAW", "7:13 use DRAW"}));
+  // Name after name in byte order, each in the order of its lines.
+  EXPECT_EQ(Uses(source, "Total%"), (std::vector<std::string>{"10:18 assigned TOTAL", "10:26 use TOTAL",
+                                                               "9:9 declared TOTAL%", "10:2 assigned TOTAL%"}));
+  // A suffix counts where both names have one.
+  EXPECT_EQ(Uses(source, "total&"), (std::vector<std::string>{"10:18 assigned TOTAL", "10:26 use TOTAL", "10:41 use TOTAL&"}));
+  EXPECT_EQ(Uses(source, "Dra"), std::vector<std::string>());
+  EXPECT_EQ(Uses(source, "x"), (std::vector<std::string>{"1:18 declare X%", "6:10 use X%", "7:5 use X%", "7:18 use X%"}));
+}
+
+TEST(Code, UsesOfManyNamesAndLongLinesSurviveThePacking) {
+  std::string source;
+  for (int line = 0; line < 300; ++line) source += std::string(line * 50, ' ') + "N" + std::to_string(line % 97) + "\n";
+  dos::TextReader text(source);
+  const NameUses uses = ReadNameUses(text);
+  int count = 0;
+  uses.All([&](std::string_view spelling, const NameUse& use) {
+    ++count;
+    EXPECT_EQ(use.column, static_cast<size_t>((use.line - 1) * 50));
+    EXPECT_EQ(spelling, "N" + std::to_string((use.line - 1) % 97));
+  });
+  EXPECT_EQ(count, 300);
+}
+
+// The blocks as "first-last", a comment run as "first-last c".
+std::vector<std::string> Blocks(std::string_view source) {
+  dos::TextReader text(source);
+  std::vector<std::string> shown;
+  for (const Block& block : ReadBlocks(text)) {
+    shown.push_back(std::to_string(block.first) + "-" + std::to_string(block.last) + (block.comment ? " c" : ""));
+  }
+  return shown;
+}
+
+TEST(Code, BlocksNestedAndClosedAsBasicClosesThem) {
+  const char* source =
+      "' Draws the frame\n"        // 1
+      "REM of the window\n"        // 2
+      "SUB Frame (n)\n"            // 3
+      "  FOR i = 1 TO n\n"         // 4
+      "    IF i > 1 THEN\n"        // 5
+      "      DO WHILE x\n"         // 6
+      "        x = x - 1\n"        // 7
+      "      LOOP\n"               // 8
+      "    ELSE\n"                 // 9
+      "      IF a THEN b = 1\n"    // 10
+      "    END IF\n"               // 11
+      "    select case i\n"        // 12
+      "      CASE 1: PRINT \"END SELECT\"\n"  // 13
+      "    END SELECT\n"           // 14
+      "  NEXT i\n"                 // 15
+      "  FOR j = 1 TO 2: NEXT j\n" // 16
+      "  WHILE y\n"                // 17
+      "  WEND\n"                   // 18
+      "  IF q THEN\n"              // 19: never closed
+      "END SUB\n"                  // 20
+      "TYPE Point\n"               // 21
+      "  x AS INTEGER\n"           // 22
+      "END TYPE\n"                 // 23
+      "FOR a = 1 TO 2\n"           // 24
+      "  FOR b = 1 TO 2\n"         // 25
+      "NEXT b, a\n"                // 26
+      "IF z THEN ' a block\n"      // 27
+      "  ' one comment line\n"     // 28
+      "END IF\n"                   // 29
+      "IF y THEN _\n"              // 30
+      "  PRINT\n"                  // 31
+      "' last\n"                   // 32
+      "' lines\n";                 // 33
+  EXPECT_EQ(Blocks(source), (std::vector<std::string>{"1-2 c", "4-15", "5-11", "6-8", "12-14", "17-18", "21-23", "24-26",
+                                                      "25-26", "27-29", "32-33 c"}));
+}
+
+// The column is where "|" stands in the line, which holds it no more.
+std::pair<std::string, size_t> Marked(std::string line) {
+  const size_t column = line.find('|');
+  line.erase(column, 1);
+  return {line, column};
+}
+
+TEST(Code, ArgumentListsAroundAColumn) {
+  struct Case {
+    const char* line;
+    const char* lists;  // "Name:argument", innermost first
+  };
+  const Case cases[] = {
+      {"CALL Hello(1, |", "Hello:1"},
+      {"x = Total (a, Max(b, |c))", "Max:1,Total:1"},
+      {"x = Total(a, \"b, c|\")", "Total:1"},
+      {"x = Total(a, (b + c), |", "Total:2"},
+      {"  DrawBox 1, 2|", "DrawBox:1"},
+      {"IF a THEN DrawBox 1, |", "DrawBox:1"},
+      {"x = 1|", ""},
+      {"Hello|", ""},
+      {"CALL Hello(1) ' note (a, |", ""},
+      {"PRINT Mid$(a$, |", "Mid$:1,PRINT:0"},
+      {"CALL Hello(1): y = |", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto [line, column] = Marked(c.line);
+    std::string lists;
+    for (const ArgumentPlace& place : ArgumentsAt(line, column)) {
+      lists += (lists.empty() ? "" : ",") + std::string(place.name) + ":" + std::to_string(place.argument);
+    }
+    EXPECT_EQ(lists, c.lists);
+  }
+}
+
+TEST(Code, ThePrefixBeforeAColumnOnlyInCode) {
+  struct Case {
+    const char* line;
+    const char* prefix;  // nullptr for none
+  };
+  const Case cases[] = {
+      {"CALL Dra|", "Dra"},      {"CALL Dra|w", "Dra"},   {"CALL |", ""},           {"x = \"a\"|", ""},
+      {"CALL Draw(|", ""},       {"PRINT \"Dra|", nullptr}, {"x = 1 ' Dra|", nullptr}, {"DATA Dra|", nullptr},
+      {"PRINT \"a|b\"", nullptr}, {"DATA 1: CALL Dr|", "Dr"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto [line, column] = Marked(c.line);
+    const std::optional<std::string_view> prefix = PrefixAt(line, column);
+    ASSERT_EQ(prefix.has_value(), c.prefix != nullptr);
+    if (prefix) {
+      EXPECT_EQ(*prefix, c.prefix);
+    }
+  }
+}
+
+TEST(Code, PartsOfAParameterText) {
+  struct Case {
+    const char* parameters;
+    std::vector<std::string> parts;
+  };
+  const Case cases[] = {
+      {"(a, b)", {"a", "b"}},
+      {"(values() AS DOUBLE, n AS INTEGER)", {"values() AS DOUBLE", "n AS INTEGER"}},
+      {"( x% )", {"x%"}},
+      {"()", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    std::vector<std::string> parts;
+    const std::string_view text = c.parameters;
+    for (const auto& [start, end] : ParameterParts(text)) parts.emplace_back(text.substr(start, end - start));
+    EXPECT_EQ(parts, c.parts);
+  }
+}
+
+TEST(Code, KeywordsOfEachDialect) {
+  EXPECT_TRUE(IsKeyword("print", Dialect::Pb));
+  EXPECT_TRUE(IsKeyword("Left$", Dialect::Qb));
+  EXPECT_FALSE(IsKeyword("Left", Dialect::Qb));
+  EXPECT_TRUE(IsKeyword("incr", Dialect::Pb));
+  EXPECT_FALSE(IsKeyword("incr", Dialect::Qb));
+  EXPECT_TRUE(IsKeyword("SADD", Dialect::Qb));
+  EXPECT_FALSE(IsKeyword("Draw2", Dialect::Pb));
+  const std::vector<std::string_view> qb = Keywords(Dialect::Qb);
+  EXPECT_TRUE(std::is_sorted(qb.begin(), qb.end()));
+  EXPECT_NE(std::find(qb.begin(), qb.end(), "CALLS"), qb.end());
+  EXPECT_EQ(std::find(qb.begin(), qb.end(), "LOCAL"), qb.end());
+}
+
+}  // namespace
+}  // namespace analysis

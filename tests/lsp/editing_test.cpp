@@ -1,0 +1,114 @@
+// Folding ranges, completion and signature help through the project's
+// client, on the program of tests/lsp/program.h.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/lsp/program.h"
+
+namespace lsp {
+namespace {
+
+using json = nlohmann::json;
+
+TEST(Editing, FoldingRangesOfProceduresNestedBlocksAndCommentRuns) {
+  Program program;
+  program.dir.Write("STOCK.BAS", Joined({
+                                     "' Stock report",                                 // 0
+                                     "' printed monthly",                              // 1
+                                     "SUB PrintStock (items() AS STRING, n)",          // 2
+                                     "  FOR i = 1 TO n",                               // 3
+                                     "    IF items(i) <> \"\" THEN",                   // 4
+                                     "      SELECT CASE LEFT$(items(i), 1)",           // 5
+                                     "        CASE \"A\": PRINT \"IF x THEN\"",        // 6
+                                     "      END SELECT",                               // 7
+                                     "    ELSE IF n THEN PRINT",                       // 8
+                                     "    END IF",                                     // 9
+                                     "  NEXT i",                                       // 10
+                                     "END SUB",                                        // 11
+                                     "TYPE StockItem",                                 // 12
+                                     "  name AS STRING * 20",                          // 13
+                                     "END TYPE",                                       // 14
+                                     "DEF FNHalf(x) = x / 2",                          // 15
+                                 }));
+  Client client;
+  program.Start(client);
+  const json ranges = client.Result("textDocument/foldingRange", Client::Document(program / "STOCK.BAS"));
+  EXPECT_EQ(ranges, json::parse(R"([
+    {"startLine": 0, "endLine": 1, "kind": "comment"}, {"startLine": 2, "endLine": 11}, {"startLine": 3, "endLine": 10},
+    {"startLine": 4, "endLine": 9}, {"startLine": 5, "endLine": 7}, {"startLine": 12, "endLine": 14}
+  ])"));
+  EXPECT_EQ(client.Request("textDocument/foldingRange", Client::Document(program / "NONE.BAS"))["error"]["code"], -32803);
+}
+
+// What completion offers at the end of a line typed into the main program,
+// in its order: "label kind detail sortText".
+std::vector<std::string> Offered(Client& client, const Program& program, const std::string& typed) {
+  Lines main = Files.at("MAIN.BAS");
+  main.push_back(typed);
+  client.Open(program / "MAIN.BAS", Joined(main));
+  const json answer = client.Result("textDocument/completion",
+                                    Client::At(program / "MAIN.BAS", static_cast<int>(main.size()) - 1, static_cast<int>(typed.size())));
+  std::vector<std::string> offered;
+  for (const json& item : answer["items"]) {
+    offered.push_back(item["label"].get<std::string>() + " " + std::to_string(item["kind"].get<int>()) + " " +
+                      item.value("detail", "") + " " + item["sortText"].get<std::string>());
+  }
+  return offered;
+}
+
+TEST(Editing, CompletionOffersTheProceduresInReachThroughIncludeFilesAndTheKeywords) {
+  Program program;
+  Client client;
+  program.Start(client);
+  // Nearest first: the include files', the keywords, the other program's.
+  EXPECT_EQ(Offered(client, program, "CALL Dra"),
+            (std::vector<std::string>{"DrawFrame 2 SUB (top%, left%, wide%) in SCREEN.INC 1DrawFrame",
+                                      "DrawFrameTitle$ 3 FUNCTION () in SCREEN.INC 1DrawFrameTitle$", "DRAW 14  2DRAW",
+                                      "DrawFrame 2 SUB (a) in OTHER.BAS 3DrawFrame"}));
+  EXPECT_EQ(Offered(client, program, "lprin"), (std::vector<std::string>{"LPRINT 14  2LPRINT"}));
+  // A keyword goes in as the user began it, in small letters or capitals.
+  for (const auto& [typed, written] : {std::pair{"lprin", "lprint"}, std::pair{"LPRin", "LPRINT"}}) {
+    Offered(client, program, typed);
+    const json item = client.Result("textDocument/completion", Client::At(program / "MAIN.BAS", 13, 5))["items"][0];
+    EXPECT_EQ(item["textEdit"]["newText"], written);
+  }
+  EXPECT_EQ(Offered(client, program, "PRINT \"Dra"), std::vector<std::string>());
+  EXPECT_EQ(Offered(client, program, "x = 1 ' Dra"), std::vector<std::string>());
+  // Any letter case; the edit puts the name as declared over the part typed.
+  Offered(client, program, "x = couNT");
+  const json counted = client.Result("textDocument/completion", Client::At(program / "MAIN.BAS", 13, 9));
+  ASSERT_EQ(counted["items"].size(), 1u);
+  EXPECT_EQ(counted["items"][0]["label"], "CountItems%");
+  EXPECT_EQ(counted["items"][0]["filterText"], "couNTItems%");
+  EXPECT_EQ(counted["items"][0]["textEdit"], json({{"range", {{"start", {{"line", 13}, {"character", 4}}},
+                                                              {"end", {{"line", 13}, {"character", 9}}}}},
+                                                   {"newText", "CountItems%"}}));
+}
+
+TEST(Editing, SignatureHelpShowsTheParametersWithTheArgumentTheCursorIsIn) {
+  Program program;
+  Client client;
+  program.Start(client);
+  const auto help = [&](const std::string& typed) {
+    Lines main = Files.at("MAIN.BAS");
+    main.push_back(typed);
+    client.Open(program / "MAIN.BAS", Joined(main));
+    return client.Result("textDocument/signatureHelp", Client::At(program / "MAIN.BAS", 13, static_cast<int>(typed.size())));
+  };
+  const json second = help("CALL DrawFrame(1, 2");
+  EXPECT_EQ(second, json::parse(R"json({"signatures": [{"label": "SUB DrawFrame (top%, left%, wide%)",
+    "parameters": [{"label": [15, 19]}, {"label": [21, 26]}, {"label": [28, 33]}]}],
+    "activeSignature": 0, "activeParameter": 1})json"));
+  EXPECT_EQ(help("x = CountItems%(LEN(a$), ")["activeParameter"], 1);
+  EXPECT_EQ(help("x = CountItems%(LEN(a$")["signatures"][0]["label"], "FUNCTION CountItems% (n)");
+  EXPECT_EQ(help("DrawFrame 1, ")["activeParameter"], 1);
+  EXPECT_EQ(help("PRINT \"DrawFrame(1, "), json());
+  // On the continuation line of a call.
+  const json continued = client.Result("textDocument/signatureHelp", Client::At(program / "INC/SCREEN.INC", 6, 22));
+  EXPECT_EQ(continued["activeParameter"], 2);
+}
+
+}  // namespace
+}  // namespace lsp

@@ -1,0 +1,213 @@
+// References, highlights, renames and the call hierarchy through the
+// project's client, on the program of tests/lsp/program.h.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/lsp/program.h"
+
+namespace lsp {
+namespace {
+
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int RequestFailed = -32803;
+
+std::vector<std::string> References(Client& client, const Program& program, const fs::path& file, int line, int character,
+                                    bool declaration) {
+  json params = Client::At(file, line, character);
+  params["context"] = {{"includeDeclaration", declaration}};
+  std::vector<std::string> found;
+  for (const json& location : client.Result("textDocument/references", params)) found.push_back(Shown{program}(location));
+  return found;
+}
+
+TEST(Navigation, ReferencesAreTheUsesDefinitionReachesFromBothSidesOfTheIncludeLine) {
+  Program program;
+  Client client;
+  program.Start(client);
+  const std::vector<std::string> expected = {
+      "INC/SCREEN.INC:1:4-13", "INC/SCREEN.INC:5:9-18", "MAIN.BAS:3:12-21", "MAIN.BAS:5:5-14",
+      "MAIN.BAS:6:0-9",        "REPORT.INC:1:7-16",
+  };
+  // From a use in the main program, and from the declaration in the include file.
+  EXPECT_EQ(References(client, program, program / "MAIN.BAS", 5, 7, true), expected);
+  EXPECT_EQ(References(client, program, program / "INC/SCREEN.INC", 1, 6, true), expected);
+  std::vector<std::string> uses = expected;
+  uses.erase(uses.begin());
+  EXPECT_EQ(References(client, program, program / "INC/SCREEN.INC", 1, 6, false), uses);
+  // The other program's SUB of the same name has its own, and the include
+  // file that reaches any SUB of the name, since it includes none.
+  EXPECT_EQ(References(client, program, program / "LIB/OTHER.BAS", 2, 6, true),
+            (std::vector<std::string>{"LIB/OTHER.BAS:0:4-13", "LIB/OTHER.BAS:2:5-14", "REPORT.INC:1:7-16"}));
+  // A FUNCTION's result given a value, a suffix left out, other letter cases.
+  EXPECT_EQ(References(client, program, program / "MAIN.BAS", 10, ColumnOf("MAIN.BAS", 10, "CountItems"), true),
+            (std::vector<std::string>{"MAIN.BAS:10:9-20", "MAIN.BAS:10:26-36", "REPORT.INC:2:8-19", "REPORT.INC:4:9-20",
+                                      "REPORT.INC:5:2-13"}));
+  // No procedure: no references.
+  EXPECT_EQ(References(client, program, program / "MAIN.BAS", 4, 1, true), std::vector<std::string>());
+}
+
+TEST(Navigation, ReferencesFollowFilesChangedOnDiskAndOpenDocuments) {
+  Program program;
+  // A link to a file elsewhere, whose changes no watch on the folder sees.
+  dos::TempDir elsewhere;
+  elsewhere.Write("SHARED.BAS", "x = CountItems%(1)\r\n");
+  fs::create_symlink(elsewhere.path() / "SHARED.BAS", program / "LINKED.BAS");
+  Client client;
+  program.Start(client);
+  const auto count = [&] { return References(client, program, program / "REPORT.INC", 4, 10, false).size(); };
+  EXPECT_EQ(count(), 5u);
+  elsewhere.Write("SHARED.BAS", "x = CountItems%(1) + CountItems%(2)\r\n");
+  EXPECT_EQ(count(), 6u);
+  Lines report = Files.at("REPORT.INC");
+  report[1] = "  CALL DrawFrame(5, 5, CountItems%(2))";
+  program.dir.Write("REPORT.INC", Joined(report));
+  EXPECT_EQ(count(), 7u);
+  program.dir.Write("NEW/LATER.BAS", "$INCLUDE \"REPORT.INC\"\r\nPRINT CountItems%(0)\r\n");
+  EXPECT_EQ(count(), 8u);
+  // An open document counts as it is; closed, the disk counts again.
+  client.Open(program / "MAIN.BAS", "$INCLUDE \"REPORT.INC\"\r\nx = CountItems%(1)\r\n");
+  EXPECT_EQ(count(), 7u);
+  client.Notify("textDocument/didClose", Client::Document(program / "MAIN.BAS"));
+  EXPECT_EQ(count(), 8u);
+  fs::remove(program / "NEW/LATER.BAS");
+  EXPECT_EQ(count(), 7u);
+}
+
+TEST(Navigation, HighlightsInTheFileTheDeclarationWrittenTheUsesRead) {
+  Program program;
+  Client client;
+  program.Start(client);
+  const json highlights = client.Result("textDocument/documentHighlight", Client::At(program / "INC/SCREEN.INC", 5, 12));
+  std::vector<std::string> found;
+  for (const json& highlight : highlights) {
+    found.push_back(Shown::Range(highlight["range"]) + (highlight["kind"] == 3 ? " write" : " read"));
+  }
+  EXPECT_EQ(found, (std::vector<std::string>{"1:4-13 write", "5:9-18 read"}));
+  EXPECT_EQ(client.Result("textDocument/documentHighlight", Client::At(program / "MAIN.BAS", 4, 1)), json::array());
+}
+
+// The edits of a rename, each as "FILE:line:start-end newText".
+std::vector<std::string> Edits(const json& edit, const Program& program) {
+  std::vector<std::string> edits;
+  for (const auto& [uri, changes] : edit["changes"].items()) {
+    for (const json& change : changes) {
+      edits.push_back(Shown{program}({{"uri", uri}, {"range", change["range"]}}) + " " + change["newText"].get<std::string>());
+    }
+  }
+  return edits;
+}
+
+json RenameParams(const fs::path& file, int line, int character, const std::string& name) {
+  json params = Client::At(file, line, character);
+  params["newName"] = name;
+  return params;
+}
+
+TEST(Navigation, ARenameChangesEveryReferenceInFilesOnDiskAndOpenButNoString) {
+  Program program;
+  Client client;
+  program.Start(client);
+  Lines main = Files.at("MAIN.BAS");
+  main.push_back("CALL DRAWFRAME(9, 9, 9)");  // not saved
+  client.Open(program / "MAIN.BAS", Joined(main));
+  const json prepared = client.Result("textDocument/prepareRename", Client::At(program / "MAIN.BAS", 6, 3));
+  EXPECT_EQ(prepared["placeholder"], "drawframe");
+  EXPECT_EQ(Shown::Range(prepared["range"]), "6:0-9");
+  const json edit = client.Result("textDocument/rename", RenameParams(program / "MAIN.BAS", 6, 3, "DrawBorder"));
+  EXPECT_EQ(Edits(edit, program),
+            (std::vector<std::string>{"INC/SCREEN.INC:1:4-13 DrawBorder", "INC/SCREEN.INC:5:9-18 DrawBorder",
+                                      "MAIN.BAS:3:12-21 DrawBorder", "MAIN.BAS:5:5-14 DrawBorder", "MAIN.BAS:6:0-9 DrawBorder",
+                                      "MAIN.BAS:13:5-14 DrawBorder", "REPORT.INC:1:7-16 DrawBorder"}));
+  // Each use keeps its suffix; a FUNCTION's may be written out.
+  const json counted = client.Result("textDocument/rename", RenameParams(program / "REPORT.INC", 4, 10, "Tally%"));
+  EXPECT_EQ(Edits(counted, program),
+            (std::vector<std::string>{"MAIN.BAS:10:9-19 Tally", "MAIN.BAS:10:26-36 Tally", "REPORT.INC:2:8-18 Tally",
+                                      "REPORT.INC:4:9-19 Tally", "REPORT.INC:5:2-12 Tally"}));
+}
+
+TEST(Navigation, ARenameIsRefusedWithAReasonTheUserCanRead) {
+  Program program;
+  Client client;
+  program.Start(client);
+  struct Case {
+    std::string file;
+    int line;
+    int character;
+    std::string name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"MAIN.BAS", 5, 7, " ", "a procedure's name cannot be blank"},
+      {"MAIN.BAS", 5, 7, "2Frame", "\"2Frame\" does not begin with a letter, as a BASIC name does"},
+      {"MAIN.BAS", 5, 7, "Draw Frame",
+       "\"Draw Frame\" is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix"},
+      {"MAIN.BAS", 5, 7, "Locate", "\"Locate\" is a BASIC keyword"},
+      {"MAIN.BAS", 5, 7, "Frame$", "\"Frame$\" has another type suffix than \"DrawFrame\""},
+      {"MAIN.BAS", 5, 7, "FNFrame", "\"FNFrame\" begins with FN, as only a DEF FN's name does"},
+      {"MAIN.BAS", 5, 7, "countitems", "\"countitems\" is the name of a procedure in REPORT.INC already, which MAIN.BAS reaches"},
+      {"MAIN.BAS", 5, 7, "Total", "\"Total\" is used in MAIN.BAS already, line 11"},
+      {"REPORT.INC", 0, 5, "DrawFrame", "\"DrawFrame\" is the name of a procedure in INC/SCREEN.INC already, which MAIN.BAS reaches"},
+      {"MAIN.BAS", 4, 1, "Clear", "\"CLS\" names no procedure"},
+      {"MAIN.BAS", 5, 19, "Paper", "no name here to rename"},
+      {"MAIN.BAS", 6, 30, "Frame", "\"DrawFrame\" is in a string, a comment or DATA here"},
+      {"MAIN.BAS", 9, 7, "Frame", "\"DrawFrame\" is in a string, a comment or DATA here"},
+      {"REPORT.INC", 1, 9, "Frame", "\"DrawFrame\" names 2 procedures here: rename one where it is declared"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.name);
+    const json answer = client.Request("textDocument/rename", RenameParams(program / c.file, c.line, c.character, c.name));
+    EXPECT_EQ(answer["error"]["code"], RequestFailed);
+    EXPECT_EQ(answer["error"]["message"], c.message);
+  }
+  // prepareRename refuses the positions alike.
+  const json refused = client.Request("textDocument/prepareRename", Client::At(program / "MAIN.BAS", 7, 5));
+  EXPECT_EQ(refused["error"]["message"], "\"DrawFrame\" is in a string, a comment or DATA here");
+}
+
+// Calls as "ITEM <- FROM/TO at RANGES".
+std::vector<std::string> Calls(const json& calls, const char* end) {
+  std::vector<std::string> shown;
+  for (const json& call : calls) {
+    std::string text = call[end]["name"].get<std::string>() + " (" + fs::path(call[end]["uri"].get<std::string>()).filename().string() + ")";
+    for (const json& range : call["fromRanges"]) text += " " + Shown::Range(range);
+    shown.push_back(text);
+  }
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
+TEST(Navigation, CallersAndCalleesWithTheMainProgramsModuleLevelCode) {
+  Program program;
+  Client client;
+  program.Start(client);
+  const json items = client.Result("textDocument/prepareCallHierarchy", Client::At(program / "MAIN.BAS", 5, 7));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["name"], "DrawFrame");
+  EXPECT_EQ(items[0]["detail"], "(top%, left%, wide%)");
+  EXPECT_EQ(Shown::Range(items[0]["selectionRange"]), "1:4-13");
+  const json incoming = client.Result("callHierarchy/incomingCalls", {{"item", items[0]}});
+  EXPECT_EQ(Calls(incoming, "from"), (std::vector<std::string>{"DrawFrame (SCREEN.INC) 5:9-18", "MAIN.BAS (MAIN.BAS) 5:5-14 6:0-9",
+                                                                "Report (REPORT.INC) 1:7-16"}));
+  json module;
+  for (const json& call : incoming) {
+    if (call["from"]["kind"] == 1) module = call["from"];
+  }
+  EXPECT_EQ(Calls(client.Result("callHierarchy/outgoingCalls", {{"item", module}}), "to"),
+            (std::vector<std::string>{"CountItems% (REPORT.INC) 10:9-20 10:26-36", "DrawFrame (SCREEN.INC) 5:5-14 6:0-9",
+                                      "DrawFrameTitle$ (SCREEN.INC) 6:40-55", "Report (REPORT.INC) 11:5-11"}));
+  const json report = client.Result("textDocument/prepareCallHierarchy", Client::At(program / "MAIN.BAS", 11, 6))[0];
+  // Its DrawFrame is any the workspace declares.
+  EXPECT_EQ(Calls(client.Result("callHierarchy/outgoingCalls", {{"item", report}}), "to"),
+            (std::vector<std::string>{"CountItems% (REPORT.INC) 2:8-19", "DrawFrame (OTHER.BAS) 1:7-16",
+                                      "DrawFrame (SCREEN.INC) 1:7-16"}));
+  EXPECT_EQ(client.Result("callHierarchy/incomingCalls", {{"item", module}}), json::array());
+  EXPECT_EQ(client.Result("textDocument/prepareCallHierarchy", Client::At(program / "MAIN.BAS", 4, 1)), json());
+}
+
+}  // namespace
+}  // namespace lsp
