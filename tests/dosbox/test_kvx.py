@@ -73,9 +73,9 @@ class Resident(unittest.TestCase):
         # copy, woken by its query, answers and names the hotkey.
         self.assertIn("Korvex 2.00", second)
         self.assertNotIn("Hotkey   : ALT+F2", second)
-        printed = result.file("KVX1.TXT") + result.file("KVX2.TXT")
         self.assertIn("Korvex already installed!\r\n"
-                      "Start PowerBASIC and push ALT+F2 or push ALT+F2 now to remove KVX.\r\n", printed)
+                      "Start PowerBASIC and push ALT+F2 or push ALT+F2 now to remove KVX.\r\n", result.file("KVX2.TXT"))
+        self.assertNotIn("installed", result.file("KVX1.TXT"))
 
     def test_the_hotkey_at_the_prompt_removes_it_and_gives_back_all_memory(self):
         run = kvx_run("removal")
