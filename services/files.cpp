@@ -11,17 +11,7 @@ bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 
 
 }  // namespace
 
-std::string Files::ProgramPath() {
-  const std::string block = dos_.process().EnvironmentBlock();
-  // Past the strings and the empty one that ends them, past the word that
-  // follows; the path runs to its NUL. DOS paths hold no blank, but a host
-  // name may, so a blank does not end it.
-  size_t at = 0;
-  while (at < block.size() && block[at] != '\0') at = block.find('\0', at) + 1;
-  at += 3;
-  if (at >= block.size()) return {};
-  return block.substr(at, block.find('\0', at) - at);
-}
+std::string Files::ProgramPath() { return dos::ProgramPathOf(dos_.process().EnvironmentBlock()); }
 
 std::string Files::CurDrive() { return {dos_.drives().currentDrive(), ':'}; }
 

@@ -15,6 +15,7 @@
 #include "platform/dos/host_files.h"
 #include "platform/dos/name_index.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/records.h"
 
 namespace dos {
 
@@ -29,15 +30,6 @@ struct Location {
   DosPath path;          // canonical, existing names in the host's letter case
   std::filesystem::path host;  // the entry, or where it would be created
   host_files::Entry entry;
-};
-
-// Interrupt 21h function 36h: the drive's size in 16-bit clusters.
-struct FreeSpace {
-  uint16_t sectorsPerCluster = 0;
-  uint16_t availableClusters = 0;
-  uint16_t bytesPerSector = 0;
-  uint16_t totalClusters = 0;
-  uint32_t bytes() const { return uint32_t{sectorsPerCluster} * availableClusters * bytesPerSector; }
 };
 
 class Drives {

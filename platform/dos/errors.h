@@ -47,13 +47,14 @@ class Result {
   DosError error_ = DosError::None;
 };
 
-// The DOS error for a host errno.
-DosError FromErrno(int error);
-
 // The program's error number: 70 permission denied (also a write-protected
 // disk), 71 disk not ready, 75 path/file access error (also a full disk),
 // 53 file not found, 76 path not found, 52 bad file number, 58 file already
 // exists, 67 too many files, 74 rename across disks.
 int FileErrorNumber(DosError error);
+
+// The DOS error for a host errno; defined with the host side of the model's
+// drives (host_files.cpp).
+DosError FromErrno(int error);
 
 }  // namespace dos

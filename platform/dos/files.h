@@ -15,25 +15,13 @@
 #include "platform/dos/errors.h"
 #include "platform/dos/faults.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/records.h"
 
 namespace dos {
-
-using Handle = uint16_t;
-namespace handle {
-constexpr Handle StdIn = 0;
-constexpr Handle StdOut = 1;
-constexpr Handle StdErr = 2;
-constexpr Handle StdAux = 3;
-constexpr Handle StdPrn = 4;
-}  // namespace handle
-
-enum class Access : uint8_t { Read = 0, Write = 1, ReadWrite = 2 };
-enum class SeekFrom : uint8_t { Start = 0, Current = 1, End = 2 };
 
 // A process's handles; a child gets copies that share the open files and
 // their positions, as DOS's inheritance does.
 struct OpenFile;
-constexpr size_t MaxHandles = 20;
 using HandleTable = std::array<std::shared_ptr<OpenFile>, MaxHandles>;
 
 class Files {

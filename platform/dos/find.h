@@ -12,16 +12,9 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/records.h"
 
 namespace dos {
-
-// The entry a search found, as DOS puts it at offsets 15h-2Bh of the area.
-struct FoundEntry {
-  uint8_t attributes = 0;
-  Stamp stamp;
-  uint32_t size = 0;
-  std::string name;  // upper case: "APP.BAS", "." and ".." in a subdirectory
-};
 
 // The disk transfer area: the entry found, and the search in progress that
 // DOS keeps in the area's first 21 bytes, so each area goes on with its own

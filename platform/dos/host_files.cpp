@@ -29,6 +29,34 @@ bool Inside(const std::filesystem::path& path, const std::filesystem::path& root
 
 }  // namespace
 
+DosError FromErrno(int error) {
+  switch (error) {
+    case 0: return DosError::None;
+    case ENOENT: return DosError::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return DosError::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EBUSY:
+    case ETXTBSY: return DosError::AccessDenied;
+    case EROFS: return DosError::WriteProtected;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DosError::DiskFull;
+    case EMFILE:
+    case ENFILE: return DosError::TooManyOpenFiles;
+    case EEXIST: return DosError::FileExists;
+    case EXDEV: return DosError::NotSameDevice;
+    case EBADF: return DosError::InvalidHandle;
+    case ENXIO:
+    case ENODEV:
+    case ESTALE: return DosError::NotReady;
+    default: return DosError::GeneralFailure;
+  }
+}
+
 Stamp ToDosStamp(std::time_t time) {
   std::tm local{};
   if (localtime_r(&time, &local) == nullptr || local.tm_year < 80) return {0x21, 0};  // 1980-01-01 00:00

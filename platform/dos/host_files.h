@@ -13,27 +13,14 @@
 #include <vector>
 
 #include "platform/dos/errors.h"
+#include "platform/dos/records.h"
 
 namespace dos {
 
 namespace attr {
-constexpr uint8_t ReadOnly = 0x01;
-constexpr uint8_t Hidden = 0x02;
-constexpr uint8_t System = 0x04;
-constexpr uint8_t Volume = 0x08;
-constexpr uint8_t Directory = 0x10;
-constexpr uint8_t Archive = 0x20;
 // The bits kept beside the host's own permission: hidden, system, archive.
 constexpr uint8_t Stored = Hidden | System | Archive;
 }  // namespace attr
-
-// A file's date and time as DOS words: date bits 0-4 day, 5-8 month, 9-15
-// years since 1980; time bits 0-4 seconds/2, 5-10 minutes, 11-15 hours.
-struct Stamp {
-  uint16_t date = 0;
-  uint16_t time = 0;
-  bool operator==(const Stamp&) const = default;
-};
 
 // Host time in local time, at DOS's two-second resolution, kept within 1980-2107.
 Stamp ToDosStamp(std::time_t time);

@@ -1,11 +1,10 @@
 #include "platform/pc/keys.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <span>
 
-#include "platform/pc/bda.h"
+#include "platform/pc/bda_fields.h"
 #include "platform/pc/cp437.h"
 
 namespace pc {
@@ -136,7 +135,7 @@ const KeyRow* FindControlKey(uint8_t code) {
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
   }
   return true;
 }
@@ -182,11 +181,18 @@ std::optional<KeyEvent> KeyForChar(char32_t ch, Modifiers mods, Layout layout) {
     return KeyEvent{*code, ShiftBits(mods)};
   }
   // A letter after Alt or Ctrl stands for its key, whatever its case.
-  const bool letter = std::isalpha(Char(row->normal)) != 0;
+  const char upper = AsciiUpperChar(static_cast<char>(Char(row->normal)));
+  const bool letter = upper >= 'A' && upper <= 'Z';
   if (shifted && !(letter && (mods.ctrl || mods.alt))) mods.shift = true;
   const uint16_t word = Column(*row, mods);
   if (word == 0) return std::nullopt;
   return KeyEvent{word, ShiftBits(mods)};
+}
+
+uint16_t StandardKeyWord(uint16_t word) {
+  constexpr uint8_t GreyPrefix = 0xE0;
+  if ((word & 0xFF) == GreyPrefix && (word >> 8) != 0) return word & 0xFF00;
+  return word;
 }
 
 uint8_t KeyScanCode(uint16_t word) {

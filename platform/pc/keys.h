@@ -57,6 +57,13 @@ std::optional<KeyEvent> KeyForChar(char32_t ch, Modifiers mods, Layout layout);
 // key gives its own high byte.
 uint8_t KeyScanCode(uint16_t word);
 
+// The word the BIOS's standard keyboard calls (16h AH=00h and 01h) give
+// for one that its enhanced calls (10h and 11h) answered: a grey key's E0h in
+// the low byte is 00h there. A word of scan code 0 is a character typed
+// with Alt on the keypad, E0h among them, and the keypad's Enter stays
+// KeyPadEnter.
+uint16_t StandardKeyWord(uint16_t word);
+
 std::optional<NamedKey> NamedKeyFromName(std::string_view name);  // "PgDn", "F12"; any case
 
 // A key as scripts write it: "Enter", "a", "Alt+F2", "Ctrl+PgDn", "Shift+Tab",

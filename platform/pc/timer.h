@@ -17,7 +17,7 @@ std::chrono::microseconds TickStart(int64_t tick);
 
 class Timer {
  public:
-  static constexpr uint32_t TicksPerDay = 0x1800B0;
+  static constexpr uint32_t TicksPerDay = bda::TicksPerDay;
 
   Timer(Bda& bda, ClockKind kind);
 

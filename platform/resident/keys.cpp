@@ -1,6 +1,6 @@
 #include "platform/resident/keys.h"
 
-#include "platform/pc/bda.h"
+#include "platform/pc/bda_fields.h"
 
 namespace resident {
 namespace {

@@ -7,13 +7,9 @@
 #include <utility>
 #include <vector>
 
-namespace resident {
+#include "platform/resident/registers.h"
 
-// The registers a software interrupt is issued with and answers in.
-struct Registers {
-  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
-  bool operator==(const Registers&) const = default;
-};
+namespace resident {
 
 constexpr uint8_t MultiplexInterrupt = 0x2F;
 

@@ -22,34 +22,21 @@ bool HasDriveAndRoot(std::string_view path) {
   return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && path[2] == '\\';
 }
 
-// What the interrupted program has of the machine that a wake-up may
-// change: taken when it begins, put back however it ends. After a 2Fh
-// call the cursor stays where the woken program left it, so that what it
-// printed for the caller is followed by the caller's own output.
-class Interruption {
+// A wake-up runs with the program's own process and disk transfer area;
+// the interrupted program's come back however it ends, then its screen and
+// mouse.
+class ProcessSwitch {
  public:
-  Interruption(dos::Dos& dos, bool keepCursorPosition)
-      : dos_(dos), keepCursorPosition_(keepCursorPosition),
-        page_(dos.machine().bda().Byte(pc::bda::ActivePage)),
-        cursor_(dos.machine().video().CursorPosition(page_)), mouse_(dos.machine().mouse().SaveState()),
-        process_(dos.process()), dta_(dos.dta()) {}
-  Interruption(const Interruption&) = delete;
-  Interruption& operator=(const Interruption&) = delete;
-  ~Interruption() {
+  explicit ProcessSwitch(dos::Dos& dos) : dos_(dos), process_(dos.process()), dta_(dos.dta()) {}
+  ProcessSwitch(const ProcessSwitch&) = delete;
+  ProcessSwitch& operator=(const ProcessSwitch&) = delete;
+  ~ProcessSwitch() {
     dos_.SetProcess(process_);
     dos_.SetDta(dta_);
-    dos_.machine().mouse().RestoreState(mouse_);
-    pc::Video& video = dos_.machine().video();
-    video.SetCursorShape(cursor_.startLine, cursor_.endLine);
-    if (!keepCursorPosition_) video.SetCursorPosition(page_, cursor_.row, cursor_.col);
   }
 
  private:
   dos::Dos& dos_;
-  bool keepCursorPosition_;
-  uint8_t page_;
-  pc::CursorState cursor_;
-  pc::MouseState mouse_;
   dos::Process& process_;
   dos::DiskTransferArea& dta_;
 };
@@ -232,7 +219,8 @@ void Client::End() {
 Registers Client::Wake(bool keepCursorPosition) {
   PopupService& service = service_;
   dos::Dos& dos = service.dos_;
-  const Interruption interruption(dos, keepCursorPosition);
+  const Interruption interruption(dos.machine(), keepCursorPosition);
+  const ProcessSwitch processSwitch(dos);
   struct Awake {
     PopupService& service;
     ~Awake() { service.awake_ = nullptr; }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/resident/interruption.h"
 #include "platform/resident/keys.h"
 #include "platform/resident/multiplex.h"
 

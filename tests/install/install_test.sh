@@ -19,6 +19,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 version=$(sed -n 's/^project(korvex VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+# KVX.EXE, installed with the rest when the DOS build has made it.
+dos_program=$source/build/dos/KVX.EXE
 
 fail() {
   echo "install_test: $case_name: $*" >&2
@@ -42,6 +44,7 @@ expected_tree() {
     echo share/doc/korvex/changelog.gz
     (cd "$source/docs" && ls ./*.md ./*.svg | sed 's|^\./|share/doc/korvex/docs/|')
     (cd "$source/examples" && find drive -type f | sed 's|^|share/doc/korvex/examples/|')
+    [ ! -f "$dos_program" ] || echo share/korvex/dos/KVX.EXE
   } | LC_ALL=C sort
 }
 
@@ -88,7 +91,7 @@ case_install() {
 case_destdir() {
   DESTDIR=$work/stage cmake --install "$build" --prefix /opt/korvex >/dev/null || fail "cmake --install with DESTDIR failed"
   check_tree "$work/stage/opt/korvex"
-  [ ! -e "$work/stage/opt/korvex/share/korvex/dos" ] || fail "a folder for KVX.EXE without one"
+  [ -f "$dos_program" ] || [ ! -e "$work/stage/opt/korvex/share/korvex/dos" ] || fail "a folder for KVX.EXE without one"
 
   printf 'MZ' >"$work/KVX.EXE"
   DESTDIR=$work/dos cmake -DCMAKE_INSTALL_PREFIX=/usr -DKORVEX_DOS_PROGRAM="$work/KVX.EXE" \

@@ -87,5 +87,19 @@ TEST(Keys, AWordComesFromItsKeysScanCode) {
   }
 }
 
+// The enhanced calls' words as the standard calls give them, which the
+// library's key words are.
+TEST(Keys, StandardWordsOfTheEnhancedCalls) {
+  const std::pair<uint16_t, uint16_t> cases[] = {
+      {0x48E0, KeyUp},      {0x53E0, KeyDel},   {0x76E0, KeyCtrlPgDn}, {0x8600, KeyF12},
+      {0xE00D, KeyPadEnter}, {0xE02F, 0xE02F},  {0x00E0, 0x00E0},      {0x1C0D, KeyEnter},
+      {0x1E61, 0x1E61},     {0x6900, 0x6900},
+  };
+  for (const auto& [enhanced, standard] : cases) {
+    SCOPED_TRACE(enhanced);
+    EXPECT_EQ(StandardKeyWord(enhanced), standard);
+  }
+}
+
 }  // namespace
 }  // namespace pc

@@ -1,0 +1,44 @@
+// Text video memory's segments and what the video BIOS answers: the
+// cursor, the display combination, the EGA information and the state of
+// the display, the same on every PC.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+constexpr uint16_t ColourSegment = 0xB800;
+constexpr uint16_t MonoSegment = 0xB000;
+
+struct CursorState {
+  uint8_t row = 0, col = 0;  // 0-based, as the BIOS gives them
+  uint8_t startLine = 0, endLine = 0;
+};
+
+// Registers after interrupt 10h AX=1A00h: AL is 1Ah when the call is supported.
+struct DisplayCombination {
+  uint8_t al = 0, active = 0, alternate = 0;
+};
+
+// BX and CX after interrupt 10h AH=12h BL=10h: BL unchanged when unsupported.
+struct EgaInformation {
+  uint8_t bh = 0, bl = 0x10, ch = 0, cl = 0;
+};
+
+// What the screen shows, for a front-end.
+struct DisplayState {
+  uint16_t segment = ColourSegment;
+  uint16_t start = 0;  // byte offset of the first shown cell
+  int rows = 25, columns = 80;
+  uint8_t mode = 3;
+  bool monochrome = false;  // mode 7 attributes
+  bool graphics = false;    // a graphics mode: no text to show
+  bool blink = true;        // attribute bit 7 blinks rather than brightening the background
+  bool cursorVisible = true;
+  int cursorRow = 0, cursorCol = 0;  // 0-based
+};
+
+// Above 3 and not 7.
+constexpr bool IsGraphicsMode(uint8_t mode) { return mode > 3 && mode != 7; }
+
+}  // namespace pc
