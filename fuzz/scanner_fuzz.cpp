@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int number = 1; number <= procedures; ++number) {
     const std::string_view entry = tables.procedure(number);
     Check(entry.size() > analysis::DisplayWidth && entry.back() == ' ');
-    analysis::ProcedureDetails(entry);
+    analysis::ProcedureDetails(entry, tables.procedureKind(number));
   }
   const bool mainProgram = analysis::IsMainProgram(settings);
   Check(mainProgram ? tables.includeCount() >= 1 && tables.includeCount() <= analysis::MaxIncludes

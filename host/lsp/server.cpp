@@ -36,7 +36,7 @@ std::string WithoutTrailingBlanks(std::string_view text) {
 // The information window's lines, in the window's layout, as a code block.
 std::string HoverText(const analysis::OutlineProcedure& procedure) {
   const std::string entry = analysis::EntryOf(procedure);
-  const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
+  const analysis::DetailLines lines = analysis::ProcedureDetails(entry, procedure.kind);
   std::string text = "```text\n" + FromCp437(WithoutTrailingBlanks(entry.substr(0, analysis::DisplayWidth))) + "\n\n" +
                      FromCp437(lines.parameters) + "\n";
   if (!lines.overflow.empty()) text += std::string(11, ' ') + FromCp437(lines.overflow) + "\n";
@@ -89,7 +89,7 @@ void AppendSymbol(std::string& out, const analysis::OutlineProcedure& procedure,
   out += "{\"name\":";
   AppendJsonText(out, procedure.name.empty() ? std::string_view("()") : std::string_view(procedure.name));
   out += ",\"detail\":";
-  AppendJsonText(out, analysis::ReadDeclaration(procedure.declaration).parameters);
+  AppendJsonText(out, analysis::ReadDeclaration(procedure.declaration, procedure.kind).parameters);
   out += ",\"kind\":";
   AppendNumber(out, SymbolKind(procedure.kind));
   out += ",\"range\":{\"start\":";

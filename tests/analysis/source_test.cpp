@@ -14,7 +14,6 @@ namespace {
 // The name's part on the first line is the name as that line writes it.
 std::vector<std::string> Items(std::string_view source, Dialect dialect = Dialect::Pb,
                                SourceReader::Ends ends = SourceReader::Ends::Skipped) {
-  static constexpr const char* Kinds[] = {"SUB", "FUNCTION", "DEF", "INCLUDE", "END"};
   dos::TextReader text(source);
   SourceReader reader(text, dialect, ends);
   std::vector<std::string> items;
@@ -28,7 +27,10 @@ std::vector<std::string> Items(std::string_view source, Dialect dialect = Dialec
     }
     const std::string column = onFirstLine ? std::to_string(item.nameColumn) : "-";
     const std::string closing = item.closing.empty() ? "" : " +" + std::string(item.closing);
-    items.push_back(std::to_string(item.line) + " " + Kinds[static_cast<int>(item.kind)] + " " + std::string(item.name) +
+    const std::string_view kind = IsDeclaration(item.kind)         ? KindOf(item.kind).word
+                                  : item.kind == ItemKind::Include ? "INCLUDE"
+                                                                   : "END";
+    items.push_back(std::to_string(item.line) + " " + std::string(kind) + " " + std::string(item.name) +
                     "@" + column + (item.bracketed ? " (" : "") + closing + " | " + std::string(item.text));
   }
   return items;
