@@ -70,10 +70,19 @@ def run(command, cwd, expect_rc=0, env=None):
 
 
 def same_as(actual, name):
-    with open(os.path.join(HERE, name), "rb") as file:
+    """The bytes match the file beside this script; with KORVEX_UPDATE_GOLDEN
+    set in the environment (scripts/update-golden), they are written over it."""
+    path = os.path.join(HERE, name)
+    with open(path, "rb") as file:
         wanted = file.read()
-    if actual != wanted:
-        raise Failure(f"differs from {name}:\n{actual.decode('latin1')}")
+    if actual == wanted:
+        return
+    if "KORVEX_UPDATE_GOLDEN" in os.environ:
+        with open(path, "wb") as file:
+            file.write(actual)
+        print(f"rewrote {name}")
+        return
+    raise Failure(f"differs from {name}:\n{actual.decode('latin1')}")
 
 
 def vim_string(text):
