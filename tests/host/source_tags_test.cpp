@@ -39,5 +39,44 @@ TEST(ReadSource, LeavesOutNamesATagsFileCannotHold) {
             "Nul\tAPP.BAS\t4;\"\ts\tline:4\tsignature:(\\x00)\n");
 }
 
+// In a file whose other lines end in LF alone, vim reads a line ending in
+// CR LF with its CR: the address leaves its end open. The LF lines here are
+// only among those passed over unread, in blocks and in the block where a
+// declaration stops the passing; without any, the address is whole.
+TEST(ReadSource, AddressesStayOpenWhereOtherLinesEndInLfAlone) {
+  std::string passed, stopped, none;
+  for (int line = 0; line < 20; ++line) passed += "y = 2\n";
+  for (int line = 0; line < 20; ++line) {
+    passed += "y = 3\r\n";
+    stopped += "y = 3\r\n";
+    none += "y = 3\r\n";
+  }
+  stopped += "y = 2\n";
+  const std::string after = "SUB B\r\n" + std::string(100, ' ') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string contents;
+    bool open;
+  };
+  const Case cases[] = {
+      {"LF lines passed in blocks", "SUB A\r\n" + passed + after, true},
+      {"an LF line where a declaration stops the passing", "SUB A\r\n" + stopped + after, true},
+      {"CR LF lines alone", "SUB A\r\n" + none + after, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::TempDir dir;
+    dir.Write("APP.BAS", c.contents);
+    Source source;
+    source.file = dir.path() / "APP.BAS";
+    source.root = dir.path();
+    source.program = true;
+    std::string buffer;
+    ReadSource(source, analysis::Dialect::Pb, buffer);
+    ASSERT_EQ(source.tags.size(), 2u);
+    for (const Tag& tag : source.tags) EXPECT_EQ(tag.openEnd, c.open) << tag.name;
+  }
+}
+
 }  // namespace
 }  // namespace host
