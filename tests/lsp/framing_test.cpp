@@ -69,6 +69,59 @@ TEST(Framing, AMalformedFrameIsReportedAndTheNextOneRead) {
   }
 }
 
+// Of two lengths the last counts; a length is its whole value, or none.
+TEST(Framing, TheLengthIsTheLastFieldsWholeValue) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> read;
+  };
+  const Case cases[] = {
+      {"Content-Length: 9\r\ncontent-length: 2\r\n\r\n{}" + Frame("[]"), {"{}", "[]"}},
+      {"Content-Length: 2\r\nContent-Length: 3\r\n\r\n[1]" + Frame("[]"), {"[1]", "[]"}},
+      {"Content-Length: 123abc\r\n\r\n" + Frame("{}"), {"!", "{}"}},
+      {"Content-Length: 2 2\r\n\r\n" + Frame("{}"), {"!", "{}"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    for (const size_t piece : {c.bytes.size(), size_t{1}}) EXPECT_EQ(Read(c.bytes, piece), c.read) << piece;
+  }
+}
+
+// A header block of more than MaxHeader bytes, its empty line included, is
+// passed over, Content-Length and all, and the next frame read; one of
+// MaxHeader bytes is read. So wherever the bytes are split in two reads.
+TEST(Framing, AHeaderTooLongIsPassedOverWhereverItsEndArrives) {
+  const auto header = [](size_t size) {
+    const std::string start = "Content-Length: 2\r\nX-Padding: ";
+    return start + std::string(size - start.size() - 4, 'p') + "\r\n\r\n";
+  };
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> read;
+  };
+  const Case cases[] = {
+      {header(MessageReader::MaxHeader) + "{}" + Frame("[]"), {"{}", "[]"}},
+      {header(MessageReader::MaxHeader + 1) + "{}" + Frame("[]"), {"!", "!", "[]"}},
+      {header(MessageReader::MaxHeader + 300) + "{}" + Frame("[]"), {"!", "!", "[]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    for (size_t split = MessageReader::MaxHeader - 40; split < c.bytes.size(); ++split) {
+      MessageReader reader;
+      std::vector<std::string> read;
+      std::string body, why;
+      for (const std::string_view part : {std::string_view(c.bytes).substr(0, split), std::string_view(c.bytes).substr(split)}) {
+        reader.Feed(part);
+        for (MessageReader::Status status; (status = reader.Next(body, why)) != MessageReader::Status::NeedMore;) {
+          read.push_back(status == MessageReader::Status::Malformed ? "!" : body);
+          ASSERT_LT(read.size(), 10u) << split;
+        }
+      }
+      ASSERT_EQ(read, c.read) << split;
+    }
+  }
+}
+
 TEST(Framing, HeaderLinesMayEndInLfAlone) {
   const std::string bytes = "Content-Length: 2\n\n{}Content-Type: x\ncontent-length: 3\r\n\n[1]\r\n\r\n" + Frame("[]");
   for (size_t piece = 1; piece <= bytes.size(); ++piece) {
