@@ -11,6 +11,17 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// The file APP.BAS of the directory, read as a program.
+Source ReadApp(const dos::TempDir& dir) {
+  Source source;
+  source.file = dir.path() / "APP.BAS";
+  source.root = dir.path();
+  source.program = true;
+  std::string buffer;
+  ReadSource(source, analysis::Dialect::Pb, buffer);
+  return source;
+}
+
 // Names no editor can look up are left out; a NUL elsewhere in the line
 // costs only the search address, and the signature keeps it escaped.
 TEST(ReadSource, LeavesOutNamesATagsFileCannotHold) {
@@ -20,12 +31,7 @@ TEST(ReadSource, LeavesOutNamesATagsFileCannotHold) {
   dir.Write("APP.BAS",
             "SUB \0Ha (a)\r\nSUB Good (b)\r\nSUB !_TAG_FILE_SORTED\r\nSUB Nul (\0)\r\nDEF FN\x7f" "Del(x) = x\r\n"
             "SUB Cut\x7fHere\r\n"sv);
-  Source source;
-  source.file = dir.path() / "APP.BAS";
-  source.root = dir.path();
-  source.program = true;
-  std::string buffer;
-  ReadSource(source, analysis::Dialect::Pb, buffer);
+  const Source source = ReadApp(dir);
   ASSERT_EQ(source.error, "");
   std::ostringstream out;
   const TaggedFile file{"APP.BAS", source.tags};
@@ -67,12 +73,7 @@ TEST(ReadSource, AddressesStayOpenWhereOtherLinesEndInLfAlone) {
     SCOPED_TRACE(c.what);
     dos::TempDir dir;
     dir.Write("APP.BAS", c.contents);
-    Source source;
-    source.file = dir.path() / "APP.BAS";
-    source.root = dir.path();
-    source.program = true;
-    std::string buffer;
-    ReadSource(source, analysis::Dialect::Pb, buffer);
+    const Source source = ReadApp(dir);
     ASSERT_EQ(source.tags.size(), 2u);
     for (const Tag& tag : source.tags) EXPECT_EQ(tag.openEnd, c.open) << tag.name;
   }

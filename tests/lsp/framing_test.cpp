@@ -32,10 +32,12 @@ std::vector<std::string> Read(std::string_view bytes, size_t piece, bool readOn 
   return read;
 }
 
+// Of two lengths the last counts.
 TEST(Framing, MessagesSplitAnywhereOrSharingAReadComeOutWhole) {
   const std::string bytes = Frame(R"({"a":1})") + "Content-Type: application/vscode-jsonrpc; charset=utf-8\r\n" +
-                            "content-length:  2 \r\n\r\n{}" + Frame("") + Frame(R"(["ä"])");
-  const std::vector<std::string> expected{R"({"a":1})", "{}", "", R"(["ä"])"};
+                            "content-length:  2 \r\n\r\n{}" + Frame("") + Frame(R"(["ä"])") +
+                            "Content-Length: 9\r\ncontent-length: 3\r\n\r\n[1]";
+  const std::vector<std::string> expected{R"({"a":1})", "{}", "", R"(["ä"])", "[1]"};
   for (size_t piece = 1; piece <= bytes.size(); ++piece) {
     SCOPED_TRACE(piece);
     EXPECT_EQ(Read(bytes, piece), expected);
@@ -49,6 +51,9 @@ TEST(Framing, AMalformedFrameIsReportedAndTheNextOneRead) {
   };
   const Case cases[] = {
       {"Content-Length: x1\r\n\r\n" + Frame("{}"), {"!", "{}"}},
+      // A length is the field's whole value.
+      {"Content-Length: 123abc\r\n\r\n" + Frame("{}"), {"!", "{}"}},
+      {"Content-Length: 2 2\r\n\r\n" + Frame("{}"), {"!", "{}"}},
       {"Content-Length: -1\r\n\r\n" + Frame("{}"), {"!", "{}"}},
       {"Content-Length: 99999999999999999999999\r\n\r\n" + Frame("{}"), {"!", "{}"}},
       {"no colon here\r\n\r\n" + Frame("{}"), {"!", "{}"}},
@@ -66,24 +71,6 @@ TEST(Framing, AMalformedFrameIsReportedAndTheNextOneRead) {
     SCOPED_TRACE(c.bytes.substr(0, 40));
     EXPECT_EQ(Read(c.bytes, c.bytes.size()), c.read);
     EXPECT_EQ(Read(c.bytes, 4096), c.read);
-  }
-}
-
-// Of two lengths the last counts; a length is its whole value, or none.
-TEST(Framing, TheLengthIsTheLastFieldsWholeValue) {
-  struct Case {
-    std::string bytes;
-    std::vector<std::string> read;
-  };
-  const Case cases[] = {
-      {"Content-Length: 9\r\ncontent-length: 2\r\n\r\n{}" + Frame("[]"), {"{}", "[]"}},
-      {"Content-Length: 2\r\nContent-Length: 3\r\n\r\n[1]" + Frame("[]"), {"[1]", "[]"}},
-      {"Content-Length: 123abc\r\n\r\n" + Frame("{}"), {"!", "{}"}},
-      {"Content-Length: 2 2\r\n\r\n" + Frame("{}"), {"!", "{}"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
-    for (const size_t piece : {c.bytes.size(), size_t{1}}) EXPECT_EQ(Read(c.bytes, piece), c.read) << piece;
   }
 }
 

@@ -349,19 +349,6 @@ TEST(Server, DefinitionOfANameTwoIncludedFilesDeclareAnswersBoth) {
   EXPECT_EQ(uris, (std::set<std::string>{UriOfPath(dir.path() / "ONE.INC"), UriOfPath(dir.path() / "TWO.INC")}));
 }
 
-// A name that begins with a letter of the code page's upper half, Ç its
-// first (80h), is a name under the cursor too.
-TEST(Server, ANameBeginningWithTheCodePagesFirstLetterIsFound) {
-  Project project;
-  Client client;
-  project.Start(client);
-  const fs::path file = project / "NEW.BAS";
-  client.Open(file, "SUB \u00C7alc\r\nEND SUB\r\nCALL \u00C7alc\r\n");
-  const json definition = client.Result("textDocument/definition", Client::At(file, 2, 5));
-  ASSERT_EQ(definition.size(), 1u);
-  EXPECT_EQ(definition[0]["range"], RangeJson(0, 4, 8));
-}
-
 // The command line's directories and dialect are used where both it and
 // the client's initializationOptions give them.
 TEST(Server, TheCommandLineWinsOverInitializationOptions) {
@@ -445,7 +432,7 @@ TEST(Server, PositionsAreUtf16UnitsOfTheClientsText) {
   Client client;
   project.Start(client);
   const fs::path file = project / "NEW.BAS";
-  client.Open(file, "' Größe 😀\r\nSUB Dräw (x) ' 😀\r\nEND SUB\r\na$ = \"😀\" : CALL DRÄW(1)\r\n");
+  client.Open(file, "' Größe 😀\r\nSUB Dräw (x) ' 😀\r\nEND SUB\r\na$ = \"😀\" : CALL DRÄW(1)\r\nSUB Çalc\r\nCALL Çalc\r\n");
   const json symbol = client.Result("textDocument/documentSymbol", Client::Document(file))[0];
   EXPECT_EQ(symbol["name"], "Dräw");
   EXPECT_EQ(symbol["selectionRange"], RangeJson(1, 4, 8));
@@ -453,6 +440,10 @@ TEST(Server, PositionsAreUtf16UnitsOfTheClientsText) {
   EXPECT_EQ(hover["range"], RangeJson(3, 17, 21));
   const json definition = client.Result("textDocument/definition", Client::At(file, 3, 21));
   EXPECT_EQ(definition[0]["range"], RangeJson(1, 4, 8));
+  // Ç is the code page's first letter, 80h.
+  const json first = client.Result("textDocument/definition", Client::At(file, 5, 5));
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]["range"], RangeJson(4, 4, 8));
 }
 
 TEST(Server, LinksOfIncludeLinesAndWarningsForTheMissingUntilTheyAppear) {
