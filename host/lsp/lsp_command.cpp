@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <ostream>
 
+#include "host/common/arguments.h"
+#include "host/common/descriptor.h"
+#include "host/common/version.h"
 #include "host/lsp/connection.h"
-#include "host/session/arguments.h"
-#include "host/session/descriptor.h"
 
 namespace lsp {
 namespace {

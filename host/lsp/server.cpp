@@ -8,12 +8,12 @@
 #include "analysis/details.h"
 #include "analysis/names.h"
 #include "analysis/tables.h"
+#include "host/common/version.h"
 #include "host/lsp/call_hierarchy.h"
 #include "host/lsp/completion.h"
 #include "host/lsp/folding.h"
 #include "host/lsp/references.h"
 #include "host/lsp/uri.h"
-#include "host/session/session.h"
 #include "platform/pc/cp437.h"
 
 namespace lsp {
@@ -262,7 +262,7 @@ Answer Server::Initialize(const Json& params) {
         {"foldingRangeProvider", true},
         {"completionProvider", {{"resolveProvider", false}}},
         {"signatureHelpProvider", {{"triggerCharacters", {"(", ","}}, {"retriggerCharacters", {" "}}}}}},
-      {"serverInfo", {{"name", "korvex"}, {"version", host::Version}}},
+      {"serverInfo", {{"name", "korvex"}, {"version", host::Version()}}},
   };
 }
 

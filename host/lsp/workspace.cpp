@@ -15,9 +15,9 @@
 #include "analysis/names.h"
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "host/session/descriptor.h"
-#include "host/session/source_files.h"
-#include "host/session/workers.h"
+#include "host/common/descriptor.h"
+#include "host/scan/source_files.h"
+#include "host/scan/workers.h"
 #include "platform/dos/text_reader.h"
 #include "platform/pc/cp437.h"
 

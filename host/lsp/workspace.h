@@ -25,7 +25,7 @@
 #include "analysis/uses.h"
 #include "host/lsp/document.h"
 #include "host/lsp/tree_watch.h"
-#include "host/session/scan_job.h"
+#include "host/scan/scan_job.h"
 
 namespace lsp {
 

@@ -1,4 +1,4 @@
-#include "host/session/list_command.h"
+#include "host/list/list_command.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

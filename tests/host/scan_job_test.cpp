@@ -1,4 +1,4 @@
-#include "host/session/scan_job.h"
+#include "host/scan/scan_job.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
-#include "host/session/list_command.h"
+#include "host/list/list_command.h"
 
 #include <filesystem>
 #include <optional>
 
 #include "analysis/details.h"
 #include "analysis/tables.h"
-#include "host/session/arguments.h"
+#include "host/common/arguments.h"
+#include "host/common/version.h"
 #include "platform/pc/cp437.h"
 
 namespace host {

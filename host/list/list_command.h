@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/session/options.h"
-#include "host/session/scan_job.h"
+#include "host/common/drive_mounts.h"
+#include "host/scan/scan_job.h"
 
 namespace host {
 

@@ -14,7 +14,7 @@
 
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "host/session/options.h"
+#include "host/common/drive_mounts.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/machine.h"
 #include "services/files.h"
