@@ -37,15 +37,6 @@ std::string WithBackslash(std::string directory) {
   return directory;
 }
 
-// One line (0-based) of what a reader reads; none past its last line.
-std::optional<std::string> LineOfText(dos::TextReader& reader, int line) {
-  std::string_view current;
-  for (int number = 0; reader.ReadLine(current); ++number) {
-    if (number == line) return std::string(current);
-  }
-  return std::nullopt;
-}
-
 // How many files a search for a declaration follows through include lines.
 constexpr size_t MaxIncludedFiles = 100;
 
@@ -196,11 +187,21 @@ bool Workspace::ReadProcedures(const fs::path& file, const std::function<void(co
   });
 }
 
+bool Workspace::ReadLines(const fs::path& file, const std::function<bool(int line, std::string_view text)>& visit) {
+  return ReadText(file, [&](dos::TextReader& text) {
+    std::string_view line;
+    for (int number = 0; text.ReadLine(line); ++number) {
+      if (!visit(number, line)) break;
+    }
+    return true;
+  });
+}
+
 std::optional<std::string> Workspace::LineOf(const fs::path& file, int line) {
   std::optional<std::string> found;
-  ReadText(file, [&](dos::TextReader& text) {
-    found = LineOfText(text, line);
-    return true;
+  ReadLines(file, [&](int number, std::string_view text) {
+    if (number == line) found = std::string(text);
+    return number < line;
   });
   return found;
 }
