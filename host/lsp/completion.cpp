@@ -109,7 +109,13 @@ bool StatementOf(Workspace& workspace, const LinePlace& place, std::string& stat
       found = true;
       return false;
     }
-    statement += reader.continued() ? line.substr(0, line.find_last_not_of(" \t")) : line;
+    if (!reader.continued()) {
+      statement += line;
+      return true;
+    }
+    // A continued line goes on without its mark, its line's last character.
+    const std::string_view marked = pc::TrimRight(line, pc::WhiteSpace);
+    statement += marked.substr(0, marked.size() - 1);
     return true;
   });
   return read && found;

@@ -2,23 +2,21 @@
 
 #include "analysis/details.h"
 #include "analysis/tables.h"
+#include "platform/pc/cp437.h"
 
 namespace lsp {
 namespace {
-
-std::string WithoutTrailingBlanks(std::string_view text) {
-  return std::string(text.substr(0, text.find_last_not_of(' ') + 1));
-}
 
 // The information window's lines, in the window's layout, as a code block.
 std::string HoverText(const analysis::OutlineProcedure& procedure) {
   const std::string entry = analysis::EntryOf(procedure);
   const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
-  std::string text = "```text\n" + FromCp437(WithoutTrailingBlanks(entry.substr(0, analysis::DisplayWidth))) + "\n\n" +
+  std::string text = "```text\n" + FromCp437(pc::TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n\n" +
                      FromCp437(lines.parameters) + "\n";
   if (!lines.overflow.empty()) text += std::string(11, ' ') + FromCp437(lines.overflow) + "\n";
   for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
-    text += WithoutTrailingBlanks(*line) + "\n";
+    text += pc::TrimRight(*line);
+    text += "\n";
   }
   return text + "```";
 }

@@ -15,22 +15,17 @@ void AppendNumber(std::string& out, int64_t number) {
   out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
-// A JSON string of code page 437 text: each byte as the PC shows it, but
-// the tab, which stays one.
+// A JSON string of code page 437 text as FromCp437 makes it: its tabs,
+// the only control characters left, escaped, as quotes and backslashes are.
 void AppendJsonText(std::string& out, std::string_view cp437) {
   out += '"';
-  for (const char ch : cp437) {
-    const auto code = static_cast<uint8_t>(ch);
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (ch == '\t') {
-      out += "\\t";
-    } else if (code >= 0x20 && code < 0x7F) {
-      out += ch;
-    } else {
-      out += pc::Cp437ToUtf8(code);
-    }
+  for (size_t at = 0; at < cp437.size();) {
+    const size_t escaped = std::min(cp437.find_first_of("\"\\\t", at), cp437.size());
+    pc::AppendUtf8(out, cp437.substr(at, escaped - at), pc::Kept::Tab);
+    if (escaped == cp437.size()) break;
+    out += '\\';
+    out += cp437[escaped] == '\t' ? 't' : cp437[escaped];
+    at = escaped + 1;
   }
   out += '"';
 }

@@ -26,12 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A DOS path begins with a drive letter and a colon, or with a backslash.
-bool IsDosPath(std::string_view path) {
-  const bool drive = path.size() >= 2 && path[1] == ':' && (path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z';
-  return drive || path.starts_with('\\');
-}
-
 std::string WithBackslash(std::string directory) {
   if (!directory.empty() && directory.back() != '\\') directory += '\\';
   return directory;
@@ -101,7 +95,7 @@ std::vector<std::string> Workspace::Open(const fs::path& folder, const Workspace
 // cannot be mounted.
 std::string Workspace::DosDirectory(std::string_view typed, const char* what, std::vector<std::string>& problems) {
   if (typed.empty()) return {};
-  if (IsDosPath(typed)) return WithBackslash(host::DosText(typed));
+  if (host::IsDosPath(typed)) return WithBackslash(host::DosText(typed));
   std::error_code error;
   const fs::path directory = fs::absolute(folder_ / fs::path(typed), error);
   dos::Drives& drives = job_->dos().drives();

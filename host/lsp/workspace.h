@@ -30,8 +30,8 @@
 namespace lsp {
 
 struct WorkspaceSettings {
-  // DOS paths (a drive letter and colon, or a leading backslash), typed in
-  // UTF-8, or directories of this machine, relative to the folder.
+  // DOS paths (host::IsDosPath), typed in UTF-8, or directories of this
+  // machine, relative to the folder.
   std::string includeDir;
   std::string headerDir;
   analysis::Dialect dialect = analysis::Dialect::Pb;

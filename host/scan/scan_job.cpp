@@ -82,6 +82,12 @@ std::string ScanJob::ChangeDirectory(std::string_view typed) {
   return {};
 }
 
+bool IsDosPath(std::string_view typed) {
+  const char letter = pc::AsciiUpperChar(typed.empty() ? '\0' : typed[0]);
+  const bool drive = typed.size() >= 2 && typed[1] == ':' && letter >= 'A' && letter <= 'Z';
+  return drive || typed.find('\\') != std::string_view::npos;
+}
+
 std::string_view FolderOf(std::string_view dosName) {
   const size_t slash = dosName.rfind('\\');
   return dosName.substr(0, slash == 2 ? 3 : slash);

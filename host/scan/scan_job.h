@@ -44,6 +44,13 @@ struct ScanResult {
 // lacks, is taken as the bytes it is.
 std::string DosText(std::string_view typed);
 
+// Whether a path typed on this machine is a DOS path: it begins with a drive
+// letter and a colon (C:\WORK, C:APP.BAS), or holds a backslash anywhere
+// (\WORK, WORK\APP.BAS). Anything else is a path of this machine. A
+// backslash is DOS's separator, and no name of this machine's files holds
+// one in practice, while a relative DOS path holds one in its middle.
+bool IsDosPath(std::string_view typed);
+
 // The DOS folder of a file's DOS name ("C:\SRC\APP.BAS"): the name without
 // its last "\" and what follows, or the drive's root ("C:\").
 std::string_view FolderOf(std::string_view dosName);

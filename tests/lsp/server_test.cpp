@@ -345,6 +345,22 @@ TEST(Server, IncludeAndHeaderDirectoriesOfThisMachineAreDrivesOfTheirOwn) {
             UriOfPath(outside.path() / "MATH.H"));
 }
 
+// A directory with a backslash in its middle is a DOS path, as korvex list
+// reads one: relative, it is looked for from the including file's folder.
+TEST(Server, AnIncludeDirectoryWithABackslashInsideIsADosPath) {
+  dos::TempDir dir;
+  dir.Write("SRC/MAIN.BAS", "$INCLUDE \"UTIL.INC\"\r\nCALL Hello\r\n");
+  dir.Write("SRC/LIB/INC/UTIL.INC", "SUB Hello\r\nEND SUB\r\n");
+  Client client;
+  client.Initialize(dir.path(), {{"includeDirectory", "LIB\\INC"}});
+  for (const json& message : client.notifications) EXPECT_NE(message["method"], "window/logMessage") << message.dump();
+  client.Open(dir.path() / "SRC/MAIN.BAS", "$INCLUDE \"UTIL.INC\"\r\nCALL Hello\r\n");
+  EXPECT_EQ(client.Diagnostics(dir.path() / "SRC/MAIN.BAS"), json::array());
+  const json links = client.Result("textDocument/documentLink", Client::Document(dir.path() / "SRC/MAIN.BAS"));
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0]["target"], UriOfPath(dir.path() / "SRC/LIB/INC/UTIL.INC"));
+}
+
 TEST(Server, AFolderReachedThroughALinkKeepsTheNameTheClientGave) {
   Project project;
   dos::TempDir links;
