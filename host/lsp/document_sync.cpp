@@ -96,8 +96,9 @@ void DocumentSync::Publish(const fs::path& file) {
 
 void DocumentSync::LookAgain() {
   std::vector<fs::path> changed;
-  for (const auto& [file, names] : missing_) {
-    const bool stillMissing = std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+  for (const auto& missing : missing_) {
+    const fs::path& file = missing.first;
+    const bool stillMissing = std::all_of(missing.second.begin(), missing.second.end(), [&](const std::string& name) {
       return !context_.workspace().ResolveInclude(file, name);
     });
     if (!stillMissing) changed.push_back(file);
