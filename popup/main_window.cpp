@@ -6,6 +6,7 @@
 
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
+#include "platform/pc/cp437.h"
 #include "popup/info_window.h"
 #include "popup/options.h"
 #include "popup/start_menu.h"
@@ -105,8 +106,7 @@ bool LoadFile(Popup& popup, bool mainFileButton) {
     file = tables.mainFileName();
   } else {
     // The whole name, not the entry's 22 columns, without its trailing blanks.
-    const std::string_view name = tables.includeName(popup.IncludeSelection);
-    file = name.substr(0, name.find_last_not_of(' ') + 1);
+    file = pc::TrimRight(tables.includeName(popup.IncludeSelection));
     switch (tables.includeState(popup.IncludeSelection)) {
       case analysis::IncludeNotFound:
         shell::ErrorBeep(machine);
