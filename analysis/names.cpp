@@ -104,16 +104,16 @@ std::string NameProblem(std::string_view name, ItemKind kind, std::string_view d
     return quoted + " has another type suffix than \"" + std::string(leading) + "\"";
   }
   // A kind's prefix begins its names and no other kind's.
-  for (const DeclarationKind& other : DeclarationKinds) {
-    const std::string_view prefix = other.namePrefix;
+  for (const DeclarationKind& row : DeclarationKinds) {
+    const std::string_view prefix = row.namePrefix;
     if (prefix.empty()) continue;
     const std::string prefixText(prefix);
-    const std::string kindText(pc::TrimRight(other.typeText));
+    const std::string kindText(pc::TrimRight(row.typeText));
     const bool prefixed = pc::UpperStartsWith(base, prefix);
-    if (other.kind == kind && !(prefixed && base.size() > prefix.size())) {
+    if (row.kind == kind && !(prefixed && base.size() > prefix.size())) {
       return quoted + " does not begin with " + prefixText + ", as the name of a " + kindText + " does";
     }
-    if (other.kind != kind && prefixed) return quoted + " begins with " + prefixText + ", as only a " + kindText + "'s name does";
+    if (row.kind != kind && prefixed) return quoted + " begins with " + prefixText + ", as only a " + kindText + "'s name does";
   }
   return {};
 }

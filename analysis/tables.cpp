@@ -27,8 +27,8 @@ unsigned CollationCode(char ch) {
   return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
 }
 
-// Sorts entries from to count stably by before, and moves the values of
-// each parallel array with their entries.
+// Sorts the entries from index from up to count, stably by before; the
+// values of each parallel array move with their entries.
 template <size_t N, typename Before, typename... Parallel>
 void SortWith(std::array<std::string, N>& entries, int from, int count, Before before, Parallel&... parallel) {
   if (count - from < 2) return;
