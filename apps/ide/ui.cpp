@@ -1,6 +1,7 @@
 #include "apps/ide/ui.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "apps/ide/keys.h"
 #include "apps/ide/layout.h"
