@@ -51,7 +51,7 @@ def pb_run(name):
 
 class Files(unittest.TestCase):
     def test_create_new_rename_with_replace_and_delete(self):
-        run = dosbox.Run(BUILD, "files")
+        run = dosbox.Run(BUILD, "pb_files")
         run.add_program("FILETEST.EXE")
         for name, text in [("OLD.TXT", "old"), ("NEW.TXT", "new")]:
             run.add_file("WORK/" + name, text)
@@ -83,14 +83,14 @@ class KvxOverPb(unittest.TestCase):
         for downs, line, declaration in cases:
             with self.subTest(declaration=declaration):
                 at = place(f"{line}:1")
-                screen = self.play(f"goto_{line}", lambda schedule: schedule.key(*["Down"] * downs, "Enter"), at)
+                screen = self.play(f"pb_goto_{line}", lambda schedule: schedule.key(*["Down"] * downs, "Enter"), at)
                 self.assertTrue(shows(screen, at), screen)
                 shown = [screen.row(row)[1:79].rstrip() for row in range(FIRST_TEXT_ROW, BOTTOM_BORDER)]
                 self.assertTrue(any(text.startswith(declaration) for text in shown), screen)
 
     def test_the_include_chooser_loads_the_include_file_into_pb(self):
         path = "C:\\STOCK.INC"
-        screen = self.play("load", lambda schedule: schedule.key("Alt+I", "Down", "Down", "Enter"), title(path))
+        screen = self.play("pb_load", lambda schedule: schedule.key("Alt+I", "Down", "Down", "Enter"), title(path))
         self.assertIn(path, screen.row(TITLE_ROW))
         lines = example("STOCK.INC").decode("cp437").splitlines()
         self.assertEqual([screen.row(FIRST_TEXT_ROW + i)[1:79].rstrip() for i in range(3)], lines[:3])
@@ -107,7 +107,7 @@ class Saving(unittest.TestCase):
             ("NOEND.BAS", b"PRINT 1\r\nPRINT 2", "", b"PRINT 1\r\nPRINT 2"),
             ("EDITED.BAS", b"PRINT 1\r\n", "REM ", b"REM PRINT 1\r\n"),
         ]
-        run = dosbox.Run(BUILD, "save")
+        run = dosbox.Run(BUILD, "pb_save")
         run.add_program("PB.EXE")
         commands = ["PLAY C:\\PLAY.DAT"]
         for name, before, typed, _ in cases:
