@@ -111,8 +111,7 @@ class Ide {
     const bool wasInserting = inserting();
     SetInserting(true);
     uint16_t buttons = 0;
-    machine.mouse().Reset(buttons);
-    machine.mouse().ShowPointer();
+    machine.mouse().Reset(buttons);  // the pointer hidden until the first wait for input
     const dos::Result<dos::DosPath> untitled = dos_.drives().Canonical(NewFileName);
     documents_.push_back(Opened(untitled ? untitled->Text() : std::string(NewFileName), TextBuffer{}));
     if (const std::string_view name = FirstWord(tail); !name.empty()) Load(name);
@@ -121,7 +120,6 @@ class Ide {
       const Input input = ui_.Next();
       redraw = input.kind == Input::Kind::Key ? HandleKey(input.key) : HandleClick(input);
     }
-    machine.mouse().HidePointer();
     screen_.Restore(user);
     SetInserting(wasInserting);
   }

@@ -97,6 +97,23 @@ class KvxOverPb(unittest.TestCase):
         self.assertTrue(shows(screen, place("1:1")), screen)
 
 
+class Pointer(unittest.TestCase):
+    # DOSBox's mouse driver draws the pointer into video memory, at the
+    # screen's centre after a reset, and puts back what it covered when it
+    # moves or hides: PB must not write under it.
+    def test_the_pointer_shows_over_pbs_screen_while_it_waits(self):
+        row, col = 12, 40
+        run = dosbox.Run(BUILD, "pb_pointer")
+        run.add_program("PB.EXE")
+        run.add_file("MAIN.BAS", example("MAIN.BAS"))
+        run.schedule.until(*IDE_MENU).wait(9).snap().key("Down").until(*place("2:1")).wait(9).snap().key("Alt+X")
+        result = run.play(["PLAY C:\\PLAY.DAT", "PB MAIN.BAS", "PLAY W"])
+        self.assertEqual(result.timeouts, 0, result.screens)
+        for screen in result.screens:
+            attributes = screen.attributes(row)
+            self.assertNotEqual(attributes[col], attributes[col - 1], screen)
+
+
 class Saving(unittest.TestCase):
     # Each file: PB on it, what is typed, F2, Alt+X; the file as it is then.
     def test_files_are_saved_as_they_are_and_as_edited(self):
