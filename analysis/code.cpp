@@ -94,8 +94,8 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
   const bool goesOn = continued_;
   const bool inData = data_;
   continued_ = data_ = false;
-  const size_t last = line.find_last_not_of(" \t");
-  const size_t mark = last != std::string_view::npos && line[last] == '_' ? last : std::string_view::npos;
+  const std::string_view kept = pc::TrimRight(line, pc::WhiteSpace);
+  const size_t mark = kept.ends_with('_') ? kept.size() - 1 : std::string_view::npos;
   size_t at = inData ? Data(line, 0, tokens) : 0;
   bool starts = !goesOn || inData;
   while (at < line.size()) {

@@ -76,9 +76,8 @@ NameSpan NameAt(std::string_view line, size_t column) {
 }
 
 std::string_view LeadingName(std::string_view declared) {
-  const size_t first = declared.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return declared.substr(first, NameLength(declared.substr(first)));
+  declared = pc::TrimLeft(declared);
+  return declared.substr(0, NameLength(declared));
 }
 
 bool SameName(std::string_view used, std::string_view declared) {
@@ -92,7 +91,7 @@ bool SameName(std::string_view used, std::string_view declared) {
 
 std::string NameProblem(std::string_view name, ItemKind kind, std::string_view declared, Dialect dialect) {
   const std::string quoted = "\"" + std::string(name) + "\"";
-  if (name.find_first_not_of(" \t") == std::string_view::npos) return "a procedure's name cannot be blank";
+  if (pc::Trim(name, pc::WhiteSpace).empty()) return "a procedure's name cannot be blank";
   if (NameLength(name) == 0) return quoted + " does not begin with a letter, as a BASIC name does";
   if (NameLength(name) != name.size()) {
     return quoted + " is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix";

@@ -10,12 +10,6 @@
 namespace analysis {
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Closes the source file however the scan ends.
 class OpenSource {
  public:
@@ -44,7 +38,7 @@ class Scan {
 
  private:
   void Include(const std::string& name) {
-    if (!settings_.IncludeDisplay && Trim(name).ends_with(".INC")) return;
+    if (!settings_.IncludeDisplay && pc::Trim(name).ends_with(".INC")) return;
     if (!settings_.HeaderDisplay && IsHeaderName(name)) return;
     const IncludeLocation location = LocateInclude(files_, settings_, name);
     std::optional<FoundStamp> stamp;

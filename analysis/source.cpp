@@ -37,20 +37,11 @@ const char* SkipBlanks(const char* at, const char* last) {
 std::string_view Prepare(std::string& line) {
   char* const end = line.data() + line.size();
   for (char* at = line.data(); (at = static_cast<char*>(std::memchr(at, '\t', end - at))) != nullptr; ++at) *at = ' ';
-  const size_t first = line.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    line.assign(1, ' ');
-    return line;
-  }
-  line.resize(line.find_last_not_of(' ') + 1);
+  const std::string_view kept = pc::Trim(line);
+  const size_t first = kept.empty() ? 0 : kept.data() - line.data();
+  line.resize(first + kept.size());
   line += ' ';
   return std::string_view(line).substr(first);
-}
-
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Whether a trimmed line can declare something or name an include file by
@@ -169,7 +160,7 @@ DeclaredName NameUpToBracket(std::string_view text, DeclaredName declared) {
   const size_t end = declared.bracketed() ? declared.bracket
                                           : std::min(word == std::string_view::npos ? text.size() : text.find(' ', word),
                                                      text.size());
-  const std::string_view name = Trim(text.substr(declared.start, end - declared.start));
+  const std::string_view name = pc::Trim(text.substr(declared.start, end - declared.start));
   if (!name.empty()) declared.start = static_cast<size_t>(name.data() - text.data());
   declared.length = name.size();
   return declared;

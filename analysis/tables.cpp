@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pc/cp437.h"
 #include "services/strings.h"
 
 namespace analysis {
@@ -19,11 +20,6 @@ std::string Field(std::string_view text, size_t width) {
 
 // Writes text over the line from a 1-based column on.
 void Overwrite(std::string& line, size_t column, std::string_view text) { line.replace(column - 1, text.size(), text); }
-
-std::string_view TrimRight(std::string_view text) {
-  const size_t last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
-}
 
 unsigned CollationCode(char ch) {
   const auto code = static_cast<uint8_t>(ch);
@@ -60,7 +56,7 @@ std::string ProcedureName(std::string_view entry) {
   const size_t bracket = field.find('(');
   // A name of 39 characters or more leaves no room for the bracket in the
   // field; its name is then the field itself, never a part of the declaration.
-  if (bracket == std::string_view::npos) return std::string(TrimRight(field));
+  if (bracket == std::string_view::npos) return std::string(pc::TrimRight(field));
   const size_t end = bracket > 0 && field[bracket - 1] == ' ' ? bracket - 1 : bracket;
   return std::string(field.substr(0, end));
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "host/session/list_command.h"
+#include "host/list/list_command.h"
 #include "host/session/options.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "host/session/tags_command.h"
+#include "host/tags/tags_command.h"
 #include "tests/dos/fixture.h"
 
 namespace {

@@ -109,8 +109,7 @@ bool LoadFile(Popup& popup, bool mainFileButton) {
     file = tables.mainFileName();
   } else {
     // The whole name, not the entry's 22 columns, without its trailing blanks.
-    const std::string_view name = tables.includeName(popup.IncludeSelection);
-    file = name.substr(0, name.find_last_not_of(' ') + 1);
+    file = pc::TrimRight(tables.includeName(popup.IncludeSelection));
     switch (tables.includeState(popup.IncludeSelection)) {
       case analysis::IncludeNotFound:
         shell::ErrorBeep(machine);

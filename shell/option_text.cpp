@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/pc/cp437.h"
+
 namespace shell {
 namespace {
 
@@ -18,7 +20,7 @@ size_t SkipDigits(std::string_view text, size_t at) {
 std::string NumberText(int value) { return (value >= 0 ? " " : "") + std::to_string(value); }
 
 double LeadingNumber(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+  text = pc::TrimLeft(text);
   size_t end = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
   end = SkipDigits(text, end);
   if (end < text.size() && text[end] == '.') end = SkipDigits(text, end + 1);

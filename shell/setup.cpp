@@ -38,9 +38,7 @@ void PutWord(std::string& bytes, size_t at, uint16_t value) {
 }
 
 std::string GetText(std::string_view bytes, TextField field) {
-  std::string_view text = bytes.substr(field.offset, field.width);
-  const size_t end = text.find_last_not_of(' ');
-  return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
+  return std::string(pc::TrimRight(bytes.substr(field.offset, field.width)));
 }
 
 void PutText(std::string& bytes, TextField field, std::string_view text) {
@@ -233,7 +231,7 @@ std::string DefaultsMarker() {
 bool HoldsSettings(std::string_view stored) {
   if (stored.substr(0, SignatureText.size()) != SignatureText) return false;
   const std::string_view rest = stored.substr(SignatureText.size(), SetupSize - SignatureText.size());
-  return rest.find_first_not_of(' ') != std::string_view::npos;
+  return !pc::Trim(rest).empty();
 }
 
 std::optional<uint32_t> RecordPosition(std::string_view header, uint32_t fileLength) {

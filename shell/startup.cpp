@@ -46,16 +46,6 @@ static_assert(std::size(SyntaxLines) == 16);
 
 std::string TitleLine(std::string_view version) { return "Korvex " + std::string(version); }
 
-std::string_view TrimLeft(std::string_view text) {
-  text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
-  return text;
-}
-
-std::string_view Trim(std::string_view text) {
-  text = TrimLeft(text);
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
 // The key the option reader searches for: "hdr:" is "/HDR:", "/p" is "/P".
 std::string SearchKey(std::string_view keyword) {
   const size_t start = keyword.find_first_not_of("/ ");
@@ -75,7 +65,7 @@ void HostCursorProc(pc::Video& video, int& flag) {
 
 void HostIdleProc() {}
 
-OptionReader::OptionReader(std::string_view tail) : working_(pc::AsciiUpperCase(TrimLeft(tail))) {
+OptionReader::OptionReader(std::string_view tail) : working_(pc::AsciiUpperCase(pc::TrimLeft(tail))) {
   if (working_.empty()) return;
   for (char& ch : working_) {
     if (ch == ' ') ch = '/';
@@ -99,7 +89,7 @@ Flag OptionReader::GetOption(std::string_view keyword, std::string& value) {
 }
 
 Requests WholeLineRequests(std::string_view tail) {
-  const std::string line = pc::AsciiUpperCase(Trim(tail));
+  const std::string line = pc::AsciiUpperCase(pc::Trim(tail));
   return {.defaultRequest = line == "/DEFAULT", .presetRequest = line == "/ZNT"};
 }
 
@@ -150,7 +140,7 @@ Ending Startup::Run(std::span<int16_t> menuResults) {
   pc::Video& video = dos_.machine().video();
   tk_.lib.LibInit({[&video](int& flag) { HostCursorProc(video, flag); }, HostIdleProc});
   if (Ending failed = StartToolkit(menuResults)) return failed;
-  const std::string tail(TrimLeft(dos_.process().commandTail));
+  const std::string tail(pc::TrimLeft(dos_.process().commandTail));
   state_.FirstPopup = True;
   state_.SetupChanged = False;
   state_.SortOrder = analysis::Alphabetical;

@@ -1,5 +1,5 @@
 # korvex --help names every command, and korvex and each command answer
-# --help with their usage and --version with the version, exit 0.
+# --help with their usage and --version with the project's version, exit 0.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${KORVEX} --help OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 foreach(command list tags lsp)
@@ -10,7 +10,7 @@ foreach(command list tags lsp)
 endforeach()
 foreach(command "" list tags lsp)
   execute_process(COMMAND ${KORVEX} ${command} --version OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0 OR NOT out MATCHES "^korvex [0-9]+\\.[0-9]+\\.[0-9]+\n$")
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL "korvex ${VERSION}\n")
     message(FATAL_ERROR "korvex ${command} --version: exit ${rc}, output \"${out}\", stderr \"${err}\"")
   endif()
   execute_process(COMMAND ${KORVEX} ${command} --help OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)

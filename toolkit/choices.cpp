@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pc/cp437.h"
 #include "services/keyboard.h"
 #include "toolkit/focus.h"
 
@@ -79,10 +80,7 @@ struct Field {
   bool replace = true;
 
   int length() const { return static_cast<int>(text.size()); }
-  int Used() const {
-    const size_t last = text.find_last_not_of(' ');
-    return last == std::string::npos ? 0 : static_cast<int>(last) + 1;
-  }
+  int Used() const { return static_cast<int>(pc::TrimRight(text).size()); }
   // Blanks come in at the end for what goes.
   void Delete(int at, int count) {
     text.erase(static_cast<size_t>(at), static_cast<size_t>(count));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/pc/cp437.h"
 #include "services/keyboard.h"
 
 namespace toolkit {
@@ -22,15 +23,6 @@ constexpr size_t HotTableBytes = MaxFocusStops * StopBytes + 16 + 8 + 6 + 2 * Ma
 
 // An input line's text made exactly width characters long for editing.
 void Fit(std::string& text, int width) { text.resize(static_cast<size_t>(width), ' '); }
-
-void Trim(std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    text.clear();
-    return;
-  }
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -245,7 +237,7 @@ void Dialogs::RunControl(Control& control) {
     case ControlKind::Input:
       if (control.width != 0) Fit(*control.text, control.width);
       choices_.EditLine(row, col, *control.text);
-      if (control.width != 0) Trim(*control.text);
+      if (control.width != 0) *control.text = std::string(pc::Trim(*control.text));
       ShowInput(control);
       break;
     case ControlKind::List:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "apps/ide/keys.h"
+#include "platform/pc/cp437.h"
 
 namespace ide {
 namespace {
@@ -36,9 +37,7 @@ Position WordRight(const TextBuffer& text, Position at) {
 // Enter: the new line starts with the blanks and tabs that begin this one, as far as the cursor.
 void BreakLine(Document& document) {
   const std::string& line = CurrentLine(document);
-  size_t indent = line.find_first_not_of(" \t");
-  if (indent == std::string::npos) indent = line.size();
-  indent = std::min(indent, document.cursor.index);
+  const size_t indent = std::min(line.size() - pc::TrimLeft(line, pc::WhiteSpace).size(), document.cursor.index);
   const std::string indentation = line.substr(0, indent);
   const Position start = document.text.Break(document.cursor);
   MoveCursor(document, document.text.Insert(start, indentation));

@@ -61,15 +61,13 @@ std::string ErrorText(dos::DosError error) {
 }
 
 std::string_view FirstWord(std::string_view tail) {
-  const size_t start = tail.find_first_not_of(" \t");
-  if (start == std::string_view::npos) return {};
-  tail.remove_prefix(start);
-  return tail.substr(0, tail.find_first_of(" \t"));
+  tail = pc::TrimLeft(tail, pc::WhiteSpace);
+  return tail.substr(0, tail.find_first_of(pc::WhiteSpace));
 }
 
 // Whether a prompt's answer is empty. A name answered is taken whole, not
 // its first word: DOS reads its blanks ("PBPRN   .INC" is PBPRN.INC).
-bool Blank(std::string_view answer) { return answer.find_first_not_of(" \t") == std::string_view::npos; }
+bool Blank(std::string_view answer) { return pc::Trim(answer, pc::WhiteSpace).empty(); }
 
 Document Opened(std::string path, TextBuffer text) {
   Document document;

@@ -15,12 +15,6 @@ constexpr std::string_view DosVersion = "5.00";
 // A tiny genuine .COM image: INT 20h ends it at once on a real PC.
 constexpr std::string_view CommandImage = "\xCD\x20" "Korvex command interpreter\r\n\x1A";
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 struct CommandLine {
   std::string name;       // upper case
   std::string_view tail;  // everything after the name, its first delimiter included
@@ -29,7 +23,7 @@ struct CommandLine {
 // A command name ends at a blank or at one of the characters DOS accepts
 // right after it ("ECHO." and "CD\" are commands with a tail).
 CommandLine Split(std::string_view line) {
-  line = Trim(line);
+  line = pc::Trim(line, pc::WhiteSpace);
   size_t end = 0;
   while (end < line.size() && std::string_view(" \t./\\,;=+[]\"").find(line[end]) == std::string_view::npos) ++end;
   return {pc::AsciiUpperCase(line.substr(0, end)), line.substr(end)};
@@ -37,7 +31,7 @@ CommandLine Split(std::string_view line) {
 
 // A program's name runs on through dots, colons and backslashes: Z:\KVX.EXE /?.
 CommandLine SplitProgram(std::string_view line) {
-  line = Trim(line);
+  line = pc::Trim(line, pc::WhiteSpace);
   const size_t end = std::min(line.find_first_of(" \t/,;=+"), line.size());
   return {std::string(line.substr(0, end)), line.substr(end)};
 }
@@ -101,7 +95,7 @@ class Prompt {
     const CommandLine command = Split(line);
     if (command.name.empty()) return true;
     blankLine_ = command.name != "CLS";
-    if (command.name.size() == 2 && command.name[1] == ':' && Trim(command.tail).empty()) {
+    if (command.name.size() == 2 && command.name[1] == ':' && pc::Trim(command.tail, pc::WhiteSpace).empty()) {
       if (!dos_.drives().SetCurrentDrive(command.name[0])) Out("Invalid drive specification");
       return true;
     }
@@ -110,7 +104,7 @@ class Prompt {
     else if (command.name == "CLS") Cls();
     else if (command.name == "DIR") Dir(command.tail);
     else if (command.name == "ECHO") Echo(command.tail);
-    else if (command.name == "SET") Set(Trim(command.tail));
+    else if (command.name == "SET") Set(pc::Trim(command.tail, pc::WhiteSpace));
     else if (command.name == "TYPE") Type(command.tail);
     else if (command.name == "VER") Ver();
     else if (command.name == "HELP") Help();
@@ -325,7 +319,7 @@ class Prompt {
   }
 
   void Echo(std::string_view tail) {
-    if (Trim(tail).empty() && (tail.empty() || tail.front() == ' ' || tail.front() == '\t')) {
+    if (pc::Trim(tail, pc::WhiteSpace).empty() && (tail.empty() || tail.front() == ' ' || tail.front() == '\t')) {
       Out("ECHO is on");
       return;
     }

@@ -7,6 +7,7 @@
 #include "analysis/scanner.h"
 #include "host/dos/program.h"
 #include "platform/dos/dos.h"
+#include "platform/pc/cp437.h"
 #include "platform/pc/machine.h"
 #include "services/files.h"
 #include "services/strings.h"
@@ -15,8 +16,7 @@
 namespace {
 
 std::string Word(std::string_view& text) {
-  const size_t start = text.find_first_not_of(' ');
-  text.remove_prefix(start == std::string_view::npos ? text.size() : start);
+  text = pc::TrimLeft(text);
   const std::string word(text.substr(0, text.find(' ')));
   text.remove_prefix(word.size());
   return word;

@@ -97,22 +97,28 @@ class Items {
 // The statement the line of a place belongs to, its continuation lines
 // joined without their marks, and where the line begins in it.
 bool StatementOf(Workspace& workspace, const LinePlace& place, std::string& statement, size_t& lineStart) {
-  return workspace.ReadText(place.file, [&](dos::TextReader& text) {
-    analysis::CodeReader reader;
-    std::vector<analysis::Token> tokens;
-    std::string_view line;
-    for (int number = 0; text.ReadLine(line); ++number) {
-      if (!reader.continued() || statement.size() > MaxStatement) statement.clear();
-      reader.Read(line, tokens);
-      if (number == place.line) {
-        lineStart = statement.size();
-        statement += line;
-        return true;
-      }
-      statement += reader.continued() ? line.substr(0, line.find_last_not_of(" \t")) : line;
+  analysis::CodeReader reader;
+  std::vector<analysis::Token> tokens;
+  bool found = false;
+  const bool read = workspace.ReadLines(place.file, [&](int number, std::string_view line) {
+    if (!reader.continued() || statement.size() > MaxStatement) statement.clear();
+    reader.Read(line, tokens);
+    if (number == place.line) {
+      lineStart = statement.size();
+      statement += line;
+      found = true;
+      return false;
     }
-    return false;
+    if (!reader.continued()) {
+      statement += line;
+      return true;
+    }
+    // A continued line goes on without its mark, its line's last character.
+    const std::string_view marked = pc::TrimRight(line, pc::WhiteSpace);
+    statement += marked.substr(0, marked.size() - 1);
+    return true;
   });
+  return read && found;
 }
 
 }  // namespace

@@ -59,18 +59,7 @@ std::string ToCp437(std::string_view utf8) {
   return text;
 }
 
-std::string FromCp437(std::string_view cp437) {
-  std::string text;
-  text.reserve(cp437.size());
-  for (const char ch : cp437) {
-    if (ch == '\t') {
-      text += ch;
-    } else {
-      text += pc::Cp437ToUtf8(static_cast<uint8_t>(ch));
-    }
-  }
-  return text;
-}
+std::string FromCp437(std::string_view cp437) { return pc::TextToUtf8(cp437, pc::Kept::Tab); }
 
 Document::Document(std::string text, int version) { Replace(std::move(text), version); }
 

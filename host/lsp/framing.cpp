@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/pc/cp437.h"
+
 namespace lsp {
 namespace {
 
@@ -19,12 +21,6 @@ bool SameLetters(std::string_view a, std::string_view b) {
     if ((a[at] | 0x20) != (b[at] | 0x20)) return false;
   }
   return true;
-}
-
-std::string_view Trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // A header line without its end, CR LF or LF.
@@ -59,8 +55,8 @@ std::optional<size_t> ContentLength(std::string_view header, std::string& why) {
       why = "a header line without a colon";
       return std::nullopt;
     }
-    if (!SameLetters(Trim(line.substr(0, colon)), LengthField)) continue;
-    const std::string_view value = Trim(line.substr(colon + 1));
+    if (!SameLetters(pc::Trim(line.substr(0, colon), pc::WhiteSpace), LengthField)) continue;
+    const std::string_view value = pc::Trim(line.substr(colon + 1), pc::WhiteSpace);
     size_t number = 0;
     const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || error != std::errc() || last != value.data() + value.size()) {

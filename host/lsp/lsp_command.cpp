@@ -8,9 +8,10 @@
 #include <filesystem>
 #include <ostream>
 
+#include "host/common/arguments.h"
+#include "host/common/descriptor.h"
+#include "host/common/version.h"
 #include "host/lsp/connection.h"
-#include "host/session/arguments.h"
-#include "host/session/descriptor.h"
 
 namespace lsp {
 namespace {
@@ -27,9 +28,9 @@ const char* const LspUsage =
     "of BASIC files, their declarations across include files, their details and the\n"
     "include lines, to any editor that speaks it.\n"
     "\n"
-    "The workspace folder is drive C:. A directory with a drive or a leading backslash\n"
-    "(C:\\PB\\INC) is a DOS path; any other is a directory of this machine, mounted as\n"
-    "the next free drive from D: on.\n"
+    "The workspace folder is drive C:. A directory with a drive or a backslash (C:\\PB\\INC,\n"
+    "PB\\INC) is a DOS path; any other is a directory of this machine, mounted as the next\n"
+    "free drive from D: on.\n"
     "\n"
     "  --include-dir DIR   the directory of include files\n"
     "  --header-dir DIR    the directory of library headers (.H, .UH)\n"

@@ -30,6 +30,16 @@ std::optional<int> IntMember(const Json& object, const char* name) {
 
 std::string Text(const Json& message) { return message.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
+void Outbox::Send(const Json& message) { send_(Text(message)); }
+
+void Outbox::Notify(std::string_view method, Json params) {
+  Send({{"jsonrpc", "2.0"}, {"method", method}, {"params", std::move(params)}});
+}
+
+void Outbox::Log(int type, const std::string& message) {
+  Notify("window/logMessage", {{"type", type}, {"message", message}});
+}
+
 Json PositionJson(int line, int character) { return {{"line", line}, {"character", character}}; }
 
 std::optional<fs::path> FileOf(const Json& params, std::string& error) {

@@ -1,11 +1,13 @@
-// What the handlers of requests share: the answers they give, the
-// protocol's numbers, their parameters read, and a context that finds the
-// name under a position and turns the workspace's places into the
-// client's positions and URIs.
+// What the handlers of requests and notifications share: the answers they
+// give, the protocol's numbers, their parameters read, the way to the
+// client for what the server sends unasked, and a context that finds the
+// name under a position and turns the workspace's places into the client's
+// positions and URIs.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,9 +45,31 @@ struct Failure {
 // A result written as JSON text already, for answers too large to build
 // as a tree first.
 struct Written {
+  // Room to keep before the text for the message around it, so that it is
+  // put there without moving the answer elsewhere (an id longer than this
+  // costs a copy).
+  static constexpr size_t EnvelopeRoom = 256;
   std::string text;
 };
 using Answer = std::variant<Json, Written, Failure>;
+
+// window/logMessage's types.
+constexpr int LogError = 1;
+constexpr int LogWarning = 2;
+
+// What the server sends of its own accord: notifications, log messages
+// among them, each as its JSON text, unframed.
+class Outbox {
+ public:
+  explicit Outbox(std::function<void(std::string_view)> send) : send_(std::move(send)) {}
+  void SendText(std::string_view text) { send_(text); }
+  void Send(const Json& message);
+  void Notify(std::string_view method, Json params);
+  void Log(int type, const std::string& message);
+
+ private:
+  std::function<void(std::string_view)> send_;
+};
 
 const Json* Member(const Json& object, const char* name);
 const std::string* StringMember(const Json& object, const char* name);

@@ -1,19 +1,20 @@
 // The language server: JSON-RPC messages in, answers and notifications
-// out. It dispatches each request to its handler, answers an error for a
-// request it cannot serve (unknown, before initialize, after shutdown, bad
-// parameters, a file it cannot read) and logs what is wrong with a
-// notification; nothing a client sends ends it but exit.
+// out. It keeps the lifecycle (initialize, shutdown, exit) itself and
+// hands every other method to its handler in the method table
+// (methods.h); it answers an error for a request it cannot serve (unknown,
+// before initialize, after shutdown, bad parameters, a file it cannot
+// read) and logs what is wrong with a notification, which it never
+// answers; nothing a client sends ends it but exit.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "host/lsp/document_sync.h"
 #include "host/lsp/requests.h"
 #include "host/lsp/workspace.h"
 
@@ -38,7 +39,7 @@ class Server {
   // A frame the reader could not read.
   void Malformed(std::string_view why);
   // Whether an open document names include files that were not found.
-  bool Missing() const { return !missing_.empty(); }
+  bool Missing() const { return sync_.Missing(); }
   // Looks for those files again and publishes anew the warnings of each
   // document for which one has appeared.
   void LookAgain();
@@ -52,33 +53,19 @@ class Server {
   void Request(const Json& id, std::string_view method, const Json& params);
   void Notification(std::string_view method, const Json& params);
   Answer Dispatch(std::string_view method, const Json& params);
-
   Answer Initialize(const Json& params);
-  void DidOpen(const Json& params);
-  void DidChange(const Json& params);
-  void DidClose(const Json& params);
-  Answer DocumentSymbol(const Json& params);
-  Answer Definition(const Json& params);
-  Answer Hover(const Json& params);
-  Answer DocumentLink(const Json& params);
-  Answer WorkspaceSymbol(const Json& params);
-
-  void Publish(const std::filesystem::path& file);
-  void Send(const Json& message);
-  void Log(int type, const std::string& message);
   // What the workspace found to tell, as log messages.
   void LogNotices();
 
   ServerOptions options_;
-  std::function<void(std::string_view)> send_;
+  Outbox outbox_;
   Workspace workspace_;
   bool initialized_ = false;
   bool shutdown_ = false;
   bool exited_ = false;
   std::map<std::filesystem::path, std::string> uris_;  // of the open documents, as the client wrote them
   Context context_{workspace_, uris_};
-  // Open documents with include files not found, and those names.
-  std::map<std::filesystem::path, std::set<std::string>> missing_;
+  DocumentSync sync_{context_, uris_, outbox_};
 };
 
 }  // namespace lsp

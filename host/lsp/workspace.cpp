@@ -15,9 +15,9 @@
 #include "analysis/names.h"
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "host/session/descriptor.h"
-#include "host/session/source_files.h"
-#include "host/session/workers.h"
+#include "host/common/descriptor.h"
+#include "host/scan/source_files.h"
+#include "host/scan/workers.h"
 #include "platform/dos/text_reader.h"
 #include "platform/pc/cp437.h"
 
@@ -26,24 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A DOS path begins with a drive letter and a colon, or with a backslash.
-bool IsDosPath(std::string_view path) {
-  const bool drive = path.size() >= 2 && path[1] == ':' && (path[0] | 0x20) >= 'a' && (path[0] | 0x20) <= 'z';
-  return drive || path.starts_with('\\');
-}
-
 std::string WithBackslash(std::string directory) {
   if (!directory.empty() && directory.back() != '\\') directory += '\\';
   return directory;
-}
-
-// One line (0-based) of what a reader reads; none past its last line.
-std::optional<std::string> LineOfText(dos::TextReader& reader, int line) {
-  std::string_view current;
-  for (int number = 0; reader.ReadLine(current); ++number) {
-    if (number == line) return std::string(current);
-  }
-  return std::nullopt;
 }
 
 // How many files a search for a declaration follows through include lines.
@@ -110,7 +95,7 @@ std::vector<std::string> Workspace::Open(const fs::path& folder, const Workspace
 // cannot be mounted.
 std::string Workspace::DosDirectory(std::string_view typed, const char* what, std::vector<std::string>& problems) {
   if (typed.empty()) return {};
-  if (IsDosPath(typed)) return WithBackslash(host::DosText(typed));
+  if (host::IsDosPath(typed)) return WithBackslash(host::DosText(typed));
   std::error_code error;
   const fs::path directory = fs::absolute(folder_ / fs::path(typed), error);
   dos::Drives& drives = job_->dos().drives();
@@ -196,11 +181,21 @@ bool Workspace::ReadProcedures(const fs::path& file, const std::function<void(co
   });
 }
 
+bool Workspace::ReadLines(const fs::path& file, const std::function<bool(int line, std::string_view text)>& visit) {
+  return ReadText(file, [&](dos::TextReader& text) {
+    std::string_view line;
+    for (int number = 0; text.ReadLine(line); ++number) {
+      if (!visit(number, line)) break;
+    }
+    return true;
+  });
+}
+
 std::optional<std::string> Workspace::LineOf(const fs::path& file, int line) {
   std::optional<std::string> found;
-  ReadText(file, [&](dos::TextReader& text) {
-    found = LineOfText(text, line);
-    return true;
+  ReadLines(file, [&](int number, std::string_view text) {
+    if (number == line) found = std::string(text);
+    return number < line;
   });
   return found;
 }

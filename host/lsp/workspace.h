@@ -25,13 +25,13 @@
 #include "analysis/uses.h"
 #include "host/lsp/document.h"
 #include "host/lsp/tree_watch.h"
-#include "host/session/scan_job.h"
+#include "host/scan/scan_job.h"
 
 namespace lsp {
 
 struct WorkspaceSettings {
-  // DOS paths (a drive letter and colon, or a leading backslash), typed in
-  // UTF-8, or directories of this machine, relative to the folder.
+  // DOS paths (host::IsDosPath), typed in UTF-8, or directories of this
+  // machine, relative to the folder.
   std::string includeDir;
   std::string headerDir;
   analysis::Dialect dialect = analysis::Dialect::Pb;
@@ -80,8 +80,11 @@ class Workspace {
   // (analysis::ReadProcedures); false when the file cannot be read.
   bool ReadProcedures(const std::filesystem::path& file,
                       const std::function<void(const analysis::OutlineProcedure&)>& take);
-  // One line of the file as code page 437 text; none when the file cannot
-  // be read or is shorter.
+  // Hands the file's lines to visit in order, each with its number (from
+  // 0) as code page 437 text without its end, until visit answers false or
+  // the lines end; false when the file cannot be read.
+  bool ReadLines(const std::filesystem::path& file, const std::function<bool(int line, std::string_view text)>& visit);
+  // One line of the file; none when the file cannot be read or is shorter.
   std::optional<std::string> LineOf(const std::filesystem::path& file, int line);
   // The UTF-16 column of a byte column of a line (0-based) of the file.
   int Utf16Column(const std::filesystem::path& file, int line, size_t column);

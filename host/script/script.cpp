@@ -133,7 +133,7 @@ Script ParseScript(std::string_view text, pc::Layout layout, int rows, int colum
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
+    if (pc::Trim(line, pc::WhiteSpace).empty() || line.front() == '#') continue;
     ScriptCommand command;
     command.line = number;
     if (!parser.Line(line, command)) {

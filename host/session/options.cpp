@@ -3,17 +3,10 @@
 #include <charconv>
 #include <filesystem>
 
-#include "host/session/arguments.h"
-#include "platform/pc/cp437.h"
+#include "host/common/arguments.h"
 
 namespace host {
 namespace {
-
-char DriveLetter(std::string_view text) {
-  if (text.size() != 1) return 0;
-  const char letter = pc::AsciiUpperChar(text[0]);
-  return letter >= 'A' && letter <= 'Z' ? letter : 0;
-}
 
 bool ParseInt(std::string_view text, int& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -92,19 +85,6 @@ const char* AdapterName(pc::Adapter adapter) {
 
 }  // namespace
 
-std::string AddDriveMount(std::vector<DriveMount>& drives, std::string_view value) {
-  const size_t equals = value.find('=');
-  const char letter = DriveLetter(value.substr(0, equals));
-  if (equals == std::string_view::npos || letter == 0 || equals + 1 == value.size()) {
-    return "--drive needs LETTER=DIRECTORY, not \"" + std::string(value) + "\"";
-  }
-  for (const DriveMount& mount : drives) {
-    if (mount.letter == letter) return std::string("drive ") + letter + ": is given twice";
-  }
-  drives.push_back({letter, std::string(value.substr(equals + 1))});
-  return {};
-}
-
 const char* const Usage =
     "Usage: korvex [options]\n"
     "       korvex list [options] FILE     (see korvex list --help)\n"
@@ -141,8 +121,6 @@ ParsedOptions ParseOptions(std::span<const std::string_view> args) {
   }
   return parsed;
 }
-
-std::string VersionLine() { return "korvex " + std::string(Version) + "\n"; }
 
 std::string CheckDirectories(const SessionOptions& options) {
   for (const DriveMount& mount : options.drives) {

@@ -8,14 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/drive_mounts.h"
 #include "platform/pc/machine.h"
 
 namespace host {
-
-struct DriveMount {
-  char letter = 'C';
-  std::string directory;
-};
 
 struct SessionOptions {
   bool help = false;
@@ -34,9 +30,6 @@ struct ParsedOptions {
   std::string error;  // empty when the command line is good
 };
 
-// Adds the mount --drive LETTER=DIRECTORY gives; answers an error, or empty.
-std::string AddDriveMount(std::vector<DriveMount>& drives, std::string_view value);
-
 // Pure: checks the syntax and values, not the file system.
 ParsedOptions ParseOptions(std::span<const std::string_view> args);
 
@@ -49,9 +42,5 @@ std::string CheckDirectories(const SessionOptions& options);
 std::string HomeDirectory(const SessionOptions& options, const char* xdgDataHome, const char* home);
 
 extern const char* const Usage;
-
-constexpr std::string_view Version = "0.1.0";
-// What --version prints, for korvex and for each of its commands.
-std::string VersionLine();
 
 }  // namespace host

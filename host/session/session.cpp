@@ -4,6 +4,7 @@
 
 #include "apps/ide/ide.h"
 #include "apps/prompt/prompt.h"
+#include "host/common/version.h"
 #include "kvx/program.h"
 
 namespace host {
@@ -47,7 +48,7 @@ Session::Session(const SessionOptions& options, pc::ClockKind clock)
 bool Session::Run(pc::FrontEnd& frontEnd) {
   machine_.SetFrontEnd(&frontEnd);
   try {
-    dos_.console().WriteLine("Korvex " + std::string(Version) + " - type HELP for the commands, EXIT to leave.");
+    dos_.console().WriteLine("Korvex " + std::string(Version()) + " - type HELP for the commands, EXIT to leave.");
     if (!installError_.empty()) dos_.console().WriteLine(installError_);
     dos_.console().WriteLine("");
     dos_.Run(apps::MakeCommand(options_.commands, popup_), "Z:\\COMMAND.COM", "");

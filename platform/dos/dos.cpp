@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/pc/cp437.h"
+
 namespace dos {
 namespace {
 
@@ -15,12 +17,8 @@ std::vector<std::string> PathDirectories(std::string_view path) {
   std::vector<std::string> directories;
   for (size_t at = 0; at <= path.size();) {
     const size_t end = std::min(path.find(';', at), path.size());
-    std::string_view entry = path.substr(at, end - at);
-    const size_t first = entry.find_first_not_of(' ');
-    if (first != std::string_view::npos) {
-      entry = entry.substr(first, entry.find_last_not_of(' ') - first + 1);
-      directories.emplace_back(entry);
-    }
+    const std::string_view entry = pc::Trim(path.substr(at, end - at));
+    if (!entry.empty()) directories.emplace_back(entry);
     at = end + 1;
   }
   return directories;
@@ -45,9 +43,8 @@ DosError Dos::FindFirst(std::string_view pattern, uint8_t mask) {
 DosError Dos::FindNext() { return dos::FindNext(drives_, *dta_); }
 
 Result<std::string> Dos::FindProgram(std::string_view command) {
-  const size_t first = command.find_first_not_of(' ');
-  if (first == std::string_view::npos || HasWildcards(command)) return DosError::FileNotFound;
-  command = command.substr(first, command.find_last_not_of(' ') - first + 1);
+  command = pc::Trim(command);
+  if (command.empty() || HasWildcards(command)) return DosError::FileNotFound;
   const size_t nameStart = command.find_last_of(":\\/") + 1;
   const std::string_view name = command.substr(nameStart);
   const bool hasExtension = name.find('.') != std::string_view::npos;

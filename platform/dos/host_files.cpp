@@ -96,15 +96,7 @@ std::optional<std::string> DosNameOf(std::string_view hostName) {
   return name;
 }
 
-std::string HostNameOf(std::string_view dosName) {
-  std::string name;
-  for (char ch : dosName) {
-    const auto code = static_cast<uint8_t>(ch);
-    if (code < 0x80) name += ch;
-    else name += pc::Cp437ToUtf8(code);
-  }
-  return name;
-}
+std::string HostNameOf(std::string_view dosName) { return pc::TextToUtf8(dosName, pc::Kept::Ascii); }
 
 std::vector<Listed> ListDirectory(const std::filesystem::path& directory) {
   struct Keyed {

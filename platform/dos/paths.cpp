@@ -45,18 +45,14 @@ std::string PackedName(std::string_view name) {
 }
 
 bool LastNameEmpty(std::string_view path) {
-  path = path.substr(0, path.find('\0'));
-  const size_t first = path.find_first_not_of(' ');
-  if (first == std::string_view::npos) return true;
-  path = path.substr(first, path.find_last_not_of(' ') - first + 1);
+  path = pc::Trim(path.substr(0, path.find('\0')));
+  if (path.empty()) return true;
   return path.back() == '\\' || path.back() == '/' || (path.size() == 2 && path[1] == ':');
 }
 
 Result<DosPath> Canonicalise(std::string_view path, char currentDrive, const CurrentDirectoryOf& currentDirectory) {
-  path = path.substr(0, path.find('\0'));
-  const size_t first = path.find_first_not_of(' ');
-  if (first == std::string_view::npos) return DosError::PathNotFound;
-  path = path.substr(first, path.find_last_not_of(' ') - first + 1);
+  path = pc::Trim(path.substr(0, path.find('\0')));
+  if (path.empty()) return DosError::PathNotFound;
 
   DosPath result;
   result.drive = currentDrive;

@@ -138,10 +138,23 @@ std::vector<char32_t> DecodeUtf8(std::string_view text) {
   return out;
 }
 
-std::string ScreenTextToUtf8(std::string_view cp437) {
+void AppendUtf8(std::string& out, std::string_view cp437, Kept kept) {
+  for (const char ch : cp437) {
+    const auto code = static_cast<uint8_t>(ch);
+    const bool itself = (code >= 0x20 && code < 0x7F) || (kept == Kept::Tab && ch == '\t') ||
+                        (kept == Kept::Ascii && code < 0x80);
+    if (itself) {
+      out += ch;
+    } else {
+      out += Cp437ToUtf8(code);
+    }
+  }
+}
+
+std::string TextToUtf8(std::string_view cp437, Kept kept) {
   std::string out;
   out.reserve(cp437.size());
-  for (char c : cp437) out += Cp437ToUtf8(static_cast<uint8_t>(c));
+  AppendUtf8(out, cp437, kept);
   return out;
 }
 

@@ -1,7 +1,9 @@
-// Code page 437, the PC's character set: its mapping to Unicode, and its
-// two upper-case rules.
+// Code page 437, the PC's character set, and the rules of text written in
+// it: its mapping to Unicode, its two upper-case rules and its two kinds of
+// white space.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -22,8 +24,16 @@ std::string EncodeUtf8(char32_t ch);
 // Malformed bytes decode to U+FFFD, one per byte.
 std::vector<char32_t> DecodeUtf8(std::string_view text);
 
-// Screen characters as the terminal shows them.
-std::string ScreenTextToUtf8(std::string_view cp437);
+// Which bytes below 80h stand for themselves when code page 437 text
+// becomes UTF-8; every other byte becomes the glyph the screen shows for it
+// (Cp437ToUtf8), so that no control character is left but those kept.
+enum class Kept : uint8_t {
+  None,   // text as the screen shows it, and as a listing of it does
+  Tab,    // a source's text as an editor shows it: a tab stays a tab
+  Ascii,  // a DOS name as this machine names its file, which DOS reads back
+};
+void AppendUtf8(std::string& out, std::string_view cp437, Kept kept);
+std::string TextToUtf8(std::string_view cp437, Kept kept);
 
 // Every byte's capital by the code page rule: a-z and the letters
 // ä ö ü é ñ å ç become their capitals, every other byte stays.
@@ -52,5 +62,27 @@ bool UpperStartsWith(std::string_view text, std::string_view prefix);
 // read: a-z only.
 constexpr char AsciiUpperChar(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 std::string AsciiUpperCase(std::string_view text);
+
+// The two kinds of white space text is trimmed of. Blanks (20h) are what
+// the system's own text is padded with and what DOS passes over: names and
+// paths, fixed-width fields and entries, declarations, dialog fields, the
+// options of a command tail; a tab there is a character like any other
+// (where a reader takes it for a blank, it makes it one first). White space,
+// blanks and tabs, is what the prompt's command lines, PB's indentation and
+// answers, scripts and the language server's headers pass over.
+inline constexpr std::string_view Blanks = " ";
+inline constexpr std::string_view WhiteSpace = " \t";
+
+// Text without that space at its start, at its end, or at both.
+constexpr std::string_view TrimLeft(std::string_view text, std::string_view space = Blanks) {
+  text.remove_prefix(std::min(text.find_first_not_of(space), text.size()));
+  return text;
+}
+constexpr std::string_view TrimRight(std::string_view text, std::string_view space = Blanks) {
+  return text.substr(0, text.find_last_not_of(space) + 1);
+}
+constexpr std::string_view Trim(std::string_view text, std::string_view space = Blanks) {
+  return TrimRight(TrimLeft(text, space), space);
+}
 
 }  // namespace pc

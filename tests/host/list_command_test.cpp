@@ -1,4 +1,4 @@
-#include "host/session/list_command.h"
+#include "host/list/list_command.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -103,11 +103,6 @@ TEST(ListOptions, BadCommandLinesGiveClearErrors) {
     EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
   }
   EXPECT_EQ(List({"A.BAS", "B.BAS"}).code, 2);
-}
-
-TEST(ListOptions, DosPathsNameADriveOrHoldABackslash) {
-  for (const char* dos : {"C:\\APP.BAS", "d:app.bas", "\\WORK\\APP.BAS", "WORK\\APP.BAS"}) EXPECT_TRUE(IsDosPath(dos)) << dos;
-  for (const char* host : {"APP.BAS", "src/app.bas", "/tmp/x.bas", "1:x"}) EXPECT_FALSE(IsDosPath(host)) << host;
 }
 
 // Source lines and the entry they give; an empty display means no entry.

@@ -1,4 +1,4 @@
-#include "host/session/scan_job.h"
+#include "host/scan/scan_job.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,17 @@
 
 namespace host {
 namespace {
+
+// The one rule of korvex list's FILE and of the language server's
+// directories: a drive, or a backslash anywhere.
+TEST(DosPaths, NameADriveOrHoldABackslash) {
+  for (const char* dos : {"C:\\APP.BAS", "d:app.bas", "z:", "\\WORK\\APP.BAS", "WORK\\APP.BAS", "PB\\INC", "src/x\\y"}) {
+    EXPECT_TRUE(IsDosPath(dos)) << dos;
+  }
+  for (const char* host : {"", "A", "APP.BAS", "src/app.bas", "/tmp/x.bas", "1:x", "@:x", "inc/"}) {
+    EXPECT_FALSE(IsDosPath(host)) << host;
+  }
+}
 
 TEST(ScanJob, HostFilesAreNamedOnTheDriveThatHoldsThem) {
   dos::TempDir c, d, elsewhere;

@@ -1,4 +1,4 @@
-#include "host/session/source_files.h"
+#include "host/scan/source_files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/session/source_tags.h"
+#include "host/tags/source_tags.h"
 
 #include <gtest/gtest.h>
 

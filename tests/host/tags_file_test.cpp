@@ -1,4 +1,4 @@
-#include "host/session/tags_file.h"
+#include "host/tags/tags_file.h"
 
 #include <gtest/gtest.h>
 

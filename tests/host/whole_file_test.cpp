@@ -1,4 +1,4 @@
-#include "host/session/whole_file.h"
+#include "host/tags/whole_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 namespace ide {
 namespace {
 
-std::string Utf8(std::string_view cp437) { return pc::ScreenTextToUtf8(cp437); }
+std::string Utf8(std::string_view cp437) { return pc::TextToUtf8(cp437, pc::Kept::None); }
 
 // Columns 2-71 of row 2 without the frame character, as the browser takes the name.
 std::string NameIn(const std::string& row) {

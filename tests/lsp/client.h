@@ -12,6 +12,17 @@
 
 namespace lsp {
 
+// The error codes of JSON-RPC and of the protocol, as a client reads them:
+// written out here, so that a fault in the server's own numbers shows.
+namespace codes {
+constexpr int ParseError = -32700;
+constexpr int InvalidRequest = -32600;
+constexpr int MethodNotFound = -32601;
+constexpr int InvalidParams = -32602;
+constexpr int ServerNotInitialized = -32002;
+constexpr int RequestFailed = -32803;
+}  // namespace codes
+
 class Client {
  public:
   using json = nlohmann::json;

@@ -10,11 +10,8 @@
 namespace lsp {
 namespace {
 
-
 using json = nlohmann::json;
 namespace fs = std::filesystem;
-
-constexpr int RequestFailed = -32803;
 
 std::vector<std::string> References(Client& client, const Program& program, const fs::path& file, int line, int character,
                                     bool declaration) {
@@ -161,7 +158,7 @@ TEST(Navigation, ARenameIsRefusedWithAReasonTheUserCanRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " " + c.name);
     const json answer = client.Request("textDocument/rename", RenameParams(program / c.file, c.line, c.character, c.name));
-    EXPECT_EQ(answer["error"]["code"], RequestFailed);
+    EXPECT_EQ(answer["error"]["code"], codes::RequestFailed);
     EXPECT_EQ(answer["error"]["message"], c.message);
   }
   // prepareRename refuses the positions alike.

@@ -16,13 +16,6 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr int ParseError = -32700;
-constexpr int InvalidRequest = -32600;
-constexpr int MethodNotFound = -32601;
-constexpr int InvalidParams = -32602;
-constexpr int ServerNotInitialized = -32002;
-constexpr int RequestFailed = -32803;
-
 // A project: the main program includes one file from its own folder, one
 // from the include directory, a header from the header directory and one
 // that is nowhere; another program lies elsewhere in the workspace.
@@ -73,7 +66,7 @@ TEST(Server, LifecycleOfInitializeShutdownAndExit) {
   Project project;
   Client client;
   EXPECT_EQ(client.Request("textDocument/documentSymbol", Client::Document(project / "MAIN.BAS"))["error"]["code"],
-            ServerNotInitialized);
+            codes::ServerNotInitialized);
   client.Open(project / "MAIN.BAS", "SUB A");  // dropped before initialize
   EXPECT_TRUE(client.notifications.empty());
   const json capabilities = client.Initialize(project.dir.path())["capabilities"];
@@ -87,10 +80,10 @@ TEST(Server, LifecycleOfInitializeShutdownAndExit) {
   EXPECT_EQ(capabilities["renameProvider"]["prepareProvider"], true);
   EXPECT_EQ(capabilities["signatureHelpProvider"]["triggerCharacters"], json({"(", ","}));
   EXPECT_TRUE(capabilities.contains("completionProvider"));
-  EXPECT_EQ(client.Request("initialize", json::object())["error"]["code"], InvalidRequest);
+  EXPECT_EQ(client.Request("initialize", json::object())["error"]["code"], codes::InvalidRequest);
   EXPECT_EQ(client.Result("shutdown", nullptr), json());  // null parameters stand for none, as eglot sends them
   EXPECT_EQ(client.Request("textDocument/documentSymbol", Client::Document(project / "MAIN.BAS"))["error"]["code"],
-            InvalidRequest);
+            codes::InvalidRequest);
   EXPECT_FALSE(client.server().exited());
   client.Notify("exit", json::object());
   EXPECT_TRUE(client.server().exited());
@@ -115,21 +108,21 @@ TEST(Server, BadInputGetsAnErrorAnswerOrALogMessageAndTheServerGoesOn) {
   for (int level = 0; level < 3000; ++level) deep += "/d";
   deep += "/A.BAS";
   const Case cases[] = {
-      {Frame("{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\""), ParseError},
-      {Frame("[1, 2]"), InvalidRequest},
-      {Frame(R"({"jsonrpc":"2.0","id":2})"), InvalidRequest},
-      {Frame(R"({"jsonrpc":"2.0","id":{"n":2},"method":"textDocument/hover","params":{}})"), InvalidRequest},
-      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/formatting","params":{}})"), MethodNotFound},
-      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), InvalidParams},
-      {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), InvalidParams},
-      {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), InvalidParams},
-      {Frame(R"({"jsonrpc":"2.0","id":6,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" + UriOfPath(project / "NONE.BAS") + R"("}}})"), RequestFailed},
+      {Frame("{\"jsonrpc\": \"2.0\", \"id\": 1, \"method\""), codes::ParseError},
+      {Frame("[1, 2]"), codes::InvalidRequest},
+      {Frame(R"({"jsonrpc":"2.0","id":2})"), codes::InvalidRequest},
+      {Frame(R"({"jsonrpc":"2.0","id":{"n":2},"method":"textDocument/hover","params":{}})"), codes::InvalidRequest},
+      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/formatting","params":{}})"), codes::MethodNotFound},
+      {Frame(R"({"jsonrpc":"2.0","id":3,"method":"textDocument/rename","params":{}})"), codes::InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":4,"method":"textDocument/hover","params":{}})"), codes::InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":5,"method":"textDocument/hover","params":{"textDocument":{"uri":"http://x/a.bas"},"position":{"line":0,"character":0}}})"), codes::InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":6,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":")" + UriOfPath(project / "NONE.BAS") + R"("}}})"), codes::RequestFailed},
       // Outside the workspace, in a folder that does not exist; the root; a path too deep to be.
-      {Frame(R"({"jsonrpc":"2.0","id":61,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":"file:///no/such/folder/A.BAS"}}})"), RequestFailed},
-      {Frame(R"({"jsonrpc":"2.0","id":62,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":"file:///"}}})"), RequestFailed},
-      {Frame(R"({"jsonrpc":"2.0","id":63,"method":"textDocument/hover","params":{"textDocument":{"uri":")" + deep + R"("},"position":{"line":0,"character":0}}})"), RequestFailed},
-      {Frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":99,"character":0}}})"), InvalidParams},
-      {Frame(R"({"jsonrpc":"2.0","id":8,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":-1,"character":0}}})"), InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":61,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":"file:///no/such/folder/A.BAS"}}})"), codes::RequestFailed},
+      {Frame(R"({"jsonrpc":"2.0","id":62,"method":"textDocument/documentSymbol","params":{"textDocument":{"uri":"file:///"}}})"), codes::RequestFailed},
+      {Frame(R"({"jsonrpc":"2.0","id":63,"method":"textDocument/hover","params":{"textDocument":{"uri":")" + deep + R"("},"position":{"line":0,"character":0}}})"), codes::RequestFailed},
+      {Frame(R"({"jsonrpc":"2.0","id":7,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":99,"character":0}}})"), codes::InvalidParams},
+      {Frame(R"({"jsonrpc":"2.0","id":8,"method":"textDocument/definition","params":{"textDocument":{"uri":")" + main + R"("},"position":{"line":-1,"character":0}}})"), codes::InvalidParams},
       {Frame(R"({"jsonrpc":"2.0","method":"textDocument/didChange","params":{"textDocument":{"uri":")" + main + R"("},"contentChanges":[]}})"), 0},
       {Frame(R"({"jsonrpc":"2.0","method":"custom/thing","params":{}})"), 0},
       {"Content-Length: many\r\n\r\n", 0},
@@ -163,7 +156,7 @@ TEST(Server, AFrameOfAWrongLengthLosesOnlyItself) {
                               symbols + "Content-Length: " + std::to_string(symbols.size()) + "\n\n" + symbols;
     const std::vector<json> answers = client.Feed(bytes);
     ASSERT_EQ(answers.size(), 3u);
-    EXPECT_EQ(answers[0]["error"]["code"], ParseError);
+    EXPECT_EQ(answers[0]["error"]["code"], codes::ParseError);
     EXPECT_EQ(answers[1]["method"], "window/logMessage");
     EXPECT_NE(answers[1]["params"]["message"].get<std::string>().find("passed over to the next header"), std::string::npos);
     EXPECT_EQ(answers[2]["result"].size(), 1u);
@@ -350,6 +343,22 @@ TEST(Server, IncludeAndHeaderDirectoriesOfThisMachineAreDrivesOfTheirOwn) {
             UriOfPath(outside.path() / "UTIL.INC"));
   EXPECT_EQ(client.Result("textDocument/definition", Client::At(project / "MAIN.BAS", 2, 18))[0]["uri"],
             UriOfPath(outside.path() / "MATH.H"));
+}
+
+// A directory with a backslash in its middle is a DOS path, as korvex list
+// reads one: relative, it is looked for from the including file's folder.
+TEST(Server, AnIncludeDirectoryWithABackslashInsideIsADosPath) {
+  dos::TempDir dir;
+  dir.Write("SRC/MAIN.BAS", "$INCLUDE \"UTIL.INC\"\r\nCALL Hello\r\n");
+  dir.Write("SRC/LIB/INC/UTIL.INC", "SUB Hello\r\nEND SUB\r\n");
+  Client client;
+  client.Initialize(dir.path(), {{"includeDirectory", "LIB\\INC"}});
+  for (const json& message : client.notifications) EXPECT_NE(message["method"], "window/logMessage") << message.dump();
+  client.Open(dir.path() / "SRC/MAIN.BAS", "$INCLUDE \"UTIL.INC\"\r\nCALL Hello\r\n");
+  EXPECT_EQ(client.Diagnostics(dir.path() / "SRC/MAIN.BAS"), json::array());
+  const json links = client.Result("textDocument/documentLink", Client::Document(dir.path() / "SRC/MAIN.BAS"));
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0]["target"], UriOfPath(dir.path() / "SRC/LIB/INC/UTIL.INC"));
 }
 
 TEST(Server, AFolderReachedThroughALinkKeepsTheNameTheClientGave) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <string_view>
 
 namespace pc {
 namespace {
@@ -36,6 +38,53 @@ TEST(UpperCase, TheCodePageRuleAndTheAsciiOne) {
     EXPECT_EQ(static_cast<uint8_t>(UpperChar(every[code])), expected(codePage, code));
     EXPECT_EQ(static_cast<uint8_t>(asciiUpper[code]), expected(ascii, code));
     EXPECT_EQ(static_cast<uint8_t>(AsciiUpperChar(every[code])), expected(ascii, code));
+  }
+}
+
+// Each byte below 80h stays itself or becomes its glyph by the rule asked
+// for; bytes above 7Fh always become their glyphs.
+TEST(TextToUtf8, KeepsTheBytesItsRuleKeeps) {
+  using namespace std::string_literals;
+  const std::string text = "\0\x01\tA \x7F\x80\xFF"s;
+  struct Case {
+    Kept kept;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {Kept::None, " \u263A\u25CBA \u2302\u00C7\u00A0"},
+      {Kept::Tab, " \u263A\tA \u2302\u00C7\u00A0"},
+      {Kept::Ascii, "\0\x01\tA \x7F\u00C7\u00A0"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kept));
+    EXPECT_EQ(TextToUtf8(text, c.kept), c.utf8);
+    std::string appended = "x";
+    AppendUtf8(appended, text, c.kept);
+    EXPECT_EQ(appended, "x" + c.utf8);
+  }
+}
+
+// Blanks alone by default, blanks and tabs as white space; no other byte,
+// not even the code page's other blank (FFh), is trimmed.
+TEST(Trim, BlanksOrWhiteSpaceFromEitherEnd) {
+  struct Case {
+    std::string_view text, left, right, both, white;
+  };
+  const Case cases[] = {
+      {"", "", "", "", ""},
+      {"   ", "", "", "", ""},
+      {"\t", "\t", "\t", "\t", ""},
+      {" \t A B \t ", "\t A B \t ", " \t A B \t", "\t A B \t", "A B"},
+      {"\xFF A\xFF ", "\xFF A\xFF ", "\xFF A\xFF", "\xFF A\xFF", "\xFF A\xFF"},
+      {"  SUB", "SUB", "  SUB", "SUB", "SUB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(TrimLeft(c.text), c.left);
+    EXPECT_EQ(TrimRight(c.text), c.right);
+    EXPECT_EQ(Trim(c.text), c.both);
+    EXPECT_EQ(Trim(c.text, WhiteSpace), c.white);
+    EXPECT_EQ(Trim(c.text, Blanks), c.both);
   }
 }
 

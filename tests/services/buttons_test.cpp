@@ -20,7 +20,7 @@ struct Cells {
 };
 
 void PrintTo(const Cells& cells, std::ostream* out) {
-  *out << '"' << pc::ScreenTextToUtf8(cells.chars) << '"';
+  *out << '"' << pc::TextToUtf8(cells.chars, pc::Kept::None) << '"';
   for (const uint8_t attr : cells.attrs) *out << ' ' << std::hex << int{attr};
 }
 

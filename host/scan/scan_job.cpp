@@ -1,4 +1,4 @@
-#include "host/session/scan_job.h"
+#include "host/scan/scan_job.h"
 
 #include <algorithm>
 #include <fstream>
@@ -80,6 +80,12 @@ std::string ScanJob::ChangeDirectory(std::string_view typed) {
     return "\"" + std::string(typed) + "\" is not a directory on the mounted drives";
   }
   return {};
+}
+
+bool IsDosPath(std::string_view typed) {
+  const char letter = pc::AsciiUpperChar(typed.empty() ? '\0' : typed[0]);
+  const bool drive = typed.size() >= 2 && typed[1] == ':' && letter >= 'A' && letter <= 'Z';
+  return drive || typed.find('\\') != std::string_view::npos;
 }
 
 std::string_view FolderOf(std::string_view dosName) {

@@ -1,4 +1,4 @@
-#include "host/session/tags_command.h"
+#include "host/tags/tags_command.h"
 
 #include <sys/stat.h>
 
@@ -11,14 +11,14 @@
 #include <set>
 
 #include "analysis/scanner.h"
-#include "host/session/arguments.h"
-#include "host/session/scan_job.h"
-#include "host/session/session.h"
-#include "host/session/source_files.h"
-#include "host/session/source_tags.h"
-#include "host/session/tags_file.h"
-#include "host/session/whole_file.h"
-#include "host/session/workers.h"
+#include "host/common/arguments.h"
+#include "host/common/version.h"
+#include "host/scan/scan_job.h"
+#include "host/scan/source_files.h"
+#include "host/scan/workers.h"
+#include "host/tags/source_tags.h"
+#include "host/tags/tags_file.h"
+#include "host/tags/whole_file.h"
 #include "platform/dos/host_files.h"
 #include "platform/pc/cp437.h"
 
@@ -318,7 +318,7 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
   const std::vector<TaggedFile>& tagged = tagger.tags();
   const auto write = [&](std::ostream& stream) {
     if (options.emacs) return WriteEmacsTags(tagged, stream);
-    WriteTags(tagged, Version, stream);
+    WriteTags(tagged, Version(), stream);
   };
   if (toStandardOutput) {
     write(out);

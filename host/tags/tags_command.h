@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/source.h"
-#include "host/session/options.h"
+#include "host/common/drive_mounts.h"
 
 namespace host {
 

@@ -1,11 +1,12 @@
-#include "host/session/list_command.h"
+#include "host/list/list_command.h"
 
 #include <filesystem>
 #include <optional>
 
 #include "analysis/details.h"
 #include "analysis/tables.h"
-#include "host/session/arguments.h"
+#include "host/common/arguments.h"
+#include "host/common/version.h"
 #include "platform/pc/cp437.h"
 
 namespace host {
@@ -14,15 +15,8 @@ namespace {
 constexpr int ExitCannotOpen = 1;
 constexpr int ExitUsage = 2;
 
-// Code page 437 text as this machine shows it.
-std::string Utf8(std::string_view text) {
-  std::string utf8;
-  utf8.reserve(text.size());
-  for (const char ch : text) utf8 += pc::Cp437ToUtf8(static_cast<uint8_t>(ch));
-  return utf8;
-}
-
-std::string_view TrimRight(std::string_view text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+// Code page 437 text as the pop-up shows it.
+std::string Utf8(std::string_view text) { return pc::TextToUtf8(text, pc::Kept::None); }
 
 // A JSON string of code page 437 text. Every byte decodes to a printable
 // character (the PC's glyphs stand for the control bytes), so only quotes
@@ -72,21 +66,21 @@ void PrintPlain(const ListOptions& options, const ScanResult& listing, std::stri
   out += Utf8(listing.file) + "\nFunctions:\n";
   for (int number = 1; number <= std::max(tables.procedureCount(), 1); ++number) {
     const std::string_view entry = tables.procedure(number);
-    out += "  " + Utf8(TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n";
+    out += "  " + Utf8(pc::TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n";
     if (!options.details || tables.procedureCount() == 0) continue;
     const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
     out += "    " + Utf8(lines.parameters) + "\n";
     if (!lines.overflow.empty()) out += "               " + Utf8(lines.overflow) + "\n";
     for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
       out += "    ";
-      out += TrimRight(*line);
+      out += pc::TrimRight(*line);
       out += "\n";
     }
   }
   if (!options.scan.includes && !options.scan.headers) return;
   out += "Include-files:\n";
   for (int number = 1; number <= tables.includeCount(); ++number) {
-    out += "  " + Utf8(TrimRight(tables.include(number))) + "\n";
+    out += "  " + Utf8(pc::TrimRight(tables.include(number))) + "\n";
   }
 }
 
@@ -205,11 +199,6 @@ ParsedList ParseListOptions(std::span<const std::string_view> args) {
     parsed.error = "list needs a FILE";
   }
   return parsed;
-}
-
-bool IsDosPath(std::string_view file) {
-  const bool drive = file.size() >= 2 && file[1] == ':' && ((file[0] | 0x20) >= 'a' && (file[0] | 0x20) <= 'z');
-  return drive || file.find('\\') != std::string_view::npos;
 }
 
 int RunList(const ListOptions& options, std::string& out, std::string& err) {

@@ -1,4 +1,4 @@
-#include "host/session/whole_file.h"
+#include "host/tags/whole_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <ostream>
 
-#include "host/session/descriptor.h"
+#include "host/common/descriptor.h"
 
 namespace host {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/source.h"
-#include "host/session/tags_file.h"
+#include "host/tags/tags_file.h"
 
 namespace host {
 

@@ -12,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/descriptor.h"
+#include "host/common/version.h"
+#include "host/list/list_command.h"
 #include "host/lsp/lsp_command.h"
 #include "host/script/script_front_end.h"
-#include "host/session/descriptor.h"
-#include "host/session/list_command.h"
 #include "host/session/options.h"
 #include "host/session/session.h"
-#include "host/session/tags_command.h"
+#include "host/tags/tags_command.h"
 #include "host/terminal/terminal_front_end.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/session/source_tags.h"
+#include "host/tags/source_tags.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 
 #include "analysis/details.h"
 #include "analysis/scanner.h"
-#include "host/session/descriptor.h"
+#include "host/common/descriptor.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/text_reader.h"
 #include "platform/pc/cp437.h"

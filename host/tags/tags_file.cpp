@@ -1,4 +1,4 @@
-#include "host/session/tags_file.h"
+#include "host/tags/tags_file.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <numeric>
 #include <ostream>
 
-#include "host/session/workers.h"
+#include "host/scan/workers.h"
 
 namespace host {
 namespace {

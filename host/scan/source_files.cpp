@@ -1,4 +1,4 @@
-#include "host/session/source_files.h"
+#include "host/scan/source_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/session/options.h"
-#include "host/session/scan_job.h"
+#include "host/common/drive_mounts.h"
+#include "host/scan/scan_job.h"
 
 namespace host {
 
@@ -31,10 +31,6 @@ struct ParsedList {
 
 // Pure: the arguments after "list".
 ParsedList ParseListOptions(std::span<const std::string_view> args);
-
-// Whether FILE names a DOS path: it begins with a drive letter and a colon,
-// or holds a backslash. Anything else is a path of this machine.
-bool IsDosPath(std::string_view file);
 
 // Scans and prints to out; errors go to err. Answers the exit code: 0, 1
 // when the file cannot be opened, 2 when the drives or --cd are wrong.

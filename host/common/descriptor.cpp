@@ -1,4 +1,4 @@
-#include "host/session/descriptor.h"
+#include "host/common/descriptor.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "host/session/workers.h"
+#include "host/scan/workers.h"
 
 #include <algorithm>
 #include <atomic>

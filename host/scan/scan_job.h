@@ -14,7 +14,7 @@
 
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
-#include "host/session/options.h"
+#include "host/common/drive_mounts.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/machine.h"
 #include "services/files.h"
@@ -43,6 +43,13 @@ struct ScanResult {
 // code page 437. Text that is no UTF-8, or holds a character the code page
 // lacks, is taken as the bytes it is.
 std::string DosText(std::string_view typed);
+
+// Whether a path typed on this machine is a DOS path: it begins with a drive
+// letter and a colon (C:\WORK, C:APP.BAS), or holds a backslash anywhere
+// (\WORK, WORK\APP.BAS). Anything else is a path of this machine. A
+// backslash is DOS's separator, and no name of this machine's files holds
+// one in practice, while a relative DOS path holds one in its middle.
+bool IsDosPath(std::string_view typed);
 
 // The DOS folder of a file's DOS name ("C:\SRC\APP.BAS"): the name without
 // its last "\" and what follows, or the drive's root ("C:\").
