@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""KVX.EXE's size and each layer's part of its 32-bit image, from the
-link map of the DOS build (scripts/dos):
+"""A DOS program's size and each layer's part of its 32-bit image, from
+the link map of the DOS build (scripts/dos): KVX.EXE, or PB.EXE.
 
-    bench/dos_sizes.py [build/dos]
+    bench/dos_sizes.py [build/dos] [KVX|PB]
 
 Code (.text) and constant data (.rodata) are counted per library; a
 template's one copy counts where the linker first took it from.
@@ -22,32 +22,34 @@ NAMES = {
     "korvex_popup": "popup", "korvex_shell": "shell", "korvex_kvx": "kvx",
     "korvex_pc": "platform/real/pc", "korvex_dos": "platform/real/dos",
     "korvex_resident": "platform/real/resident", "korvex_real": "platform/real (kernel's interface)",
-    "korvex_runtime": "host/dos (runtime)",
+    "korvex_runtime": "host/dos (runtime)", "korvex_ide": "apps/ide",
 }
 
 
-def owner(path):
+def owner(path, program):
     match = LIBRARY.search(path)
     if match:
         return NAMES.get(match.group(1), match.group(1))
     if path == "<internal>":
         return "strings and constants the linker merged"
-    return "start-up and host/kvx" if "korvex_image_start" in path or "KVX_image" in path else "other"
+    start = "korvex_image_start" in path or f"{program}_image" in path
+    return f"start-up and host/{program.lower()}" if start else "other"
 
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build/dos"
+    program = sys.argv[2] if len(sys.argv) > 2 else "KVX"
     sizes = defaultdict(lambda: [0, 0])
     output = None
-    with open(os.path.join(build, "host/kvx/KVX.map")) as lines:
+    with open(os.path.join(build, f"host/{program.lower()}/{program}.map")) as lines:
         for line in lines:
             section = OUTPUT.match(line)
             if section:
                 output = section.group(1)
             match = SECTION.match(line)
             if match and output in (".text", ".rodata"):
-                sizes[owner(match.group(2))][output == ".rodata"] += int(match.group(1), 16)
-    print(f"KVX.EXE: {os.path.getsize(os.path.join(build, 'KVX.EXE')):,} bytes")
+                sizes[owner(match.group(2), program)][output == ".rodata"] += int(match.group(1), 16)
+    print(f"{program}.EXE: {os.path.getsize(os.path.join(build, program + '.EXE')):,} bytes")
     print()
     print("| part | code | constant data |")
     print("|---|---|---|")

@@ -1,6 +1,6 @@
 #include "apps/ide/ide.h"
 
-#include <cctype>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <utility>
@@ -79,7 +79,18 @@ Document Opened(std::string path, TextBuffer text) {
 char OptionChar(char ch) {
   return IsSearchOption(ch) ? pc::AsciiUpperChar(ch) : '\0';
 }
-char DigitChar(char ch) { return std::isdigit(static_cast<unsigned char>(ch)) ? ch : '\0'; }
+char DigitChar(char ch) { return ch >= '0' && ch <= '9' ? ch : '\0'; }
+
+enum class Entry { Missing, File, Other };
+
+// What DOS finds at a path: a file, nothing (file not found), or something
+// else (a directory, or no answer: a drive not ready, a directory missing
+// on the way).
+Entry EntryAt(dos::Files& files, std::string_view path) {
+  const dos::Result<uint8_t> attributes = files.GetAttributes(path);
+  if (!attributes) return attributes.error() == dos::DosError::FileNotFound ? Entry::Missing : Entry::Other;
+  return (*attributes & dos::attr::Directory) != 0 ? Entry::Other : Entry::File;
+}
 
 class Ide {
  public:
@@ -98,8 +109,7 @@ class Ide {
     const bool wasInserting = inserting();
     SetInserting(true);
     uint16_t buttons = 0;
-    machine.mouse().Reset(buttons);
-    machine.mouse().ShowPointer();
+    machine.mouse().Reset(buttons);  // the pointer hidden until the first wait for input
     const dos::Result<dos::DosPath> untitled = dos_.drives().Canonical(NewFileName);
     documents_.push_back(Opened(untitled ? untitled->Text() : std::string(NewFileName), TextBuffer{}));
     if (const std::string_view name = FirstWord(tail); !name.empty()) Load(name);
@@ -108,7 +118,6 @@ class Ide {
       const Input input = ui_.Next();
       redraw = input.kind == Input::Kind::Key ? HandleKey(input.key) : HandleClick(input);
     }
-    machine.mouse().HidePointer();
     screen_.Restore(user);
     SetInserting(wasInserting);
   }
@@ -261,11 +270,10 @@ class Ide {
   std::string WithDefaultExtension(dos::DosPath path) const {
     const std::string given = path.Text();
     if (path.names.empty() || path.names.back().find('.') != std::string::npos) return given;
-    const dos::Result<dos::Location> named = dos_.drives().Locate(path);
-    if (!named || named->entry.kind != dos::host_files::Kind::Missing) return given;
+    if (EntryAt(dos_.files(), given) != Entry::Missing) return given;
     path.names.back() += DefaultExtension;
-    const dos::Result<dos::Location> source = dos_.drives().Locate(path);
-    return source && source->entry.kind == dos::host_files::Kind::File ? path.Text() : given;
+    const std::string source = path.Text();
+    return EntryAt(dos_.files(), source) == Entry::File ? source : given;
   }
 
   // Loads a file into a window of its own; a file already open is shown.
@@ -323,8 +331,7 @@ class Ide {
         return ui_.Tell("Save as", {path, "is open in another window."});
       }
     }
-    const dos::Result<dos::Location> existing = dos_.drives().Locate(path);
-    if (path != document.path && existing && existing->entry.kind == dos::host_files::Kind::File &&
+    if (path != document.path && EntryAt(dos_.files(), path) == Entry::File &&
         ui_.AskYesNo("Save as", {path + " exists.", "Replace it?"}) != Answer::Yes) {
       return;
     }
@@ -377,7 +384,9 @@ class Ide {
   void GotoLine() {
     const std::optional<std::string> number = ui_.Ask("Go to line", "Line:", "", DigitChar);
     if (!number || number->empty()) return;
-    const size_t line = std::stoul(number->substr(0, 9));
+    size_t line = 0;
+    const std::string digits = number->substr(0, 9);
+    std::from_chars(digits.data(), digits.data() + digits.size(), line);
     MoveCursor(current(), {line > 0 ? line - 1 : 0, 0});
   }
 

@@ -1,7 +1,6 @@
 #include "apps/ide/text_buffer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <utility>
 
@@ -9,7 +8,8 @@ namespace ide {
 
 bool IsWordChar(char ch) {
   const auto byte = static_cast<uint8_t>(ch);
-  return std::isalnum(byte) != 0 || byte == '_' || byte == '.' || (byte >= 0x80 && byte <= 0xA5);
+  const bool asciiLetter = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
+  return asciiLetter || (byte >= '0' && byte <= '9') || byte == '_' || byte == '.' || (byte >= 0x80 && byte <= 0xA5);
 }
 
 std::string_view LineEndBytes(dos::LineEnd end) {

@@ -1,6 +1,5 @@
 #include "apps/ide/text_file.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +18,8 @@ dos::Result<std::pair<dos::Handle, std::string>> CreateTemporary(dos::Files& fil
   const size_t slash = path.find_last_of("\\:");
   const std::string directory(path.substr(0, slash == std::string_view::npos ? 0 : slash + 1));
   for (int number = 0; number < TemporaryNames; ++number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "PB%05d.$$$", number);
-    const std::string temporary = directory + name;
+    const std::string digits = std::to_string(number);
+    const std::string temporary = directory + "PB" + std::string(5 - digits.size(), '0') + digits + ".$$$";
     const dos::Result<dos::Handle> handle = files.CreateNew(temporary, attributes);
     if (handle) return std::pair{*handle, temporary};
     if (handle.error() != dos::DosError::FileExists) return handle.error();

@@ -1,6 +1,7 @@
 #include "apps/ide/ui.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "apps/ide/keys.h"
 #include "apps/ide/layout.h"
@@ -17,6 +18,20 @@ struct Button {
 };
 constexpr Button Buttons[] = {{"Yes", Answer::Yes}, {"No", Answer::No}, {"Cancel", Answer::Cancel}};
 constexpr std::string_view ButtonGap = "    ";
+
+// The pointer shows only while the program waits: a mouse driver of a real
+// PC draws it into video memory, and the screen's cells under it are its own
+// until it is hidden again.
+class ShownPointer {
+ public:
+  explicit ShownPointer(pc::MouseDriver& mouse) : mouse_(mouse) { mouse_.ShowPointer(); }
+  ShownPointer(const ShownPointer&) = delete;
+  ShownPointer& operator=(const ShownPointer&) = delete;
+  ~ShownPointer() { mouse_.HidePointer(); }
+
+ private:
+  pc::MouseDriver& mouse_;
+};
 
 }  // namespace
 
@@ -37,6 +52,7 @@ Ui::Ui(pc::Machine& machine, TextScreen& screen, const Colours& colours)
 Input Ui::Next() {
   pc::Keyboard& keyboard = machine_.keyboard();
   pc::MouseDriver& mouse = machine_.mouse();
+  const ShownPointer shown(mouse);
   for (;;) {
     if (keyboard.Check()) return {Input::Kind::Key, keyboard.Read()};
     if (!mouse.installed()) continue;

@@ -229,6 +229,31 @@ TEST(Ide, EscWithNothingOpenChangesNothingAndClosingABoxGivesTheScreenBack) {
   EXPECT_TRUE(t.user.done());
 }
 
+// A real PC's mouse driver draws the pointer into video memory: PB shows it
+// while it waits for a key or a click (in the editor, a menu, a box) and
+// writes the screen only while it is hidden, hidden again once PB has ended.
+TEST(Ide, ThePointerShowsWhilePbWaitsAndNeverWhileItDraws) {
+  TestIde t;
+  t.drive.Write("draw.bas", Draw);
+  // Between two polls, a change of the screen must come with the pointer
+  // hidden and shown again.
+  int drawnUnderThePointer = 0;
+  uint64_t video = t.machine.video().Generation(), mouse = t.machine.mouse().Generation();
+  t.machine.AddPollHook([&] {
+    const uint64_t videoNow = t.machine.video().Generation(), mouseNow = t.machine.mouse().Generation();
+    if (videoNow != video && mouseNow == mouse) ++drawnUnderThePointer;
+    video = videoNow;
+    mouse = mouseNow;
+  });
+  const auto shown = [](pc::Machine& machine) { EXPECT_TRUE(machine.mouse().PointerShown()); };
+  t.user.Then(shown).Key(0x2D78).Key(KeyAltF).Then(shown).Key(KeyEsc).Key(KeyF3).Then(shown).Key(KeyEsc).Then(shown);
+  t.user.Key(KeyAltX).Key(KeyAltN).Key(0x316E);
+  t.Run(" DRAW.BAS");
+  EXPECT_TRUE(t.user.done());
+  EXPECT_EQ(drawnUnderThePointer, 0);
+  EXPECT_FALSE(t.machine.mouse().PointerShown());
+}
+
 TEST(Ide, AFailedSaveSaysWhyAndKeepsTheChangedText) {
   TestIde t;
   t.drive.Write("draw.bas", Draw);

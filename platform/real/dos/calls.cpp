@@ -8,6 +8,14 @@ namespace {
 
 constexpr size_t MaxPath = 128;
 
+// The path, cut as WithPath says, at an offset of the transfer buffer.
+void PutPath(std::string_view path, uint16_t offset) {
+  path = path.substr(0, std::min({path.find('\0'), path.size(), MaxPath - 1}));
+  uint8_t* const at = real::Transfer().data + offset;
+  std::memcpy(at, path.data(), path.size());
+  at[path.size()] = 0;
+}
+
 }  // namespace
 
 real::Registers Dos(real::Registers registers) {
@@ -20,12 +28,17 @@ DosError ErrorOf(const real::Registers& answer) {
 }
 
 real::Registers WithPath(real::Registers registers, std::string_view path) {
-  path = path.substr(0, std::min({path.find('\0'), path.size(), MaxPath - 1}));
-  const real::TransferBuffer buffer = real::Transfer();
-  std::memcpy(buffer.data, path.data(), path.size());
-  buffer.data[path.size()] = 0;
-  registers.ds = buffer.segment;
+  PutPath(path, 0);
+  registers.ds = real::Transfer().segment;
   registers.dx = 0;
+  return registers;
+}
+
+real::Registers WithPaths(real::Registers registers, std::string_view first, std::string_view second) {
+  registers = WithPath(registers, first);
+  PutPath(second, MaxPath);
+  registers.es = registers.ds;
+  registers.di = MaxPath;
   return registers;
 }
 

@@ -20,6 +20,10 @@ DosError ErrorOf(const real::Registers& answer);
 // in the transfer buffer. A path longer than DOS takes is cut there.
 real::Registers WithPath(real::Registers registers, std::string_view path);
 
+// The same with ES:DI at a second path, after the first in the buffer
+// (for a rename).
+real::Registers WithPaths(real::Registers registers, std::string_view first, std::string_view second);
+
 // The length of a NUL-ended text DOS wrote, at most max.
 size_t LengthUpTo(const char* text, size_t max);
 

@@ -11,6 +11,10 @@ namespace {
 using calls::Dos;
 using calls::ErrorOf;
 using calls::WithPath;
+using calls::WithPaths;
+
+// DOS appends the name it makes to the directory's path, in the buffer.
+constexpr size_t MadeNameBytes = 13;
 
 Result<Handle> HandleOf(const real::Registers& answer) {
   if (const DosError error = ErrorOf(answer); error != DosError::None) return error;
@@ -25,6 +29,10 @@ Result<Handle> Files::Open(std::string_view path, Access access) {
 
 Result<Handle> Files::Create(std::string_view path, uint8_t attributes) {
   return HandleOf(Dos(WithPath({.ax = 0x3C00, .cx = attributes}, path)));
+}
+
+Result<Handle> Files::CreateNew(std::string_view path, uint8_t attributes) {
+  return HandleOf(Dos(WithPath({.ax = 0x5B00, .cx = attributes}, path)));
 }
 
 // A transfer buffer's worth at a time, until DOS gives fewer bytes than asked.
@@ -111,6 +119,40 @@ Result<uint8_t> Files::GetAttributes(std::string_view path) {
 
 DosError Files::SetAttributes(std::string_view path, uint8_t attributes) {
   return ErrorOf(Dos(WithPath({.ax = 0x4301, .cx = attributes}, path)));
+}
+
+DosError Files::Delete(std::string_view path) { return ErrorOf(Dos(WithPath({.ax = 0x4100}, path))); }
+
+Result<std::string> Files::UnusedName(std::string_view path) {
+  const size_t end = path.find_last_of("\\:");
+  const std::string directory = end == std::string_view::npos ? ".\\" : std::string(path.substr(0, end + 1));
+  const real::Registers registers = WithPath({.ax = 0x5A00, .cx = 0}, directory);
+  std::memset(real::Transfer().data + directory.size() + 1, 0, MadeNameBytes);
+  const Result<Handle> made = HandleOf(Dos(registers));
+  if (!made) return made.error();
+  const auto* text = reinterpret_cast<const char*>(real::Transfer().data);
+  std::string name(text, calls::LengthUpTo(text, real::TransferBytes));
+  Close(*made);
+  if (const DosError error = Delete(name); error != DosError::None) return error;
+  return name;
+}
+
+DosError Files::Rename(std::string_view from, std::string_view to, bool replace) {
+  const DosError error = ErrorOf(Dos(WithPaths({.ax = 0x5600}, from, to)));
+  if (error == DosError::None || !replace) return error;
+  const Result<uint8_t> existing = GetAttributes(to);
+  if (!existing || (*existing & (attr::ReadOnly | attr::Volume | attr::Directory)) != 0) return error;
+  const Result<std::string> aside = UnusedName(to);
+  if (!aside) return aside.error();
+  if (const DosError moved = Rename(to, *aside); moved != DosError::None) return moved;
+  if (const DosError renamed = Rename(from, to); renamed != DosError::None) {
+    Rename(*aside, to);
+    return renamed;
+  }
+  // The new file is in place: an old one that will not go is left aside.
+  SetAttributes(*aside, 0);
+  Delete(*aside);
+  return DosError::None;
 }
 
 }  // namespace dos

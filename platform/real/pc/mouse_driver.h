@@ -11,6 +11,7 @@ namespace pc {
 
 class MouseDriver {
  public:
+  bool installed() const { return installed_; }  // what the last reset found
   int16_t Reset(uint16_t& buttonCount);                           // 0: -1 when installed
   void ShowPointer();                                             // 1
   void HidePointer();                                             // 2
@@ -28,7 +29,7 @@ class MouseDriver {
   void RestoreState(const std::vector<uint8_t>& state);  // 17h
 
  private:
-  bool installed_ = false;  // what the last reset found
+  bool installed_ = false;
 };
 
 }  // namespace pc
