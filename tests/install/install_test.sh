@@ -112,7 +112,8 @@ case_manpages() {
     done
   done
   for name in korvex korvex-list korvex-tags korvex-lsp; do
-    MANWIDTH=80 man -M "$work/prefix/share/man" "$name" 2>/dev/null | grep -q "^NAME" || fail "man $name finds no page"
+    # grep reads all: with pipefail, a grep -q that stops early fails the writer with SIGPIPE.
+    MANWIDTH=80 man -M "$work/prefix/share/man" "$name" 2>/dev/null | grep "^NAME" >/dev/null || fail "man $name finds no page"
   done
 }
 
@@ -216,7 +217,8 @@ case_package() {
   [ "$(dpkg-deb -f "$deb" Package Version)" = "Package: korvex
 Version: $version" ] || fail "the package's name and version: $(dpkg-deb -f "$deb" Package Version)"
   [ -z "$(dpkg-deb -f "$deb" Depends)" ] || fail "the static korvex depends on $(dpkg-deb -f "$deb" Depends)"
-  dpkg-deb -f "$deb" Description | grep -q "korvex lsp is a language server" || fail "the description: $(dpkg-deb -f "$deb" Description)"
+  description=$(dpkg-deb -f "$deb" Description)
+  [[ "$description" == *"korvex lsp is a language server"* ]] || fail "the description: $description"
 
   dpkg-deb -x "$deb" "$work/root" || fail "dpkg -x failed"
   diff <({
