@@ -15,11 +15,15 @@ bool IsSymbol(std::string_view line, const Token& token, char symbol) {
   return token.kind == TokenKind::Symbol && line[token.column] == symbol;
 }
 
-// Whether the column lies in a string, a comment or DATA items; next is
-// the token after this one, if any.
+// Whether the column lies in a string, a comment or DATA items, or in or
+// just after a label or a name of a TYPE block; next is the token after
+// this one, if any.
 bool InText(std::string_view line, const Token& token, const Token* next, size_t column) {
   if (column <= token.column) return false;
   switch (token.kind) {
+    case TokenKind::Label:
+    case TokenKind::Field:
+      return column <= token.column + token.length;
     case TokenKind::String:
       return token.length < 2 || line[token.column + token.length - 1] != '"' || column < token.column + token.length;
     case TokenKind::Comment:

@@ -2,7 +2,8 @@
 // user types: the name begun before it, and the argument lists of calls
 // around it. The line is read with the code reader as a statement's whole
 // text (continuation lines joined), so a column inside a string, a comment
-// or a DATA item is in no name and no argument list.
+// or a DATA item is in no name and no argument list, and a label is no
+// name to complete.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 namespace analysis {
 
 // The part of a name before the column (empty where no name ends there);
-// none inside a string, a comment or DATA.
+// none inside a string, a comment or DATA, or in a label.
 std::optional<std::string_view> PrefixAt(std::string_view line, size_t column);
 
 struct ArgumentPlace {

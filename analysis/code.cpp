@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "analysis/keywords.h"
+#include "analysis/kinds.h"
 #include "analysis/names.h"
 #include "platform/pc/cp437.h"
 
@@ -12,8 +14,9 @@ enum class Class : uint8_t { Other, Blank, Letter, Digit, Dot, Quote, Apostrophe
 
 constexpr std::array<Class, 256> Classes = [] {
   std::array<Class, 256> classes{};
-  for (int code = 0x80; code < 0x100; ++code) classes[code] = Class::Letter;
-  for (int code = 'A'; code <= 'Z'; ++code) classes[code] = classes[code + 0x20] = Class::Letter;
+  for (int code = 0; code < 0x100; ++code) {
+    if (IsNameLetter(static_cast<uint8_t>(code))) classes[code] = Class::Letter;
+  }
   for (int code = '0'; code <= '9'; ++code) classes[code] = Class::Digit;
   classes[' '] = classes['\t'] = Class::Blank;
   classes['.'] = Class::Dot;
@@ -66,6 +69,47 @@ bool IsWord(std::string_view line, const Token& token, std::string_view upper) {
   return token.length == upper.size() && pc::UpperStartsWith(line.substr(token.column), upper);
 }
 
+// Whether a statement that begins with the token ends a TYPE block: END
+// (END TYPE, or the END of a procedure where END TYPE is missing), another
+// TYPE, or a declaration.
+bool EndsType(std::string_view line, const Token& first) {
+  if (IsWord(line, first, "END") || IsWord(line, first, "TYPE")) return true;
+  for (const DeclarationKind& kind : DeclarationKinds) {
+    if (IsWord(line, first, kind.word)) return true;
+  }
+  return false;
+}
+
+// What a name in code is: a label, a name a TYPE block declares, or a
+// name (a use). lineStart: the name is the first token of a line that
+// continues none.
+TokenKind CodeReader::NameKind(std::string_view line, const Token& token, bool lineStart) {
+  if (type_) {
+    if (!token.starts || !EndsType(line, token)) return TokenKind::Field;
+    type_ = false;
+  }
+  if (token.starts && IsWord(line, token, "TYPE")) type_ = true;
+  // ELSE begins a statement after a jump's targets (IF a THEN GOTO x ELSE y).
+  if (IsWord(line, token, "ELSE")) jump_ = Jump::None;
+  if (jump_ == Jump::List) return TokenKind::Label;
+  if (jump_ == Jump::One) {
+    jump_ = Jump::None;
+    if (!IsWord(line, token, "NEXT")) return TokenKind::Label;  // RESUME NEXT
+  }
+  if (lineStart) {
+    // A keyword that is a statement alone (CLS:) stays one.
+    const size_t next = line.find_first_not_of(" \t", token.column + token.length);
+    const std::string_view word = line.substr(token.column, token.length);
+    if (next != std::string_view::npos && line[next] == ':' && !IsStatementAlone(word)) return TokenKind::Label;
+  }
+  if (IsWord(line, token, "GOTO") || IsWord(line, token, "GOSUB")) {
+    jump_ = Jump::List;
+  } else if (token.starts && (IsWord(line, token, "RESUME") || IsWord(line, token, "RETURN") || IsWord(line, token, "RESTORE"))) {
+    jump_ = Jump::One;
+  }
+  return TokenKind::Name;
+}
+
 // A DATA statement's items from at: up to a ":" outside quotes or the end
 // of the line, where a last "_" outside quotes continues them. Answers
 // where the code goes on.
@@ -94,6 +138,7 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
   const bool goesOn = continued_;
   const bool inData = data_;
   continued_ = data_ = false;
+  if (!goesOn) jump_ = Jump::None;
   const std::string_view kept = pc::TrimRight(line, pc::WhiteSpace);
   const size_t mark = kept.ends_with('_') ? kept.size() - 1 : std::string_view::npos;
   size_t at = inData ? Data(line, 0, tokens) : 0;
@@ -106,6 +151,7 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
     }
     Token token{TokenKind::Symbol, starts, at, 1};
     starts = false;
+    if (token.starts) jump_ = Jump::None;
     switch (kind) {
       case Class::Quote: {
         const size_t close = line.find('"', at + 1);
@@ -117,9 +163,11 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
         token.kind = TokenKind::Comment;
         token.length = line.size() - at;
         break;
-      case Class::Letter:
-        token.kind = TokenKind::Name;
-        token.length = NameLength(line.substr(at));
+      case Class::Letter: {
+        // A byte the letters' rule takes for none is a symbol: the reader goes on.
+        const size_t length = CodeNameLength(line.substr(at));
+        if (length == 0) break;
+        token.length = length;
         if (mark != std::string_view::npos && at + token.length == mark + 1) {
           --token.length;
           continued_ = true;
@@ -128,9 +176,12 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
           token.kind = TokenKind::Comment;
           token.length = line.size() - at;
           continued_ = false;
+          break;
         }
-        starts = IsWord(line, token, "THEN") || IsWord(line, token, "ELSE");
+        token.kind = NameKind(line, token, token.starts && tokens.empty() && !goesOn);
+        starts = token.kind == TokenKind::Name && (IsWord(line, token, "THEN") || IsWord(line, token, "ELSE"));
         break;
+      }
       case Class::Digit:
       case Class::Dot:
       case Class::Ampersand:
@@ -161,6 +212,21 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
       starts = true;
     }
   }
+}
+
+std::optional<TokenKind> KindAt(dos::TextReader& text, int line, size_t column) {
+  CodeReader reader;
+  std::vector<Token> tokens;
+  std::string_view read;
+  for (int number = 0; text.ReadLine(read); ++number) {
+    reader.Read(read, tokens);
+    if (number < line) continue;
+    for (const Token& token : tokens) {
+      if (column >= token.column && column < token.column + token.length) return token.kind;
+    }
+    break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace analysis

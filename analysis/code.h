@@ -1,20 +1,27 @@
 // BASIC code as BASIC reads it, one physical line after another: names (as
-// names.h has them, in any letter case), numbers (&H, &O and &B ones too),
-// string literals, comments ("'" anywhere in code, REM as a statement), the
-// items of a DATA statement, and the symbols between them. ":" separates
-// statements, THEN and ELSE begin one, and a line whose code ends in "_"
-// goes on in the next one, the mark being no part of any token. A name in a
-// string, a comment or a DATA item is part of that token, never a name.
+// names.h has them in code, in any letter case), numbers (&H, &O and &B
+// ones too), string literals, comments ("'" anywhere in code, REM as a
+// statement), the items of a DATA statement, and the symbols between them.
+// ":" separates statements, THEN and ELSE begin one, and a line whose code
+// ends in "_" goes on in the next one, the mark being no part of any token.
+// A name in a string, a comment or a DATA item is part of that token. Two
+// kinds of name name no procedure and are tokens of their own: labels (a
+// line's own, "Draw:" at its start, and those GOTO, GOSUB, RESUME, RETURN
+// and RESTORE jump to) and what a TYPE block declares (the type's name, its
+// fields and their types).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/text_reader.h"
+
 namespace analysis {
 
-enum class TokenKind : uint8_t { Name, Number, String, Comment, Data, Symbol };
+enum class TokenKind : uint8_t { Name, Number, String, Comment, Data, Symbol, Label, Field };
 
 struct Token {
   TokenKind kind = TokenKind::Symbol;
@@ -31,13 +38,23 @@ class CodeReader {
   bool continued() const { return continued_; }
 
  private:
+  // What the names after a word of the statement going on are.
+  enum class Jump : uint8_t { None, List, One };
+
   size_t Data(std::string_view line, size_t at, std::vector<Token>& tokens);
+  TokenKind NameKind(std::string_view line, const Token& token, bool lineStart);
 
   bool continued_ = false;
   bool data_ = false;  // the statement going on is a DATA statement
+  Jump jump_ = Jump::None;
+  bool type_ = false;  // inside a TYPE block
 };
 
 // Whether a token of a line is the word, in any letter case.
 bool IsWord(std::string_view line, const Token& token, std::string_view upper);
+
+// The kind of the token a column of a line (from 0) lies in, the text read
+// from its start; none where no token is.
+std::optional<TokenKind> KindAt(dos::TextReader& text, int line, size_t column);
 
 }  // namespace analysis

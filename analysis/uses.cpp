@@ -42,7 +42,7 @@ uint32_t Hash(std::string_view text) {
 
 }  // namespace
 
-std::string NameUses::UpperBase(std::string_view declared) { return pc::UpperCase(BaseName(LeadingName(declared))); }
+std::string NameUses::UpperBase(std::string_view declared) { return JoinedUpper(BaseName(LeadingName(declared))); }
 
 // Names as they come, each found again in a table by its capitals; the
 // places in the order of the lines, packed by name at the end.
@@ -82,7 +82,8 @@ class NameUsesBuilder {
     std::vector<int> lastLine(entries_.size(), 0);
     std::vector<size_t> sizes(entries_.size(), 0);
     for (const Pending& place : pending_) {
-      sizes[rank[place.name]] += NumberSize(static_cast<uint64_t>(place.line - lastLine[place.name])) + NumberSize(Packed(place));
+      sizes[rank[place.name]] += NumberSize(LineNumber(place, lastLine[place.name])) + NumberSize(Packed(place)) +
+                                 (place.gap != 0 ? NumberSize(place.gap) : 0);
       lastLine[place.name] = place.line;
     }
     std::vector<uint8_t*> next(entries_.size());
@@ -94,8 +95,9 @@ class NameUsesBuilder {
     std::fill(lastLine.begin(), lastLine.end(), 0);
     for (const Pending& place : pending_) {
       const uint32_t at = rank[place.name];
-      PutNumber(next[at], static_cast<uint64_t>(place.line - lastLine[place.name]));
+      PutNumber(next[at], LineNumber(place, lastLine[place.name]));
       PutNumber(next[at], Packed(place));
+      if (place.gap != 0) PutNumber(next[at], place.gap);
       lastLine[place.name] = place.line;
     }
     return uses;
@@ -112,8 +114,12 @@ class NameUsesBuilder {
     int line = 0;
     size_t column = 0;
     NameRole role = NameRole::Use;
+    uint32_t gap = 0;
   };
 
+  static uint64_t LineNumber(const Pending& place, int last) {
+    return static_cast<uint64_t>(place.line - last) << 1 | (place.gap != 0 ? 1 : 0);
+  }
   static uint64_t Packed(const Pending& place) { return uint64_t{place.column} << 2 | static_cast<uint64_t>(place.role); }
   std::string_view Spelling(uint32_t entry) const {
     return {spellings_.data() + entries_[entry].spelling, entries_[entry].length};
@@ -130,13 +136,20 @@ class NameUsesBuilder {
       role = NameRole::Declared;
     }
     if (statement_ == Statement::Declare) role = NameRole::Declare;
-    pending_.push_back({Find(line.substr(token.column, token.length)), number, token.column, role});
+    const std::string_view name = line.substr(token.column, token.length);
+    const size_t gap = PrefixGap(name);
+    pending_.push_back({Find(name, gap), number, token.column, role, static_cast<uint32_t>(gap)});
   }
 
-  // The entry of a name, made at its first use.
-  uint32_t Find(std::string_view name) {
-    upper_.assign(name);
-    for (char& ch : upper_) ch = pc::UpperChar(ch);
+  // The entry of a name, made at its first use; without its gap, which
+  // lies after its prefix.
+  uint32_t Find(std::string_view name, size_t gap) {
+    if (gap != 0) {
+      upper_ = JoinedUpper(name);
+    } else {
+      upper_.assign(name);
+      for (char& ch : upper_) ch = pc::UpperChar(ch);
+    }
     const uint32_t hash = Hash(upper_);
     if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
     const size_t mask = slots_.size() - 1;

@@ -1,8 +1,9 @@
 // Where a source's code uses each name, read once with the code reader:
-// every name in code (none inside a string, a comment or a DATA item), its
-// place, and what its statement makes of it. Held without the source's
-// text: each name once, in capitals, and its places packed a few bytes
-// apiece, so that an index of many files stays small.
+// every name token (none inside a string, a comment or a DATA item, no
+// label, nothing a TYPE block declares), its place, and what its statement
+// makes of it. Held without the source's text: each name once, in capitals
+// and without the blanks after a DEF FN's FN, and its places packed a few
+// bytes apiece, so that an index of many files stays small.
 #pragma once
 
 #include <cstddef>
@@ -27,12 +28,14 @@ struct NameUse {
   int line = 0;  // physical, from 1
   size_t column = 0;
   NameRole role = NameRole::Use;
+  size_t gap = 0;  // the blanks written after a DEF FN's FN ("FN Spaced"), no part of the spelling
 };
 
 class NameUses {
  public:
   // Calls visit(spelling, use) for each use of each name that SameName
-  // matches to declared, a name after name; spelling is in capitals.
+  // matches to declared, a name after name; spelling is in capitals, a
+  // DEF FN's without its gap.
   template <typename Visit>
   void Matching(std::string_view declared, Visit&& visit) const {
     const std::string base = UpperBase(declared);
@@ -84,18 +87,21 @@ class NameUses {
       if (byte < 0x80) return value;
     }
   }
-  // Each place: the line's distance from the one before (from line 0),
-  // then the column and the role, column * 4 + role, seven bits a byte.
+  // Each place: the line's distance from the one before (from line 0)
+  // times 2, plus 1 when a gap follows; then the column and the role,
+  // column * 4 + role; then the gap, if any; seven bits a byte.
   template <typename Visit>
   void Places(size_t name, Visit& visit) const {
     const std::string_view spelling = SpellingOf(name);
     const size_t end = name + 1 == names_.size() ? places_.size() : names_[name + 1].places;
     NameUse use;
     for (size_t at = names_[name].places; at < end;) {
-      use.line += static_cast<int>(Number(at));
+      const uint64_t line = Number(at);
+      use.line += static_cast<int>(line >> 1);
       const uint64_t place = Number(at);
       use.column = static_cast<size_t>(place >> 2);
       use.role = static_cast<NameRole>(place & 3);
+      use.gap = (line & 1) != 0 ? static_cast<size_t>(Number(at)) : 0;
       visit(spelling, use);
     }
   }

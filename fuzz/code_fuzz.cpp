@@ -1,7 +1,7 @@
 // The reader of BASIC code and what stands on it, over a source's bytes.
 // Each line's tokens lie in it, in order and apart, a name token is a name
-// as names.h has it; the packed uses give back every name token at its
-// place; blocks lie in the file, each first before last; and the prefix
+// as names.h has them in code; the packed uses give back every name token
+// at its place, gap and all; blocks lie in the file, each first before last; and the prefix
 // and the argument lists at every column of a line are parts of it.
 #include <cstdint>
 #include <set>
@@ -16,7 +16,6 @@
 #include "analysis/names.h"
 #include "analysis/uses.h"
 #include "fuzz/check.h"
-#include "platform/pc/cp437.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ bool Inside(std::string_view part, std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
-  std::set<std::tuple<int, size_t, std::string>> names;
+  std::set<std::tuple<int, size_t, std::string, size_t>> names;
   analysis::CodeReader reader;
   std::vector<analysis::Token> tokens;
   dos::TextReader text(source);
@@ -48,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (token.kind != analysis::TokenKind::Name) continue;
       const std::string_view name = line.substr(token.column, token.length);
       // A last "_" that continues the line is no part of the name.
-      const size_t whole = analysis::NameLength(line.substr(token.column));
+      const size_t whole = analysis::CodeNameLength(line.substr(token.column));
       Check(whole == token.length || (whole == token.length + 1 && line[end] == '_' && reader.continued()));
-      names.emplace(lines, token.column, pc::UpperCase(name));
+      names.emplace(lines, token.column, analysis::JoinedUpper(name), analysis::PrefixGap(name));
     }
     if (line.size() > ColumnsLookedAt) continue;
     for (size_t column = 0; column <= line.size(); ++column) {
@@ -63,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   dos::TextReader usesText(source);
   const analysis::NameUses uses = analysis::ReadNameUses(usesText);
-  std::set<std::tuple<int, size_t, std::string>> used;
-  uses.All([&](std::string_view spelling, const analysis::NameUse& use) { used.emplace(use.line, use.column, spelling); });
+  std::set<std::tuple<int, size_t, std::string, size_t>> used;
+  uses.All([&](std::string_view spelling, const analysis::NameUse& use) { used.emplace(use.line, use.column, spelling, use.gap); });
   Check(used == names);
 
   dos::TextReader blocksText(source);

@@ -142,7 +142,8 @@ Answer OutgoingCalls(Context& context, const Json& params) {
     auto targets = reached.find(spelling);
     if (targets == reached.end()) targets = reached.emplace(spelling, context.workspace().Declarations(file, spelling)).first;
     for (const Declared& target : targets->second) {
-      calls.Add(*target.file, target.procedure, context.RangeJson(file, use.line - 1, use.column, use.column + spelling.size()));
+      calls.Add(*target.file, target.procedure,
+                context.RangeJson(file, use.line - 1, use.column, use.column + spelling.size() + use.gap));
     }
   }
   return calls.Answer(context, "to");

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "analysis/code.h"
 #include "analysis/names.h"
 
 namespace lsp {
@@ -55,28 +56,87 @@ std::string Shown(const Workspace& workspace, const fs::path& file) {
   return (inFolder.empty() || *inFolder.begin() == ".." ? file : inFolder).string();
 }
 
-std::string Quoted(std::string_view cp437) { return "\"" + FromCp437(cp437) + "\""; }
+std::string Quoted(std::string_view utf8) { return "\"" + std::string(utf8) + "\""; }
+std::string QuotedCp437(std::string_view cp437) { return Quoted(FromCp437(cp437)); }
 
-// The one procedure a rename at params' position renames, or why there is none.
-std::variant<Lookup, Failure> RenameTarget(Context& context, const Json& params) {
+// Why a name the index holds no use of is none: what the code reader
+// makes of its place, read from the file's start.
+std::string NoUse(Workspace& workspace, const Lookup& found) {
+  std::optional<analysis::TokenKind> kind;
+  workspace.ReadText(found.file, [&](dos::TextReader& text) {
+    kind = analysis::KindAt(text, found.line, found.start);
+    return true;
+  });
+  const std::string name = QuotedCp437(found.name);
+  if (kind == analysis::TokenKind::Label) return name + " is a label here";
+  if (kind == analysis::TokenKind::Field) return name + " is in a TYPE block here";
+  return name + " is in a string, a comment or DATA here";
+}
+
+// Why renaming the target would change what another program calls, by a
+// reference from which definition reaches other procedures as well. The
+// file that holds it may only be renamed in where it declares none of the
+// name in its own reach, some program of the index includes it and calls
+// the target by it, and no program that includes it calls another.
+std::optional<std::string> SharedUse(Workspace& workspace, const Declared& target, const Reference& reference) {
+  const std::string where = QuotedCp437(analysis::LeadingName(target.procedure->name)) + " on line " +
+                            std::to_string(reference.use.line) + " of " + Shown(workspace, *reference.file);
+  const std::vector<Declared> own = workspace.InReach(*reference.file, reference.spelling);
+  if (!own.empty()) {
+    return where + " names " + std::to_string(own.size()) +
+           " procedures its include lines reach: renaming one would change what it calls";
+  }
+  bool called = false;
+  for (const fs::path* program : workspace.Includers(*reference.file)) {
+    const std::vector<Declared> calls = workspace.InReach(*program, reference.spelling);
+    if (calls.empty()) continue;
+    if (calls.size() > 1 || calls.front() != target) {
+      return where + " is also " + Shown(workspace, *program) +
+             "'s call of another procedure: renaming it would change what that program calls";
+    }
+    called = true;
+  }
+  if (called) return std::nullopt;
+  return where +
+         " names several procedures, and no program that includes it calls this one: renaming it could change what another calls";
+}
+
+// The one procedure a rename at params' position renames, with its
+// references, or why there is none: none there, several, or a reference
+// that other programs share.
+struct Renamed {
+  Lookup lookup;
+  std::vector<Reference> references;
+};
+
+std::variant<Renamed, Failure> RenameTarget(Context& context, const Json& params) {
   std::variant<Lookup, Failure> lookup = context.LookUp(params);
-  if (const Lookup* found = std::get_if<Lookup>(&lookup)) {
-    if (found->length == 0) return Failure{RequestFailed, "no name here to rename"};
-    if (!found->inCode) return Failure{RequestFailed, Quoted(found->name) + " is in a string, a comment or DATA here"};
-    if (found->found.empty()) return Failure{RequestFailed, Quoted(found->name) + " names no procedure"};
-    if (found->found.size() > 1) {
-      return Failure{RequestFailed, Quoted(found->name) + " names " + std::to_string(found->found.size()) +
-                                        " procedures here: rename one where it is declared"};
+  if (Failure* failure = std::get_if<Failure>(&lookup)) return std::move(*failure);
+  Lookup& found = std::get<Lookup>(lookup);
+  Workspace& workspace = context.workspace();
+  if (found.length == 0) return Failure{RequestFailed, "no name here to rename"};
+  if (!found.inCode) return Failure{RequestFailed, NoUse(workspace, found)};
+  if (found.found.empty()) return Failure{RequestFailed, QuotedCp437(found.name) + " names no procedure"};
+  if (found.found.size() > 1) {
+    return Failure{RequestFailed, QuotedCp437(found.name) + " names " + std::to_string(found.found.size()) +
+                                      " procedures here: rename one where it is declared"};
+  }
+  std::vector<Reference> references = ReferencesOf(workspace, found.found.front());
+  for (const Reference& reference : references) {
+    if (!reference.shared) continue;
+    if (std::optional<std::string> shared = SharedUse(workspace, found.found.front(), reference)) {
+      return Failure{RequestFailed, std::move(*shared)};
     }
   }
-  return lookup;
+  return Renamed{std::move(found), std::move(references)};
 }
 
 // Why renaming would change what a name means somewhere: another
 // procedure of the new name in reach of a file that uses the renamed one
 // (or anywhere, for a file that reaches it only as the definition rule's
-// last resort), or the new name used already in code that would then reach it.
-std::optional<std::string> Conflict(Workspace& workspace, const Declared& target, std::string_view name,
+// last resort), or the new name used already in code that would then reach
+// it. typed: the new name as the user wrote it.
+std::optional<std::string> Conflict(Workspace& workspace, const Declared& target, std::string_view name, std::string_view typed,
                                     const std::vector<Reference>& references) {
   // Another letter case, or the suffix written out, names the same.
   if (analysis::SameName(name, target.procedure->name)) return std::nullopt;
@@ -86,7 +146,7 @@ std::optional<std::string> Conflict(Workspace& workspace, const Declared& target
     return &procedure != target.procedure && analysis::SameName(name, procedure.name);
   };
   const auto already = [&](const fs::path& in, const fs::path& user) {
-    return Quoted(name) + " is the name of a procedure in " + Shown(workspace, in) + " already, which " +
+    return Quoted(typed) + " is the name of a procedure in " + Shown(workspace, in) + " already, which " +
            Shown(workspace, user) + " reaches";
   };
   std::optional<fs::path> lastResort;  // a user that reaches the procedure only so
@@ -115,7 +175,7 @@ std::optional<std::string> Conflict(Workspace& workspace, const Declared& target
       reaches = reaches || in == *target.file;
       return !reaches;
     });
-    if (reaches) return Quoted(name) + " is used in " + Shown(workspace, path) + " already, line " + std::to_string(use->line);
+    if (reaches) return Quoted(typed) + " is used in " + Shown(workspace, path) + " already, line " + std::to_string(use->line);
   }
   return std::nullopt;
 }
@@ -126,7 +186,9 @@ std::vector<Reference> ReferencesOf(Workspace& workspace, const Declared& declar
   std::vector<Reference> references;
   const auto look = [&](const fs::path& file, const IndexedFile& entry) {
     std::string_view spelling;
-    std::optional<bool> reaches;  // whether the spelling's uses reach the declaration, once asked
+    // Whether the spelling's uses reach the declaration, and others too, once asked.
+    std::optional<bool> reaches;
+    bool shared = false;
     entry.uses.Matching(declared.procedure->name, [&](std::string_view used, const analysis::NameUse& use) {
       if (used != spelling) {
         spelling = used;
@@ -138,10 +200,12 @@ std::vector<Reference> ReferencesOf(Workspace& workspace, const Declared& declar
         if (!reaches) {
           const std::vector<Declared> found = workspace.Declarations(file, used);
           reaches = std::find(found.begin(), found.end(), declared) != found.end();
+          shared = found.size() > 1;
         }
         if (!*reaches) return;
       }
-      references.push_back({&file, use, used.size(), analysis::BaseName(used).size()});
+      references.push_back({&file, used, use, used.size() + use.gap, analysis::BaseName(used).size() + use.gap,
+                            use.role != NameRole::Declared && shared});
     });
   };
   if (only) {
@@ -184,31 +248,31 @@ Answer DocumentHighlight(Context& context, const Json& params) {
 }
 
 Answer PrepareRename(Context& context, const Json& params) {
-  std::variant<Lookup, Failure> target = RenameTarget(context, params);
+  std::variant<Renamed, Failure> target = RenameTarget(context, params);
   if (Failure* failure = std::get_if<Failure>(&target)) return std::move(*failure);
-  const Lookup& found = std::get<Lookup>(target);
+  const Lookup& found = std::get<Renamed>(target).lookup;
   return Json{{"range", context.RangeJson(found.file, found.line, found.start, found.start + found.length)},
               {"placeholder", FromCp437(found.name)}};
 }
 
 Answer Rename(Context& context, const Json& params) {
-  std::variant<Lookup, Failure> target = RenameTarget(context, params);
+  std::variant<Renamed, Failure> target = RenameTarget(context, params);
   if (Failure* failure = std::get_if<Failure>(&target)) return std::move(*failure);
   const std::string* typed = StringMember(params, "newName");
   if (!typed) return Failure{InvalidParams, "no newName"};
   const std::string name = ToCp437(*typed);
-  const Declared& declared = std::get<Lookup>(target).found.front();
+  const Declared& declared = std::get<Renamed>(target).lookup.found.front();
+  const std::vector<Reference>& references = std::get<Renamed>(target).references;
   Workspace& workspace = context.workspace();
   if (std::string problem = analysis::NameProblem(name, declared.procedure->kind, declared.procedure->name, workspace.dialect());
       !problem.empty()) {
-    return Failure{RequestFailed, FromCp437(problem)};
+    return Failure{RequestFailed, Quoted(*typed) + " " + FromCp437(problem)};
   }
-  const std::vector<Reference> references = ReferencesOf(workspace, declared);
-  if (const std::optional<std::string> conflict = Conflict(workspace, declared, name, references)) {
-    return Failure{RequestFailed, FromCp437(*conflict)};
+  if (std::optional<std::string> conflict = Conflict(workspace, declared, name, *typed, references)) {
+    return Failure{RequestFailed, std::move(*conflict)};
   }
   // Each use keeps the suffix it is written with.
-  const std::string base = FromCp437(analysis::BaseName(name));
+  const std::string base(analysis::BaseName(*typed));
   Json changes = Json::object();
   for (const Reference& reference : references) {
     changes[context.UriOf(*reference.file)].push_back(

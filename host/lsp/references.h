@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 #include "host/lsp/requests.h"
 
@@ -13,9 +14,11 @@ namespace lsp {
 
 struct Reference {
   const std::filesystem::path* file = nullptr;
-  analysis::NameUse use;  // the declaration's own name has the role Declared
-  size_t length = 0;      // of the name as written there, its suffix too
-  size_t baseLength = 0;  // without the suffix
+  std::string_view spelling;  // the index's
+  analysis::NameUse use;      // the declaration's own name has the role Declared
+  size_t length = 0;          // of the name as written there, its suffix too
+  size_t baseLength = 0;      // without the suffix
+  bool shared = false;        // definition from there reaches other procedures too
 };
 
 // In the order of the files, then of their lines; only in the file when

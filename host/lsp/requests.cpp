@@ -1,6 +1,5 @@
 #include "host/lsp/requests.h"
 
-#include "analysis/calls.h"
 #include "analysis/details.h"
 #include "analysis/names.h"
 #include "host/lsp/uri.h"
@@ -96,14 +95,31 @@ std::variant<LinePlace, Failure> Context::PlaceOf(const Json& params) {
   return LinePlace{*file, position->line, std::move(*line), column};
 }
 
+namespace {
+
+// Whether the index holds a use of the name where it lies: a name in code,
+// as references find them, no label and nothing in a string.
+bool InCode(Workspace& workspace, const fs::path& file, int line, const analysis::NameSpan& span) {
+  const IndexEntry* entry = workspace.Indexed(file);
+  bool found = false;
+  if (entry) {
+    entry->second.uses.Matching(span.name, [&](std::string_view, const analysis::NameUse& use) {
+      found = found || (use.line == line + 1 && use.column == span.start);
+    });
+  }
+  return found;
+}
+
+}  // namespace
+
 std::variant<Lookup, Failure> Context::LookUp(const Json& params) {
   std::variant<LinePlace, Failure> place = PlaceOf(params);
   if (Failure* failure = std::get_if<Failure>(&place)) return std::move(*failure);
   const LinePlace& at = std::get<LinePlace>(place);
   const analysis::NameSpan span = analysis::NameAt(at.text, at.column);
-  Lookup lookup{at.file, at.line, span.start, span.name.size(), std::string(span.name),
-                analysis::PrefixAt(at.text, span.start + 1).has_value(), {}};
-  if (!span.name.empty()) lookup.found = workspace_.Declarations(at.file, span.name);
+  Lookup lookup{at.file, at.line, span.start, span.name.size(), std::string(span.name), false, {}};
+  lookup.inCode = !span.name.empty() && InCode(workspace_, at.file, at.line, span);
+  if (lookup.inCode) lookup.found = workspace_.Declarations(at.file, span.name);
   return lookup;
 }
 

@@ -96,13 +96,15 @@ struct LinePlace {
   size_t column = 0;
 };
 
-// The name under a request's position and the declarations it reaches.
+// The name under a request's position and the declarations it reaches:
+// none where it is no use of a procedure (in a string, a comment or DATA,
+// a label, a name of a TYPE block), as references find none there.
 struct Lookup {
   std::filesystem::path file;
   int line = 0;
   size_t start = 0, length = 0;  // the name's bytes in the line; no name when 0 long
   std::string name;
-  bool inCode = false;  // the name is in code, not in a string, a comment or DATA
+  bool inCode = false;  // the name is a name token of code, one the index holds
   std::vector<Declared> found;
 };
 

@@ -403,30 +403,72 @@ void Workspace::Reach(const fs::path& file, const std::function<bool(const fs::p
   }
 }
 
-std::vector<Declared> Workspace::Declarations(const fs::path& file, std::string_view name) {
+namespace {
+
+void Search(const fs::path& file, const IndexedFile& entry, std::string_view name, std::vector<Declared>& found) {
+  for (const analysis::OutlineProcedure& procedure : entry.procedures) {
+    if (analysis::SameName(name, procedure.name)) found.push_back({&file, &procedure});
+  }
+}
+
+// The name of the file an include line names, without its drive and
+// directory, in capitals.
+std::string_view IncludedFileName(std::string_view name) {
+  const size_t cut = name.find_last_of("\\/:");
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
+}  // namespace
+
+std::vector<Declared> Workspace::InReach(const fs::path& file, std::string_view name) {
   std::vector<Declared> found;
-  const auto search = [&](const fs::path& in, const IndexedFile& entry) {
-    for (const analysis::OutlineProcedure& procedure : entry.procedures) {
-      if (analysis::SameName(name, procedure.name)) found.push_back({&in, &procedure});
-    }
-  };
   bool first = true;
   Reach(file, [&](const fs::path& in, const IndexedFile& entry) {
-    search(in, entry);
+    Search(in, entry, name, found);
     // Found in the file itself, the search ends there.
     const bool more = !(first && !found.empty());
     first = false;
     return more;
   });
+  return found;
+}
+
+std::vector<Declared> Workspace::Declarations(const fs::path& file, std::string_view name) {
+  std::vector<Declared> found = InReach(file, name);
   if (!found.empty()) return found;
   // What none of them declares is looked for everywhere: the same answer
   // for every file, kept until the index changes.
-  const auto [known, added] = anywhere_.try_emplace(pc::UpperCase(name));
+  const auto [known, added] = anywhere_.try_emplace(analysis::JoinedUpper(name));
   if (added) {
-    for (const auto& [path, entry] : index_) search(path, entry);
+    for (const auto& [path, entry] : index_) Search(path, entry, name, found);
     known->second = std::move(found);
   }
   return known->second;
+}
+
+std::vector<const fs::path*> Workspace::Includers(const fs::path& file) {
+  const std::map<fs::path, IndexedFile>& index = Index();
+  std::vector<const fs::path*> found;
+  std::set<fs::path> seen{file};
+  std::deque<fs::path> targets{file};
+  while (!targets.empty()) {
+    const fs::path target = std::move(targets.front());
+    targets.pop_front();
+    // Only a line that names the file's name can lead there: the others
+    // are not resolved.
+    const std::string name = pc::UpperCase(ToCp437(target.filename().string()));
+    for (const auto& [path, entry] : index) {
+      if (seen.contains(path)) continue;
+      const bool includes = std::any_of(entry.includes.begin(), entry.includes.end(), [&](const analysis::OutlineInclude& include) {
+        return pc::UpperCase(IncludedFileName(include.name)) == name && ResolveInclude(path, include.name) == target;
+      });
+      if (!includes) continue;
+      found.push_back(&path);
+      seen.insert(path);
+      targets.push_back(path);
+    }
+  }
+  return found;
 }
 
 }  // namespace lsp

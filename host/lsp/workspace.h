@@ -119,6 +119,11 @@ class Workspace {
   // Those in the file; else those in the files its include lines reach;
   // else those anywhere in the index.
   std::vector<Declared> Declarations(const std::filesystem::path& file, std::string_view name);
+  // Its first two steps: none where only the last resort finds some.
+  std::vector<Declared> InReach(const std::filesystem::path& file, std::string_view name);
+  // The files of the index whose include lines reach the file, directly
+  // or through others: the programs it is part of.
+  std::vector<const std::filesystem::path*> Includers(const std::filesystem::path& file);
 
   // What the reading found that the client should hear of, each once: a
   // file read as named whose DOS name DOS gives its twin in letter case.

@@ -8,6 +8,7 @@
 #include "analysis/blocks.h"
 #include "analysis/calls.h"
 #include "analysis/keywords.h"
+#include "analysis/names.h"
 #include "analysis/uses.h"
 
 namespace analysis {
@@ -15,7 +16,8 @@ namespace {
 
 // Each line's tokens: "|" before one that begins a statement, a name or a
 // symbol as it is, "#" before a number, s, c and d before a string, a
-// comment and DATA items; "_" at the end of a line that goes on.
+// comment and DATA items, l before a label and f before a name of a TYPE
+// block; "_" at the end of a line that goes on.
 std::vector<std::string> Tokens(const std::vector<std::string>& lines) {
   CodeReader reader;
   std::vector<Token> tokens;
@@ -26,7 +28,7 @@ std::vector<std::string> Tokens(const std::vector<std::string>& lines) {
     for (const Token& token : tokens) {
       if (!text.empty()) text += ' ';
       if (token.starts) text += '|';
-      const char* kinds[] = {"", "#", "s", "c", "d", ""};
+      const char* kinds[] = {"", "#", "s", "c", "d", "", "l", "f"};
       text += kinds[static_cast<int>(token.kind)] + line.substr(token.column, token.length);
     }
     shown.push_back(text + (reader.continued() ? " _" : ""));
@@ -46,7 +48,19 @@ TEST(Code, TokensOfTheLinesOfRealPrograms) {
       {{"DATA Draw, \"a:b\", 3: CALL Draw", "data 1,2"}, {"|DATA dDraw, \"a:b\", 3 : |CALL Draw", "|data d1,2"}},
       {{"IF a THEN Draw ELSE Plot"}, {"|IF a THEN |Draw ELSE |Plot"}},
       {{"10 PRINT &HFF; 1.5E+3; .5#; x.y; 2D"}, {"|#10 |PRINT #&HFF ; #1.5E+3 ; #.5# ; x.y ; #2 D"}},
-      {{"Start: PRINT x:y=1"}, {"|Start : |PRINT x : |y = #1"}},
+      // Labels: a line's own, and where jumps go.
+      {{"Start: PRINT x:y=1", "  Draw :", "CLS: LOOP: x = 1: Draw:"}, {"|lStart : |PRINT x : |y = #1", "|lDraw :", "|CLS : |LOOP : |x = #1 : |Draw :"}},
+      {{"GOSUB Draw: ON x GOSUB Draw, Plot, 100", "IF a THEN GOTO Out ELSE Draw", "ON ERROR GOTO Handler"},
+       {"|GOSUB lDraw : |ON x GOSUB lDraw , lPlot , #100", "|IF a THEN |GOTO lOut ELSE |Draw", "|ON ERROR GOTO lHandler"}},
+      {{"RESUME Retry: RESUME NEXT: RETURN Done: RESTORE Table", "RUN Next$: x = Done"},
+       {"|RESUME lRetry : |RESUME NEXT : |RETURN lDone : |RESTORE lTable", "|RUN Next$ : |x = Done"}},
+      {{"ON x GOTO a, _", "  b: b"}, {"|ON x GOTO la , _", "lb : |b"}},
+      // What a TYPE block declares, up to its END (or a declaration, where it has none).
+      {{"TYPE Rec", "  Count AS INTEGER", "  Name AS STRING * 20 ' its name", "END TYPE", "r.Count = 5"},
+       {"|TYPE fRec", "|fCount fAS fINTEGER", "|fName fAS fSTRING * #20 c' its name", "|END TYPE", "|r.Count = #5"}},
+      {{"TYPE Rec", "  x AS INTEGER", "SUB Draw"}, {"|TYPE fRec", "|fx fAS fINTEGER", "|SUB Draw"}},
+      // A DEF FN's name with blanks after its FN.
+      {{"DEF FN Spaced (x) = FN  Spaced(x - 1) + FNmax(2) + fn"}, {"|DEF FN Spaced ( x ) = FN  Spaced ( x - #1 ) + FNmax ( #2 ) + fn"}},
       {{"CALL Gr\x94\xE1" "e(1)"}, {"|CALL Gr\x94\xE1" "e ( #1 )"}},
       // A line that goes on: the mark is no token, the next line no new statement.
       {{"CALL Draw(a, _", "  b)", "x = Total_", "  + 1"}, {"|CALL Draw ( a , _", "b )", "|x = Total _", "+ #1"}},
@@ -60,7 +74,8 @@ TEST(Code, TokensOfTheLinesOfRealPrograms) {
   }
 }
 
-// Each use of the names matching one: "line:column role SPELLING".
+// Each use of the names matching one: "line:column role SPELLING", and
+// "+gap" after a DEF FN's with blanks after its FN.
 std::vector<std::string> Uses(std::string_view source, std::string_view declared) {
   dos::TextReader text(source);
   const NameUses uses = ReadNameUses(text);
@@ -68,7 +83,8 @@ std::vector<std::string> Uses(std::string_view source, std::string_view declared
   const char* roles[] = {"use", "declared", "declare", "assigned"};
   uses.Matching(declared, [&](std::string_view spelling, const NameUse& use) {
     found.push_back(std::to_string(use.line) + ":" + std::to_string(use.column) + " " +
-                    roles[static_cast<int>(use.role)] + " " + std::string(spelling));
+                    roles[static_cast<int>(use.role)] + " " + std::string(spelling) +
+                    (use.gap != 0 ? "+" + std::to_string(use.gap) : ""));
   });
   return found;
 }
@@ -95,6 +111,70 @@ TEST(Code, UsesOfANameInCodeOnlyWithTheirRoles) {
   EXPECT_EQ(Uses(source, "total&"), (std::vector<std::string>{"10:18 assigned TOTAL", "10:26 use TOTAL", "10:41 use TOTAL&"}));
   EXPECT_EQ(Uses(source, "Dra"), std::vector<std::string>());
   EXPECT_EQ(Uses(source, "x"), (std::vector<std::string>{"1:18 declare X%", "6:10 use X%", "7:5 use X%", "7:18 use X%"}));
+}
+
+TEST(Code, LabelsAndWhatATypeBlockDeclaresAreNoUses) {
+  const std::string source =
+      "TYPE Rec\r\n"
+      "  Count AS INTEGER\r\n"
+      "END TYPE\r\n"
+      "SUB Count\r\n"
+      "END SUB\r\n"
+      "Count: GOSUB Count: ON x GOTO Count, Count\r\n"
+      "CALL Count: r.Count = 1\r\n"
+      "RESUME Count\r\n";
+  EXPECT_EQ(Uses(source, "Count"), (std::vector<std::string>{"4:4 declared COUNT", "7:5 use COUNT"}));
+}
+
+TEST(Code, ADefFnsNameIsOneWithTheBlanksAfterItsFn) {
+  const std::string source =
+      "DEF FN Spaced (x) = x + 1\r\n"
+      "y = FN  Spaced(1) + fnspaced(2) + FN\tSpaced%(3) + Spaced(4)\r\n";
+  EXPECT_EQ(Uses(source, "FN Spaced"), (std::vector<std::string>{"1:4 declared FNSPACED+1", "2:4 use FNSPACED+2",
+                                                                  "2:20 use FNSPACED", "2:34 use FNSPACED%+1"}));
+  EXPECT_EQ(Uses(source, "FNSpaced"), Uses(source, "fn spaced"));
+}
+
+TEST(Code, EveryByteIsReadAndOnlyALetterBeginsAName) {
+  CodeReader reader;
+  std::vector<Token> tokens;
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const std::string line = "x = " + std::string(1, static_cast<char>(code)) + "1 + y";
+    reader.Read(line, tokens);
+    size_t end = 0;
+    bool named = false;
+    for (const Token& token : tokens) {
+      EXPECT_TRUE(token.length > 0 && token.column >= end);
+      end = token.column + token.length;
+      named = named || (token.column == 4 && token.kind == TokenKind::Name);
+    }
+    EXPECT_EQ(named, IsNameLetter(static_cast<uint8_t>(code)));
+  }
+}
+
+TEST(Code, TheKindOfTheTokenAtAPlaceReadFromTheStart) {
+  const std::string source =
+      "TYPE Rec\r\n"              // 0
+      "  Count AS INTEGER\r\n"    // 1
+      "END TYPE\r\n"              // 2
+      "DATA 1, _\r\n"             // 3
+      "  Count\r\n"               // 4
+      "Count: CALL Count\r\n";    // 5
+  struct Case {
+    int line;
+    size_t column;
+    std::optional<TokenKind> kind;
+  };
+  const Case cases[] = {
+      {1, 3, TokenKind::Field}, {2, 0, TokenKind::Name}, {4, 2, TokenKind::Data}, {5, 0, TokenKind::Label},
+      {5, 12, TokenKind::Name}, {5, 6, std::nullopt},    {9, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ":" + std::to_string(c.column));
+    dos::TextReader text(source);
+    EXPECT_EQ(KindAt(text, c.line, c.column), c.kind);
+  }
 }
 
 TEST(Code, UsesOfManyNamesAndLongLinesSurviveThePacking) {
@@ -204,7 +284,7 @@ TEST(Code, ThePrefixBeforeAColumnOnlyInCode) {
   const Case cases[] = {
       {"CALL Dra|", "Dra"},      {"CALL Dra|w", "Dra"},   {"CALL |", ""},           {"x = \"a\"|", ""},
       {"CALL Draw(|", ""},       {"PRINT \"Dra|", nullptr}, {"x = 1 ' Dra|", nullptr}, {"DATA Dra|", nullptr},
-      {"PRINT \"a|b\"", nullptr}, {"DATA 1: CALL Dr|", "Dr"},
+      {"PRINT \"a|b\"", nullptr}, {"DATA 1: CALL Dr|", "Dr"}, {"GOSUB Dra|", nullptr}, {"TYPE Re|", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

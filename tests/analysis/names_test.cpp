@@ -21,6 +21,10 @@ TEST(Names, TheNameUnderAColumn) {
       {"x&& = Big&&", 8, "Big&&"},         {"10 CALL Draw", 1, ""},
       {"a = b + c", 2, ""},               {"CALL Gr\x94\xE1" "e", 8, "Gr\x94\xE1" "e"},
       {"", 0, ""},                         {"Draw", 40, "Draw"},
+      // A DEF FN's FN and the blanks after it are part of its name.
+      {"y = FN Spaced(1)", 4, "FN Spaced"}, {"y = FN  Spaced(1)", 7, "FN  Spaced"},
+      {"y = fn\tSpaced(1)", 12, "fn\tSpaced"}, {"y = FNSpaced + FN", 16, "FN"},
+      {"CALL  Draw", 5, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line) + " @" + std::to_string(c.column));
@@ -39,6 +43,9 @@ TEST(Names, CaseBlindAndTheSuffixOnlyWhereBothHaveOne) {
       {"Total", "Total%", true},  {"total%", "TOTAL%", true}, {"Total%", "Total", true},
       {"Total&", "Total%", false}, {"Tota", "Total", false},   {"Draw", "Draw ' calls Plot", true},
       {"fnmax", "FNMax", true},    {"GR\x99\xE1" "E", "Gr\x94\xE1" "e", true}, {"", "", false},
+      // The blanks after a DEF FN's FN are no part of the name.
+      {"FNSPACED", "FN Spaced", true}, {"FN  spaced", "FN\tSpaced", true}, {"FN Spaced", "FNSpaced", true},
+      {"FN", "FN Spaced", false},      {"Spaced", "FN Spaced", false},    {"FNSpaced%", "FN Spaced%", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.used) + " / " + c.declared);
@@ -51,31 +58,35 @@ TEST(Names, WhatANewNameOfAProcedureCannotBe) {
     const char* name;
     ItemKind kind;
     const char* declared;
-    const char* problem;  // empty when the name can be
+    const char* problem;  // what follows the name; empty when the name can be
   };
   const Case cases[] = {
       {"DrawFrame", ItemKind::Sub, "Draw", ""},
       {"Total", ItemKind::Function, "Total%", ""},
       {"Sum%", ItemKind::Function, "Total%", ""},
       {"FNThrice", ItemKind::DefFn, "FNTwice", ""},
+      {"FN Thrice", ItemKind::DefFn, "FN Twice", ""},
       {"Gr\x94\xE1" "e", ItemKind::Sub, "Draw", ""},
-      {"  ", ItemKind::Sub, "Draw", "a procedure's name cannot be blank"},
-      {"2Draw", ItemKind::Sub, "Draw", "\"2Draw\" does not begin with a letter, as a BASIC name does"},
+      {"  ", ItemKind::Sub, "Draw", "is blank: a procedure needs a name"},
+      {"2Draw", ItemKind::Sub, "Draw", "does not begin with a letter, as a BASIC name does"},
       {"Draw It", ItemKind::Sub, "Draw",
-       "\"Draw It\" is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix"},
-      {"print", ItemKind::Sub, "Draw", "\"print\" is a BASIC keyword"},
-      {"Left$", ItemKind::Function, "Name$", "\"Left$\" is a BASIC keyword"},
-      {"Sum$", ItemKind::Function, "Total%", "\"Sum$\" has another type suffix than \"Total%\""},
-      {"Plot%", ItemKind::Sub, "Plot", "\"Plot%\" has another type suffix than \"Plot\""},
-      {"Thrice", ItemKind::DefFn, "FNTwice", "\"Thrice\" does not begin with FN, as the name of a DEF FN does"},
-      {"FNDraw", ItemKind::Sub, "Draw", "\"FNDraw\" begins with FN, as only a DEF FN's name does"},
+       "is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix"},
+      {"FN ", ItemKind::DefFn, "FNTwice",
+       "is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix"},
+      {"print", ItemKind::Sub, "Draw", "is a BASIC keyword"},
+      {"Left$", ItemKind::Function, "Name$", "is a BASIC keyword"},
+      {"Sum$", ItemKind::Function, "Total%", "has another type suffix than \"Total%\""},
+      {"Plot%", ItemKind::Sub, "Plot", "has another type suffix than \"Plot\""},
+      {"Thrice", ItemKind::DefFn, "FNTwice", "does not begin with FN, as the name of a DEF FN does"},
+      {"FNDraw", ItemKind::Sub, "Draw", "begins with FN, as only a DEF FN's name does"},
+      {"FN Draw", ItemKind::Sub, "Draw", "begins with FN, as only a DEF FN's name does"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(NameProblem(c.name, c.kind, c.declared, Dialect::Pb), c.problem);
   }
   EXPECT_EQ(NameProblem("Incr", ItemKind::Sub, "Draw", Dialect::Qb), "");
-  EXPECT_EQ(NameProblem("Incr", ItemKind::Sub, "Draw", Dialect::Pb), "\"Incr\" is a BASIC keyword");
+  EXPECT_EQ(NameProblem("Incr", ItemKind::Sub, "Draw", Dialect::Pb), "is a BASIC keyword");
 }
 
 }  // namespace

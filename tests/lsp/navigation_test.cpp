@@ -2,7 +2,9 @@
 // project's client, on the program of tests/lsp/program.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/lsp/program.h"
@@ -88,6 +90,29 @@ TEST(Navigation, HighlightsInTheFileTheDeclarationWrittenTheUsesRead) {
   EXPECT_EQ(client.Result("textDocument/documentHighlight", Client::At(program / "MAIN.BAS", 4, 1)), json::array());
 }
 
+TEST(Navigation, NothingIsFoundFromAStringACommentRemOrData) {
+  Program program;
+  Client client;
+  program.Start(client);
+  const fs::path main = program / "MAIN.BAS";
+  const std::pair<int, int> places[] = {{6, 30}, {7, 5}, {8, 6}, {9, 7}};
+  const std::pair<const char*, json> answers[] = {
+      {"textDocument/definition", json()},           {"textDocument/hover", json()},
+      {"textDocument/documentHighlight", json::array()}, {"textDocument/prepareCallHierarchy", json()},
+      {"textDocument/references", json::array()},
+  };
+  for (const auto& [line, column] : places) {
+    for (const auto& [method, none] : answers) {
+      SCOPED_TRACE(std::string(method) + " at " + std::to_string(line) + ":" + std::to_string(column));
+      json params = Client::At(main, line, column);
+      params["context"] = {{"includeDeclaration", true}};
+      EXPECT_EQ(client.Result(method, params), none);
+    }
+  }
+  // The same name in code is found.
+  EXPECT_EQ(client.Result("textDocument/definition", Client::At(main, 5, 7)).size(), 1u);
+}
+
 // The edits of a rename, each as "FILE:line:start-end newText".
 std::vector<std::string> Edits(const json& edit, const Program& program) {
   std::vector<std::string> edits;
@@ -139,7 +164,10 @@ TEST(Navigation, ARenameIsRefusedWithAReasonTheUserCanRead) {
     std::string message;
   };
   const Case cases[] = {
-      {"MAIN.BAS", 5, 7, " ", "a procedure's name cannot be blank"},
+      {"MAIN.BAS", 5, 7, " ", "\" \" is blank: a procedure needs a name"},
+      // Quoted as typed, though the code page has no €.
+      {"MAIN.BAS", 5, 7, "P\u20ac",
+       "\"P\u20ac\" is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix"},
       {"MAIN.BAS", 5, 7, "2Frame", "\"2Frame\" does not begin with a letter, as a BASIC name does"},
       {"MAIN.BAS", 5, 7, "Draw Frame",
        "\"Draw Frame\" is no BASIC name: after its letter come letters, digits, \".\" and \"_\", then a type suffix"},
@@ -204,6 +232,134 @@ TEST(Navigation, CallersAndCalleesWithTheMainProgramsModuleLevelCode) {
                                       "DrawFrame (SCREEN.INC) 1:7-16"}));
   EXPECT_EQ(client.Result("callHierarchy/incomingCalls", {{"item", module}}), json::array());
   EXPECT_EQ(client.Result("textDocument/prepareCallHierarchy", Client::At(program / "MAIN.BAS", 4, 1)), json());
+}
+
+// Two programs that include one file, which calls what each declares.
+struct SharedInclude {
+  explicit SharedInclude(bool bothInclude = true) {
+    dir.Write("APP.BAS", Joined({"$INCLUDE \"INC\\UTIL.INC\"", "SUB Draw (x%, y%) STATIC", "END SUB"}));
+    dir.Write("OTHER.BAS", Joined({bothInclude ? "$INCLUDE \"INC\\UTIL.INC\"" : "' alone", "SUB Draw (a%, b%)", "END SUB",
+                                   "CALL Helper"}));
+    dir.Write("INC/UTIL.INC", Joined({"SUB Helper", "  CALL Draw(0, 0)", "END SUB"}));
+  }
+  fs::path operator/(const std::string& relative) const { return dir.path() / relative; }
+  dos::TempDir dir;
+};
+
+TEST(Navigation, ARenameNeverChangesWhatAnotherProgramCalls) {
+  const SharedInclude shared;
+  Client client;
+  client.Initialize(shared.dir.path());
+  const std::string changed = "\"Draw\" on line 2 of INC/UTIL.INC is also OTHER.BAS's call of another procedure: "
+                              "renaming it would change what that program calls";
+  for (const char* method : {"textDocument/prepareRename", "textDocument/rename"}) {
+    SCOPED_TRACE(method);
+    const json answer = client.Request(method, RenameParams(shared / "APP.BAS", 1, 5, "Plot"));
+    EXPECT_EQ(answer["error"]["code"], codes::RequestFailed);
+    EXPECT_EQ(answer["error"]["message"], changed);
+  }
+  // From the shared call itself, as before.
+  EXPECT_EQ(client.Request("textDocument/prepareRename", Client::At(shared / "INC/UTIL.INC", 1, 8))["error"]["message"],
+            "\"Draw\" names 2 procedures here: rename one where it is declared");
+  // A document that nothing includes is tied to the include file by the
+  // definition rule's last resort alone: the programs' own calls stay.
+  client.Open(shared / "NEW.BAS", "SUB Draw (x, y)\r\nEND SUB\r\n");
+  EXPECT_EQ(client.Request("textDocument/rename", RenameParams(shared / "NEW.BAS", 0, 5, "Plot"))["error"]["message"],
+            "\"Draw\" on line 2 of INC/UTIL.INC is also APP.BAS's call of another procedure: "
+            "renaming it would change what that program calls");
+}
+
+TEST(Navigation, ARenameChangesAnIncludeFileEveryProgramOfWhichCallsTheRenamedOne) {
+  // OTHER.BAS keeps a Draw of its own but includes nothing.
+  const SharedInclude shared(false);
+  Client client;
+  client.Initialize(shared.dir.path());
+  const json edit = client.Result("textDocument/rename", RenameParams(shared / "APP.BAS", 1, 5, "Plot"));
+  std::vector<std::string> edits;
+  for (const auto& [uri, changes] : edit["changes"].items()) {
+    for (const json& change : changes) {
+      edits.push_back(fs::path(uri).filename().string() + ":" + Shown::Range(change["range"]) + " " + change["newText"].get<std::string>());
+    }
+  }
+  std::sort(edits.begin(), edits.end());
+  EXPECT_EQ(edits, (std::vector<std::string>{"APP.BAS:1:4-8 Plot", "UTIL.INC:1:7-11 Plot"}));
+}
+
+TEST(Navigation, ADefFnWithBlanksAfterItsFnIsOneName) {
+  dos::TempDir dir;
+  dir.Write("FN.BAS", Joined({
+                          "DEF FN Spaced (x) = x + 1",                                // 0
+                          "y = FN  Spaced(1) + FNSpaced(2) + fnspaced(3)",            // 1
+                          "DEF FNmax(a) = a",                                         // 2
+                          "q = FN max(2) + Spaced",                                   // 3
+                      }));
+  const fs::path file = dir.path() / "FN.BAS";
+  Client client;
+  client.Initialize(dir.path());
+  const json prepared = client.Result("textDocument/prepareRename", Client::At(file, 0, 5));
+  EXPECT_EQ(prepared["placeholder"], "FN Spaced");
+  EXPECT_EQ(Shown::Range(prepared["range"]), "0:4-13");
+  // Definition and references from each way of writing it.
+  for (const int column : {6, 22, 35}) {
+    SCOPED_TRACE(column);
+    const json definition = client.Result("textDocument/definition", Client::At(file, 1, column));
+    ASSERT_EQ(definition.size(), 1u);
+    EXPECT_EQ(Shown::Range(definition[0]["range"]), "0:4-13");
+    json params = Client::At(file, 1, column);
+    params["context"] = {{"includeDeclaration", true}};
+    std::vector<std::string> found;
+    for (const json& location : client.Result("textDocument/references", params)) found.push_back(Shown::Range(location["range"]));
+    EXPECT_EQ(found, (std::vector<std::string>{"0:4-13", "1:4-14", "1:20-28", "1:34-42"}));
+  }
+  for (const std::string name : {"FNOther", "FN Other"}) {
+    const json edit = client.Result("textDocument/rename", RenameParams(file, 0, 5, name));
+    std::vector<std::string> edits;
+    for (const json& change : edit["changes"][UriOfPath(file)]) {
+      edits.push_back(Shown::Range(change["range"]) + " " + change["newText"].get<std::string>());
+    }
+    EXPECT_EQ(edits, (std::vector<std::string>{"0:4-13 " + name, "1:4-14 " + name, "1:20-28 " + name, "1:34-42 " + name}));
+  }
+}
+
+TEST(Navigation, LabelsJumpsAndTypeFieldsAreNoUsesOfAProcedure) {
+  dos::TempDir dir;
+  dir.Write("T.BAS", Joined({
+                         "TYPE Rec",                                    // 0
+                         "  Count AS INTEGER",                          // 1
+                         "END TYPE",                                    // 2
+                         "DIM r AS Rec",                                // 3
+                         "r.Count = 5",                                 // 4
+                         "SUB Count",                                   // 5
+                         "END SUB",                                     // 6
+                         "CALL Count",                                  // 7
+                         "Count: GOSUB Count",                          // 8
+                         "ON x GOSUB Count, Count: ON ERROR GOTO Count", // 9
+                         "RESUME Count",                                // 10
+                         "RETURN Count",                                // 11
+                         "GOTO Count",                                  // 12
+                     }));
+  const fs::path file = dir.path() / "T.BAS";
+  Client client;
+  client.Initialize(dir.path());
+  json params = Client::At(file, 5, 5);
+  params["context"] = {{"includeDeclaration", true}};
+  std::vector<std::string> found;
+  for (const json& location : client.Result("textDocument/references", params)) found.push_back(Shown::Range(location["range"]));
+  EXPECT_EQ(found, (std::vector<std::string>{"5:4-9", "7:5-10"}));
+  EXPECT_EQ(client.Result("textDocument/documentHighlight", Client::At(file, 5, 5)).size(), 2u);
+  const json edit = client.Result("textDocument/rename", RenameParams(file, 5, 5, "Tally"));
+  EXPECT_EQ(edit["changes"][UriOfPath(file)].size(), 2u);
+  const json items = client.Result("textDocument/prepareCallHierarchy", Client::At(file, 5, 5));
+  EXPECT_EQ(Calls(client.Result("callHierarchy/incomingCalls", {{"item", items[0]}}), "from"),
+            (std::vector<std::string>{"T.BAS (T.BAS) 7:5-10"}));
+  // From such a name nothing is found, and a rename says why.
+  for (const auto& [line, column, why] : {std::tuple{1, 3, "is in a TYPE block here"}, std::tuple{8, 2, "is a label here"},
+                                          std::tuple{9, 13, "is a label here"}, std::tuple{12, 6, "is a label here"}}) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(client.Result("textDocument/definition", Client::At(file, line, column)), json());
+    EXPECT_EQ(client.Request("textDocument/prepareRename", Client::At(file, line, column))["error"]["message"],
+              std::string("\"Count\" ") + why);
+  }
 }
 
 }  // namespace
