@@ -33,6 +33,7 @@ class Items {
         upper_(pc::UpperCase(prefix)),
         small_(std::any_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }) &&
                std::none_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })),
+        keepsTyped_(context.client().keepsTypedCase),
         range_(Text(context.RangeJson(place.file, place.line, place.column - prefix.size(), place.column))) {}
 
   // rank orders the items: the file's procedures, those in reach, the
@@ -67,13 +68,19 @@ class Items {
     return !incomplete_;
   }
 
+  // The text begun with the part typed, as the user typed it.
+  std::string AsTyped(std::string_view text) const { return std::string(prefix_) + std::string(text.substr(prefix_.size())); }
+
   void Add(std::string_view name, int kind, const std::string& detail, char rank, std::string_view written) {
     const std::string label = Text(FromCp437(name));
     // As the user began it, so that a client that matches letter cases keeps it.
-    const std::string filter = FromCp437(std::string(prefix_) + std::string(name.substr(prefix_.size())));
+    const std::string filter = FromCp437(AsTyped(name));
+    // What goes in over the part typed: as written, or for a client that
+    // keeps only what begins with the typed letters, those and the rest.
+    const std::string text = FromCp437(keepsTyped_ ? AsTyped(written) : std::string(written));
     if (count_++ > 0) items_ += ',';
     items_ += "{\"label\":" + label + ",\"kind\":" + std::to_string(kind) + ",\"sortText\":" + Text(rank + FromCp437(name)) +
-              ",\"filterText\":" + Text(filter) + ",\"textEdit\":{\"range\":" + range_ + ",\"newText\":" + Text(FromCp437(written)) + "}";
+              ",\"filterText\":" + Text(filter) + ",\"textEdit\":{\"range\":" + range_ + ",\"newText\":" + Text(text) + "}";
     if (!detail.empty()) items_ += ",\"detail\":" + Text(detail);
     items_ += '}';
   }
@@ -82,6 +89,7 @@ class Items {
   std::string_view prefix_;
   std::string upper_;
   bool small_;  // the prefix has small letters and no capitals
+  bool keepsTyped_;
   std::string range_;
   std::string items_;
   size_t count_ = 0;

@@ -108,6 +108,14 @@ struct Lookup {
   std::vector<Declared> found;
 };
 
+// What the server knows of the client's ways, from initialize.
+struct ClientWays {
+  // It keeps only the completion items whose text to put in begins with
+  // what was typed, letter case and all: Neovim's own client, by the name
+  // its clientInfo gives.
+  bool keepsTypedCase = false;
+};
+
 class Context {
  public:
   // uris: the open documents' URIs as the client wrote them.
@@ -115,6 +123,7 @@ class Context {
       : workspace_(workspace), uris_(uris) {}
 
   Workspace& workspace() { return workspace_; }
+  ClientWays& client() { return client_; }
   std::string UriOf(const std::filesystem::path& file) const;
 
   // The file and position of params; an error answer for bad parameters,
@@ -134,6 +143,7 @@ class Context {
  private:
   Workspace& workspace_;
   const std::map<std::filesystem::path, std::string>& uris_;
+  ClientWays client_;
 };
 
 }  // namespace lsp

@@ -125,6 +125,9 @@ Answer Server::Initialize(const Json& params) {
       }
     }
   }
+  const Json* client = Member(params, "clientInfo");
+  const std::string* name = client ? StringMember(*client, "name") : nullptr;
+  context_.client().keepsTypedCase = name && *name == "Neovim";
   for (const std::string& problem : workspace_.Open(folder.value_or(options_.currentDirectory), settings)) {
     outbox_.Log(LogWarning, problem);
   }

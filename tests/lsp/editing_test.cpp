@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/lsp/program.h"
@@ -85,6 +86,29 @@ TEST(Editing, CompletionOffersTheProceduresInReachThroughIncludeFilesAndTheKeywo
   EXPECT_EQ(counted["items"][0]["textEdit"], json({{"range", {{"start", {{"line", 13}, {"character", 4}}},
                                                               {"end", {{"line", 13}, {"character", 9}}}}},
                                                    {"newText", "CountItems%"}}));
+}
+
+TEST(Editing, ForNeovimCompletionPutsInTheLettersTypedAsTheyAre) {
+  Program program;
+  // Neovim's client keeps only the items whose text begins with what was
+  // typed, letter case and all; others get the names as declared.
+  for (const auto& [name, procedure, keyword] :
+       {std::tuple{"Neovim", "couNTItems%", "LPRinT"}, std::tuple{"Emacs", "CountItems%", "LPRINT"}}) {
+    SCOPED_TRACE(name);
+    Client client;
+    client.Result("initialize", {{"processId", nullptr},
+                                 {"rootUri", UriOfPath(program.dir.path())},
+                                 {"capabilities", json::object()},
+                                 {"clientInfo", {{"name", name}, {"version", "0.7.2"}}},
+                                 {"initializationOptions", {{"includeDirectory", "C:\\INC"}}}});
+    for (const auto& [typed, written] : {std::pair{"x = couNT", procedure}, std::pair{"LPRin", keyword}}) {
+      Offered(client, program, typed);
+      const int end = static_cast<int>(std::string_view(typed).size());
+      const json items = client.Result("textDocument/completion", Client::At(program / "MAIN.BAS", 13, end))["items"];
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_EQ(items[0]["textEdit"]["newText"], written);
+    }
+  }
 }
 
 TEST(Editing, SignatureHelpShowsTheParametersWithTheArgumentTheCursorIsIn) {

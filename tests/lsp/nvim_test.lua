@@ -3,7 +3,8 @@
 -- include directory, the hover text of a FUNCTION, the link of an include
 -- line, the warning for a missing include (gone once the file appears),
 -- the references of the SUB (none in a string, a comment or a longer
--- name), completion through the include file, a rename across both files,
+-- name), completion through the include file (also of a name typed in other
+-- letters), a rename across both files,
 -- and the outline after an edit. Run by tests/lsp/CMakeLists.txt as
 --   nvim --headless -u NONE -i NONE -n -c "luafile nvim_test.lua"
 -- with KORVEX naming the executable; exits 0 when every check holds.
@@ -25,6 +26,7 @@ local function run()
     "END FUNCTION",
     "Hello 2: PRINT \"Hello\"; HelloThere ' Hello",
     "CALL Hel",
+    "CALL hEL",
   })
   write(root .. "/INC/UTIL.INC", { "SUB Hello (n%)", "  PRINT n%", "END SUB" })
 
@@ -105,6 +107,14 @@ local function run()
     table.insert(words, item.word .. " " .. item.menu)
   end
   check(table.concat(words, ",") == "Hello SUB (n%) in UTIL.INC", "completion offers Hello, not " .. table.concat(words, ","))
+  -- Typed in other letters, it is offered too: 0.7 keeps only what begins
+  -- with the letters typed as they are.
+  words = {}
+  completion = request("textDocument/completion", at(9, 8))
+  for _, item in ipairs(vim.lsp.util.text_document_completion_list_to_complete_items(completion, "hEL")) do
+    table.insert(words, item.word)
+  end
+  check(table.concat(words, ",") == "hELlo", "completion of hEL offers hELlo, not " .. table.concat(words, ","))
 
   -- The rename, as the user makes it: both files change, the string and the comment do not.
   vim.api.nvim_win_set_cursor(0, { 3, 6 })
