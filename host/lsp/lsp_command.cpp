@@ -12,6 +12,7 @@
 #include "host/common/descriptor.h"
 #include "host/common/version.h"
 #include "host/lsp/connection.h"
+#include "host/lsp/methods.h"
 
 namespace lsp {
 namespace {
@@ -19,23 +20,40 @@ namespace {
 constexpr int ExitUsage = 2;
 // How often the server looks again for include files that were missing.
 constexpr int LookAgainMs = 1000;
+// The lines of the usage are at most this long, the comma after one too.
+constexpr size_t MaxUsageLine = 79;
 
 }  // namespace
 
-const char* const LspUsage =
-    "Usage: korvex lsp [options]\n"
-    "Serves the Language Server Protocol on standard input and output: the procedures\n"
-    "of BASIC files, their declarations across include files, their details and the\n"
-    "include lines, to any editor that speaks it.\n"
-    "\n"
-    "The workspace folder is drive C:. A directory with a drive or a backslash (C:\\PB\\INC,\n"
-    "PB\\INC) is a DOS path; any other is a directory of this machine, mounted as the next\n"
-    "free drive from D: on.\n"
-    "\n"
-    "  --include-dir DIR   the directory of include files\n"
-    "  --header-dir DIR    the directory of library headers (.H, .UH)\n"
-    "  --dialect pb|qb     qb also reads QuickBASIC's '$INCLUDE: 'file' (default pb)\n"
-    "  --help, --version\n";
+std::string LspUsage() {
+  std::string usage =
+      "Usage: korvex lsp [options]\n"
+      "Serves the Language Server Protocol on standard input and output: the procedures\n"
+      "of BASIC files, where they are declared and used across include files, their\n"
+      "details and the include lines, to any editor that speaks it.\n"
+      "\n"
+      "The workspace folder is drive C:. A directory with a drive or a backslash (C:\\PB\\INC,\n"
+      "PB\\INC) is a DOS path; any other is a directory of this machine, mounted as the next\n"
+      "free drive from D: on.\n"
+      "\n"
+      "  --include-dir DIR   the directory of include files\n"
+      "  --header-dir DIR    the directory of library headers (.H, .UH)\n"
+      "  --dialect pb|qb     qb also reads QuickBASIC's '$INCLUDE: 'file' (default pb)\n"
+      "  --help, --version\n"
+      "\n"
+      "The requests it answers:\n";
+  // As the method table serves them, a few to a line of 80 columns.
+  std::string line;
+  for (const RequestMethod& method : RequestMethods()) {
+    if (!line.empty() && line.size() + method.name.size() + 2 > MaxUsageLine) {
+      usage += line + ",\n";
+      line.clear();
+    }
+    line += line.empty() ? "  " : ", ";
+    line += method.name;
+  }
+  return usage + line + "\n";
+}
 
 ParsedLsp ParseLspOptions(std::span<const std::string_view> args) {
   ParsedLsp parsed;
@@ -88,7 +106,7 @@ int LspMain(std::span<const std::string_view> args, std::ostream& out, std::ostr
     return ExitUsage;
   }
   if (parsed.help) {
-    out << LspUsage;
+    out << LspUsage();
     return 0;
   }
   if (parsed.version) {

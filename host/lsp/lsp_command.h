@@ -29,6 +29,7 @@ int Serve(const ServerOptions& options, int in, int out);
 // standard input and output.
 int LspMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-extern const char* const LspUsage;
+// The --help text: the options, and the requests of the method table.
+std::string LspUsage();
 
 }  // namespace lsp

@@ -8,7 +8,8 @@
 #   destdir     DESTDIR staging, and KVX.EXE for DOS installed when it exists
 #   manpages    every manual page rendered by man without a warning
 #   options     every option each command's --help names is in its manual
-#               page and its completion, and the completion offers no other
+#               page and its completion, and the completion offers no other;
+#               every request korvex lsp --help names is in korvex-lsp(1)
 #   completion  the bash completion, loaded as bash-completion loads it
 #   package     the .deb: its fields, files, copyright, lintian, its korvex
 # Usage: install_test.sh CASE BUILD_DIR SOURCE_DIR. Exits 0 when every check
@@ -204,6 +205,12 @@ case_options() {
     offered=$(completions "korvex ${command:+$command }-" | tr ' ' '\n')
     diff <(cat "$work/help.txt") <(LC_ALL=C sort <<<"$offered") >"$work/options.diff" ||
       fail "the completion of korvex $command offers otherwise than --help names: $(cat "$work/options.diff")"
+  done
+  local request requests
+  requests=$("$build/korvex" lsp --help | sed -n '/^The requests it answers:/,$p' | grep -oE '[A-Za-z]+/[A-Za-z]+')
+  [ -n "$requests" ] || fail "korvex lsp --help names no request"
+  for request in $requests; do
+    grep -qF -- "$request" "$work/korvex-lsp.txt" || fail "korvex-lsp(1) does not name $request"
   done
 }
 

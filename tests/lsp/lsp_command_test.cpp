@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "host/lsp/framing.h"
+#include "host/lsp/methods.h"
 #include "host/lsp/uri.h"
 #include "tests/dos/fixture.h"
 
@@ -33,6 +35,19 @@ TEST(LspCommand, OptionsAndTheirErrors) {
   EXPECT_EQ(parsed.options.includeDir, "C:\\INC");
   EXPECT_EQ(parsed.options.headerDir, "hdr");
   EXPECT_EQ(parsed.options.dialect, analysis::Dialect::Qb);
+}
+
+TEST(LspCommand, TheHelpNamesEveryRequestServed) {
+  std::ostringstream out, err;
+  const std::string_view args[] = {"--help"};
+  EXPECT_EQ(LspMain(args, out, err), 0);
+  const std::string help = out.str();
+  for (const RequestMethod& method : RequestMethods()) {
+    const size_t at = help.find(method.name);
+    // A whole name: callHierarchy/incomingCalls is no part of another.
+    EXPECT_TRUE(at != std::string::npos && (help[at + method.name.size()] == ',' || help[at + method.name.size()] == '\n'))
+        << method.name;
+  }
 }
 
 TEST(LspCommand, UrisOfFilesOfThisMachine) {
