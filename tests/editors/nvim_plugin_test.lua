@@ -2,7 +2,8 @@
 -- case get the filetype basic, and each BASIC buffer is served by korvex lsp
 -- started for its project folder (the nearest folder upwards holding .git,
 -- else the file's own), one server a folder, with the include directory of
--- the settings. Run as
+-- the settings; BASIC files are read and written as code page 437, unless
+-- the settings say otherwise. Run as
 --   nvim --headless -u NONE -i NONE -n -c "luafile nvim_plugin_test.lua"
 -- with PLUGIN naming the plugin's folder and KORVEX the executable; exits 0
 -- when every check holds.
@@ -74,6 +75,33 @@ local function run()
   end
   check(servers[root] == 1 and servers[top .. "/loose"] == 1 and servers[top .. "/names"] == 1,
     "one server a folder, not " .. vim.inspect(servers))
+
+  -- Code page 437 read as such, what the server sees, and written back.
+  local umlauts = root .. "/src/UMLAUT.BAS"
+  local file = assert(io.open(umlauts, "wb"))
+  file:write("SUB Gr\148\225e\r\nEND SUB\r\n")
+  file:close()
+  vim.cmd("edit " .. umlauts)
+  check(vim.bo.fileencoding == "cp437", "a BASIC file is read as cp437, not " .. vim.bo.fileencoding)
+  check(vim.api.nvim_buf_get_lines(0, 0, 1, false)[1] == "SUB Größe", "Größe shows as such")
+  check(vim.o.fileencodings ~= "cp437", "other files are read as before")
+  local symbols = client.request_sync("textDocument/documentSymbol",
+    { textDocument = vim.lsp.util.make_text_document_params(0) }, timeout, 0)
+  local symbol = symbols and symbols.result and symbols.result[1]
+  check(symbol and symbol.name == "Größe", "the server reads Größe, not " .. vim.inspect(symbol))
+  vim.api.nvim_buf_set_lines(0, 2, 2, false, { "CALL Größe" })
+  vim.cmd("write")
+  local written = assert(io.open(umlauts, "rb"))
+  check(written:read("*a") == "SUB Gr\148\225e\r\nEND SUB\r\nCALL Gr\148\225e\r\n", "written back as cp437")
+  written:close()
+  vim.cmd("edit " .. root .. "/src/NEW.BAS")
+  check(vim.bo.fileencoding == "cp437", "a new BASIC file is written as cp437")
+  -- The setting off: Neovim's own choice.
+  require("korvex").setup({ encoding = false })
+  vim.cmd("edit " .. top .. "/loose/UMLAUT.BAS")
+  vim.cmd("bwipeout! " .. umlauts)
+  vim.cmd("edit " .. umlauts)
+  check(vim.bo.fileencoding ~= "cp437", "with encoding false the file is read as 'fileencodings' says")
 
   vim.lsp.stop_client(vim.lsp.get_active_clients())
   vim.wait(timeout, function() return #vim.lsp.get_active_clients() == 0 end)

@@ -1,7 +1,10 @@
 -- korvex lsp for BASIC buffers: one server for each project folder, started
 -- through vim.lsp.start_client, which Neovim 0.7 has (vim.lsp.start came
--- with 0.8).
+-- with 0.8); the buffers read and written in the code page the server reads.
 local M = {}
+
+-- The names of BASIC files, in any letter case.
+M.patterns = { "*.[Bb][Aa][Ss]", "*.[Bb][Ii]", "*.[Ii][Nn][Cc]" }
 
 M.config = {
   cmd = { "korvex", "lsp" },
@@ -13,6 +16,9 @@ M.config = {
   include_directory = nil,
   header_directory = nil,
   dialect = nil, -- "pb" or "qb"
+  -- What BASIC files are read and written as: the code page the server
+  -- reads them in. false leaves it to 'fileencodings'.
+  encoding = "cp437",
 }
 
 -- The client of each root folder.
@@ -20,6 +26,26 @@ local clients = {}
 
 function M.setup(options)
   M.config = vim.tbl_extend("force", M.config, options or {})
+end
+
+-- 'fileencodings' while a BASIC file is read, put back once it is.
+local kept_encodings
+
+-- Before a BASIC file is read: it is read as the encoding alone.
+function M.before_read()
+  if not M.config.encoding then return end
+  kept_encodings = kept_encodings or vim.o.fileencodings
+  vim.o.fileencodings = M.config.encoding
+end
+
+function M.after_read()
+  if kept_encodings then vim.o.fileencodings = kept_encodings end
+  kept_encodings = nil
+end
+
+-- A new BASIC file is written in the encoding.
+function M.new_file(buf)
+  if M.config.encoding then vim.bo[buf].fileencoding = M.config.encoding end
 end
 
 -- The root folder for a file: the nearest folder upwards holding a marker.
