@@ -69,42 +69,78 @@ bool IsWord(std::string_view line, const Token& token, std::string_view upper) {
   return token.length == upper.size() && pc::UpperStartsWith(line.substr(token.column), upper);
 }
 
-// Whether a statement that begins with the token ends a TYPE block: END
-// (END TYPE, or the END of a procedure where END TYPE is missing), another
-// TYPE, or a declaration.
-bool EndsType(std::string_view line, const Token& first) {
-  if (IsWord(line, first, "END") || IsWord(line, first, "TYPE")) return true;
-  for (const DeclarationKind& kind : DeclarationKinds) {
-    if (IsWord(line, first, kind.word)) return true;
+// The words the reader gives a meaning, each found once a name.
+enum class CodeReader::Word : uint8_t { Other, Rem, Data, Then, Else, Goto, Gosub, Resume, Return, Restore, Next, Type, End, Declaring };
+
+CodeReader::Word CodeReader::WordOf(std::string_view name) {
+  struct Row {
+    std::string_view upper;
+    Word word;
+  };
+  static constexpr auto Rows = [] {
+    std::array<Row, 12 + DeclarationKinds.size()> rows{{{"REM", Word::Rem},
+                                                        {"DATA", Word::Data},
+                                                        {"THEN", Word::Then},
+                                                        {"ELSE", Word::Else},
+                                                        {"GOTO", Word::Goto},
+                                                        {"GOSUB", Word::Gosub},
+                                                        {"RESUME", Word::Resume},
+                                                        {"RETURN", Word::Return},
+                                                        {"RESTORE", Word::Restore},
+                                                        {"NEXT", Word::Next},
+                                                        {"TYPE", Word::Type},
+                                                        {"END", Word::End}}};
+    for (size_t at = 0; at < DeclarationKinds.size(); ++at) rows[12 + at] = {DeclarationKinds[at].word, Word::Declaring};
+    return rows;
+  }();
+  // For each letter from A the lengths of the words that begin with it, a
+  // bit each: most names are of no such letter and length, and are compared
+  // with no word.
+  static constexpr auto Lengths = [] {
+    std::array<uint16_t, 26> lengths{};
+    for (const Row& row : Rows) lengths[static_cast<size_t>(row.upper[0] - 'A')] |= static_cast<uint16_t>(1u << row.upper.size());
+    return lengths;
+  }();
+  const char first = pc::AsciiUpperChar(name[0]);
+  if (first < 'A' || first > 'Z' || name.size() > 15 || ((Lengths[static_cast<size_t>(first - 'A')] >> name.size()) & 1) == 0) {
+    return Word::Other;
   }
-  return false;
+  for (const Row& row : Rows) {
+    if (row.upper.size() == name.size() && pc::UpperStartsWith(name, row.upper)) return row.word;
+  }
+  return Word::Other;
 }
 
 // What a name in code is: a label, a name a TYPE block declares, or a
 // name (a use). lineStart: the name is the first token of a line that
 // continues none.
-TokenKind CodeReader::NameKind(std::string_view line, const Token& token, bool lineStart) {
+TokenKind CodeReader::NameKind(std::string_view line, const Token& token, Word word, bool lineStart) {
   if (type_) {
-    if (!token.starts || !EndsType(line, token)) return TokenKind::Field;
+    // END (END TYPE, or the END of a procedure where END TYPE is missing),
+    // another TYPE or a declaration ends the block.
+    const bool ends = word == Word::End || word == Word::Type || word == Word::Declaring;
+    if (!token.starts || !ends) return TokenKind::Field;
     type_ = false;
   }
-  if (token.starts && IsWord(line, token, "TYPE")) type_ = true;
+  if (token.starts && word == Word::Type) type_ = true;
   // ELSE begins a statement after a jump's targets (IF a THEN GOTO x ELSE y).
-  if (IsWord(line, token, "ELSE")) jump_ = Jump::None;
+  if (word == Word::Else) jump_ = Jump::None;
   if (jump_ == Jump::List) return TokenKind::Label;
   if (jump_ == Jump::One) {
     jump_ = Jump::None;
-    if (!IsWord(line, token, "NEXT")) return TokenKind::Label;  // RESUME NEXT
+    if (word != Word::Next) return TokenKind::Label;  // RESUME NEXT
   }
   if (lineStart) {
+    size_t next = token.column + token.length;
+    while (next < line.size() && ClassOf(line[next]) == Class::Blank) ++next;
     // A keyword that is a statement alone (CLS:) stays one.
-    const size_t next = line.find_first_not_of(" \t", token.column + token.length);
-    const std::string_view word = line.substr(token.column, token.length);
-    if (next != std::string_view::npos && line[next] == ':' && !IsStatementAlone(word)) return TokenKind::Label;
+    if (next < line.size() && line[next] == ':' && !IsStatementAlone(line.substr(token.column, token.length))) {
+      return TokenKind::Label;
+    }
   }
-  if (IsWord(line, token, "GOTO") || IsWord(line, token, "GOSUB")) {
+  if (word == Word::Goto || word == Word::Gosub) {
     jump_ = Jump::List;
-  } else if (token.starts && (IsWord(line, token, "RESUME") || IsWord(line, token, "RETURN") || IsWord(line, token, "RESTORE"))) {
+  } else if (token.starts && (word == Word::Resume || word == Word::Return || word == Word::Restore)) {
     jump_ = Jump::One;
   }
   return TokenKind::Name;
@@ -152,6 +188,7 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
     Token token{TokenKind::Symbol, starts, at, 1};
     starts = false;
     if (token.starts) jump_ = Jump::None;
+    Word word = Word::Other;
     switch (kind) {
       case Class::Quote: {
         const size_t close = line.find('"', at + 1);
@@ -172,14 +209,15 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
           --token.length;
           continued_ = true;
         }
-        if (token.starts && IsWord(line, token, "REM")) {
+        word = WordOf(line.substr(at, token.length));
+        if (token.starts && word == Word::Rem) {
           token.kind = TokenKind::Comment;
           token.length = line.size() - at;
           continued_ = false;
           break;
         }
-        token.kind = NameKind(line, token, token.starts && tokens.empty() && !goesOn);
-        starts = token.kind == TokenKind::Name && (IsWord(line, token, "THEN") || IsWord(line, token, "ELSE"));
+        token.kind = NameKind(line, token, word, token.starts && tokens.empty() && !goesOn);
+        starts = token.kind == TokenKind::Name && (word == Word::Then || word == Word::Else);
         break;
       }
       case Class::Digit:
@@ -207,7 +245,7 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
     tokens.push_back(token);
     at += token.length;
     if (continued_) return;
-    if (token.kind == TokenKind::Name && token.starts && IsWord(line, token, "DATA")) {
+    if (token.kind == TokenKind::Name && token.starts && word == Word::Data) {
       at = Data(line, at, tokens);
       starts = true;
     }

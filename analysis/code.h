@@ -38,11 +38,15 @@ class CodeReader {
   bool continued() const { return continued_; }
 
  private:
-  // What the names after a word of the statement going on are.
+  // What the names after a word of the statement going on are: each a
+  // label (GOTO's, GOSUB's), the next one (RESUME's, RETURN's,
+  // RESTORE's), or none.
   enum class Jump : uint8_t { None, List, One };
+  enum class Word : uint8_t;
 
+  static Word WordOf(std::string_view name);
   size_t Data(std::string_view line, size_t at, std::vector<Token>& tokens);
-  TokenKind NameKind(std::string_view line, const Token& token, bool lineStart);
+  TokenKind NameKind(std::string_view line, const Token& token, Word word, bool lineStart);
 
   bool continued_ = false;
   bool data_ = false;  // the statement going on is a DATA statement

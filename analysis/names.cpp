@@ -43,10 +43,24 @@ struct Gap {
   size_t length = 0;
 };
 
+// The bytes a kind's prefix begins with, in either letter case.
+constexpr std::array<bool, 256> PrefixStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const DeclarationKind& kind : DeclarationKinds) {
+    if (kind.namePrefix.empty()) continue;
+    const auto first = static_cast<uint8_t>(kind.namePrefix[0]);
+    starts[first] = starts[first | 0x20] = true;
+  }
+  return starts;
+}();
+
 Gap GapOf(std::string_view text) {
+  // Most names begin with no prefix's letter.
+  if (text.empty() || !PrefixStarts[static_cast<uint8_t>(text[0])]) return {};
   for (const DeclarationKind& kind : DeclarationKinds) {
     const size_t at = kind.namePrefix.size();
-    if (at == 0 || !pc::UpperStartsWith(text, kind.namePrefix)) continue;
+    // The blank first: most names hold none there.
+    if (at == 0 || text.size() <= at || !IsBlank(text[at]) || !pc::UpperStartsWith(text, kind.namePrefix)) continue;
     size_t end = at;
     while (end < text.size() && IsBlank(text[end])) ++end;
     if (end > at && end < text.size() && IsLetter(text[end])) return {at, end - at};

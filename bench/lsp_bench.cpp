@@ -32,14 +32,15 @@ struct Server {
   explicit Server(const fs::path& folder)
       : connection({}, [this](std::string_view bytes) {
           answered += bytes.size();
-          last.assign(bytes);
+          // A message's header and body come apart: the body is kept.
+          if (!bytes.starts_with("Content-Length:")) last.assign(bytes);
         }) {
     connection.Feed(Message({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"},
                              {"params", {{"rootUri", lsp::UriOfPath(folder)},
                                          {"initializationOptions", {{"includeDirectory", "C:\\INC"}}}}}}));
   }
   // The result of the message answered last.
-  json Result() const { return json::parse(last.substr(last.find("\r\n\r\n") + 4))["result"]; }
+  json Result() const { return json::parse(last)["result"]; }
   size_t answered = 0;
   std::string last;
   lsp::Connection connection;
