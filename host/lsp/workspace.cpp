@@ -459,8 +459,9 @@ std::vector<const fs::path*> Workspace::Includers(const fs::path& file) {
     const std::string name = pc::UpperCase(ToCp437(target.filename().string()));
     for (const auto& [path, entry] : index) {
       if (seen.contains(path)) continue;
+      const fs::path& includer = path;
       const bool includes = std::any_of(entry.includes.begin(), entry.includes.end(), [&](const analysis::OutlineInclude& include) {
-        return pc::UpperCase(IncludedFileName(include.name)) == name && ResolveInclude(path, include.name) == target;
+        return pc::UpperCase(IncludedFileName(include.name)) == name && ResolveInclude(includer, include.name) == target;
       });
       if (!includes) continue;
       found.push_back(&path);
