@@ -285,17 +285,27 @@ TEST(Navigation, ARenameChangesAnIncludeFileEveryProgramOfWhichCallsTheRenamedOn
   EXPECT_EQ(edits, (std::vector<std::string>{"APP.BAS:1:4-8 Plot", "UTIL.INC:1:7-11 Plot"}));
 }
 
-TEST(Navigation, ADefFnWithBlanksAfterItsFnIsOneName) {
+// A workspace of one file, its server started.
+struct OneFile {
+  OneFile(const std::string& name, const Lines& lines) : file(dir.Write(name, Joined(lines))) { client.Initialize(dir.path()); }
+  // The references from a place, with the declaration, as ranges in the file.
+  std::vector<std::string> References(int line, int character) {
+    json params = Client::At(file, line, character);
+    params["context"] = {{"includeDeclaration", true}};
+    std::vector<std::string> found;
+    for (const json& location : client.Result("textDocument/references", params)) found.push_back(Shown::Range(location["range"]));
+    return found;
+  }
   dos::TempDir dir;
-  dir.Write("FN.BAS", Joined({
-                          "DEF FN Spaced (x) = x + 1",                                // 0
-                          "y = FN  Spaced(1) + FNSpaced(2) + fnspaced(3)",            // 1
-                          "DEF FNmax(a) = a",                                         // 2
-                          "q = FN max(2) + Spaced",                                   // 3
-                      }));
-  const fs::path file = dir.path() / "FN.BAS";
+  fs::path file;
   Client client;
-  client.Initialize(dir.path());
+};
+
+TEST(Navigation, ADefFnWithBlanksAfterItsFnIsOneName) {
+  OneFile one("FN.BAS", {"DEF FN Spaced (x) = x + 1", "y = FN  Spaced(1) + FNSpaced(2) + fnspaced(3)", "DEF FNmax(a) = a",
+                         "q = FN max(2) + Spaced"});
+  const fs::path& file = one.file;
+  Client& client = one.client;
   const json prepared = client.Result("textDocument/prepareRename", Client::At(file, 0, 5));
   EXPECT_EQ(prepared["placeholder"], "FN Spaced");
   EXPECT_EQ(Shown::Range(prepared["range"]), "0:4-13");
@@ -305,11 +315,7 @@ TEST(Navigation, ADefFnWithBlanksAfterItsFnIsOneName) {
     const json definition = client.Result("textDocument/definition", Client::At(file, 1, column));
     ASSERT_EQ(definition.size(), 1u);
     EXPECT_EQ(Shown::Range(definition[0]["range"]), "0:4-13");
-    json params = Client::At(file, 1, column);
-    params["context"] = {{"includeDeclaration", true}};
-    std::vector<std::string> found;
-    for (const json& location : client.Result("textDocument/references", params)) found.push_back(Shown::Range(location["range"]));
-    EXPECT_EQ(found, (std::vector<std::string>{"0:4-13", "1:4-14", "1:20-28", "1:34-42"}));
+    EXPECT_EQ(one.References(1, column), (std::vector<std::string>{"0:4-13", "1:4-14", "1:20-28", "1:34-42"}));
   }
   for (const std::string name : {"FNOther", "FN Other"}) {
     const json edit = client.Result("textDocument/rename", RenameParams(file, 0, 5, name));
@@ -322,30 +328,24 @@ TEST(Navigation, ADefFnWithBlanksAfterItsFnIsOneName) {
 }
 
 TEST(Navigation, LabelsJumpsAndTypeFieldsAreNoUsesOfAProcedure) {
-  dos::TempDir dir;
-  dir.Write("T.BAS", Joined({
-                         "TYPE Rec",                                    // 0
-                         "  Count AS INTEGER",                          // 1
-                         "END TYPE",                                    // 2
-                         "DIM r AS Rec",                                // 3
-                         "r.Count = 5",                                 // 4
-                         "SUB Count",                                   // 5
-                         "END SUB",                                     // 6
-                         "CALL Count",                                  // 7
-                         "Count: GOSUB Count",                          // 8
-                         "ON x GOSUB Count, Count: ON ERROR GOTO Count", // 9
-                         "RESUME Count",                                // 10
-                         "RETURN Count",                                // 11
-                         "GOTO Count",                                  // 12
-                     }));
-  const fs::path file = dir.path() / "T.BAS";
-  Client client;
-  client.Initialize(dir.path());
-  json params = Client::At(file, 5, 5);
-  params["context"] = {{"includeDeclaration", true}};
-  std::vector<std::string> found;
-  for (const json& location : client.Result("textDocument/references", params)) found.push_back(Shown::Range(location["range"]));
-  EXPECT_EQ(found, (std::vector<std::string>{"5:4-9", "7:5-10"}));
+  OneFile one("T.BAS", {
+                           "TYPE Rec",                                      // 0
+                           "  Count AS INTEGER",                            // 1
+                           "END TYPE",                                      // 2
+                           "DIM r AS Rec",                                  // 3
+                           "r.Count = 5",                                   // 4
+                           "SUB Count",                                     // 5
+                           "END SUB",                                       // 6
+                           "CALL Count",                                    // 7
+                           "Count: GOSUB Count",                            // 8
+                           "ON x GOSUB Count, Count: ON ERROR GOTO Count",  // 9
+                           "RESUME Count",                                  // 10
+                           "RETURN Count",                                  // 11
+                           "GOTO Count",                                    // 12
+                       });
+  const fs::path& file = one.file;
+  Client& client = one.client;
+  EXPECT_EQ(one.References(5, 5), (std::vector<std::string>{"5:4-9", "7:5-10"}));
   EXPECT_EQ(client.Result("textDocument/documentHighlight", Client::At(file, 5, 5)).size(), 2u);
   const json edit = client.Result("textDocument/rename", RenameParams(file, 5, 5, "Tally"));
   EXPECT_EQ(edit["changes"][UriOfPath(file)].size(), 2u);
