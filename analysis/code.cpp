@@ -1,6 +1,8 @@
 #include "analysis/code.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "analysis/keywords.h"
 #include "analysis/kinds.h"
@@ -70,27 +72,27 @@ bool IsWord(std::string_view line, const Token& token, std::string_view upper) {
 }
 
 // The words the reader gives a meaning, each found once a name.
-enum class CodeReader::Word : uint8_t { Other, Rem, Data, Then, Else, Goto, Gosub, Resume, Return, Restore, Next, Type, End, Declaring };
+enum class CodeReader::Word : uint8_t {
+  Other, Rem, Data, Then, Else, Goto, Gosub, Resume, Return, Restore, Next, Type, End,
+  Declaring,  // a declaration's (SUB, FUNCTION, DEF)
+};
 
 CodeReader::Word CodeReader::WordOf(std::string_view name) {
   struct Row {
     std::string_view upper;
     Word word;
   };
+  static constexpr Row Fixed[] = {
+      {"REM", Word::Rem},       {"DATA", Word::Data},     {"THEN", Word::Then},       {"ELSE", Word::Else},
+      {"GOTO", Word::Goto},     {"GOSUB", Word::Gosub},   {"RESUME", Word::Resume},   {"RETURN", Word::Return},
+      {"RESTORE", Word::Restore}, {"NEXT", Word::Next},   {"TYPE", Word::Type},       {"END", Word::End},
+  };
   static constexpr auto Rows = [] {
-    std::array<Row, 12 + DeclarationKinds.size()> rows{{{"REM", Word::Rem},
-                                                        {"DATA", Word::Data},
-                                                        {"THEN", Word::Then},
-                                                        {"ELSE", Word::Else},
-                                                        {"GOTO", Word::Goto},
-                                                        {"GOSUB", Word::Gosub},
-                                                        {"RESUME", Word::Resume},
-                                                        {"RETURN", Word::Return},
-                                                        {"RESTORE", Word::Restore},
-                                                        {"NEXT", Word::Next},
-                                                        {"TYPE", Word::Type},
-                                                        {"END", Word::End}}};
-    for (size_t at = 0; at < DeclarationKinds.size(); ++at) rows[12 + at] = {DeclarationKinds[at].word, Word::Declaring};
+    std::array<Row, std::size(Fixed) + DeclarationKinds.size()> rows{};
+    std::copy(std::begin(Fixed), std::end(Fixed), rows.begin());
+    for (size_t at = 0; at < DeclarationKinds.size(); ++at) {
+      rows[std::size(Fixed) + at] = {DeclarationKinds[at].word, Word::Declaring};
+    }
     return rows;
   }();
   // For each letter from A the lengths of the words that begin with it, a

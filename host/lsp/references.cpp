@@ -74,10 +74,10 @@ std::string NoUse(Workspace& workspace, const Lookup& found) {
 }
 
 // Why renaming the target would change what another program calls, by a
-// reference from which definition reaches other procedures as well. The
-// file that holds it may only be renamed in where it declares none of the
-// name in its own reach, some program of the index includes it and calls
-// the target by it, and no program that includes it calls another.
+// reference from which definition reaches other procedures as well. It is
+// the target's alone when its file declares none of the name in its own
+// reach, some program of the index that includes the file calls the
+// target by it, and no program that includes it calls another.
 std::optional<std::string> SharedUse(Workspace& workspace, const Declared& target, const Reference& reference) {
   const std::string where = QuotedCp437(analysis::LeadingName(target.procedure->name)) + " on line " +
                             std::to_string(reference.use.line) + " of " + Shown(workspace, *reference.file);
@@ -97,8 +97,8 @@ std::optional<std::string> SharedUse(Workspace& workspace, const Declared& targe
     called = true;
   }
   if (called) return std::nullopt;
-  return where +
-         " names several procedures, and no program that includes it calls this one: renaming it could change what another calls";
+  return where + " names several procedures, and no program that includes it calls this one: " +
+         "renaming it could change what another calls";
 }
 
 // The one procedure a rename at params' position renames, with its
@@ -122,8 +122,9 @@ std::variant<Renamed, Failure> RenameTarget(Context& context, const Json& params
                                       " procedures here: rename one where it is declared"};
   }
   std::vector<Reference> references = ReferencesOf(workspace, found.found.front());
+  std::set<std::pair<const fs::path*, std::string_view>> checked;  // each file and spelling once
   for (const Reference& reference : references) {
-    if (!reference.shared) continue;
+    if (!reference.shared || !checked.emplace(reference.file, reference.spelling).second) continue;
     if (std::optional<std::string> shared = SharedUse(workspace, found.found.front(), reference)) {
       return Failure{RequestFailed, std::move(*shared)};
     }

@@ -49,7 +49,8 @@ TEST(Code, TokensOfTheLinesOfRealPrograms) {
       {{"IF a THEN Draw ELSE Plot"}, {"|IF a THEN |Draw ELSE |Plot"}},
       {{"10 PRINT &HFF; 1.5E+3; .5#; x.y; 2D"}, {"|#10 |PRINT #&HFF ; #1.5E+3 ; #.5# ; x.y ; #2 D"}},
       // Labels: a line's own, and where jumps go.
-      {{"Start: PRINT x:y=1", "  Draw :", "CLS: LOOP: x = 1: Draw:"}, {"|lStart : |PRINT x : |y = #1", "|lDraw :", "|CLS : |LOOP : |x = #1 : |Draw :"}},
+      {{"Start: PRINT x:y=1", "  Draw :", "CLS: LOOP: x = 1: Draw:"},
+       {"|lStart : |PRINT x : |y = #1", "|lDraw :", "|CLS : |LOOP : |x = #1 : |Draw :"}},
       {{"GOSUB Draw: ON x GOSUB Draw, Plot, 100", "IF a THEN GOTO Out ELSE Draw", "ON ERROR GOTO Handler"},
        {"|GOSUB lDraw : |ON x GOSUB lDraw , lPlot , #100", "|IF a THEN |GOTO lOut ELSE |Draw", "|ON ERROR GOTO lHandler"}},
       {{"RESUME Retry: RESUME NEXT: RETURN Done: RESTORE Table", "RUN Next$: x = Done"},
@@ -60,7 +61,8 @@ TEST(Code, TokensOfTheLinesOfRealPrograms) {
        {"|TYPE fRec", "|fCount fAS fINTEGER", "|fName fAS fSTRING * #20 c' its name", "|END TYPE", "|r.Count = #5"}},
       {{"TYPE Rec", "  x AS INTEGER", "SUB Draw"}, {"|TYPE fRec", "|fx fAS fINTEGER", "|SUB Draw"}},
       // A DEF FN's name with blanks after its FN.
-      {{"DEF FN Spaced (x) = FN  Spaced(x - 1) + FNmax(2) + fn"}, {"|DEF FN Spaced ( x ) = FN  Spaced ( x - #1 ) + FNmax ( #2 ) + fn"}},
+      {{"DEF FN Spaced (x) = FN  Spaced(x - 1) + FNmax(2) + fn"},
+       {"|DEF FN Spaced ( x ) = FN  Spaced ( x - #1 ) + FNmax ( #2 ) + fn"}},
       {{"CALL Gr\x94\xE1" "e(1)"}, {"|CALL Gr\x94\xE1" "e ( #1 )"}},
       // A line that goes on: the mark is no token, the next line no new statement.
       {{"CALL Draw(a, _", "  b)", "x = Total_", "  + 1"}, {"|CALL Draw ( a , _", "b )", "|x = Total _", "+ #1"}},
