@@ -388,6 +388,16 @@ IndexEntry* Workspace::Entry(const fs::path& file) {
 
 const IndexEntry* Workspace::Indexed(const fs::path& file) { return Entry(file); }
 
+const std::optional<fs::path>& Workspace::Resolved(const fs::path& file, std::string_view name) {
+  if (resolvedIn_ != request_) {
+    resolved_.clear();
+    resolvedIn_ = request_;
+  }
+  const auto [known, added] = resolved_.try_emplace({file, pc::UpperCase(name)});
+  if (added) known->second = ResolveInclude(file, name);
+  return known->second;
+}
+
 void Workspace::Reach(const fs::path& file, const std::function<bool(const fs::path&, const IndexedFile&)>& visit) {
   std::set<fs::path> seen{file};
   std::deque<fs::path> files{file};
@@ -397,7 +407,7 @@ void Workspace::Reach(const fs::path& file, const std::function<bool(const fs::p
     if (!entry) continue;
     if (!visit(entry->first, entry->second)) return;
     for (const analysis::OutlineInclude& include : entry->second.includes) {
-      const std::optional<fs::path> target = ResolveInclude(entry->first, include.name);
+      const std::optional<fs::path>& target = Resolved(entry->first, include.name);
       if (target && seen.size() < MaxIncludedFiles && seen.insert(*target).second) files.push_back(*target);
     }
   }
@@ -448,25 +458,27 @@ std::vector<Declared> Workspace::Declarations(const fs::path& file, std::string_
 
 std::vector<const fs::path*> Workspace::Includers(const fs::path& file) {
   const std::map<fs::path, IndexedFile>& index = Index();
+  // The index's include lines by the name of the file each names, in
+  // capitals: only a line that names a file's name can lead there.
+  std::multimap<std::string, std::pair<const fs::path*, std::string_view>> lines;
+  for (const auto& [path, entry] : index) {
+    for (const analysis::OutlineInclude& include : entry.includes) {
+      lines.emplace(pc::UpperCase(IncludedFileName(include.name)), std::pair{&path, std::string_view(include.name)});
+    }
+  }
   std::vector<const fs::path*> found;
-  std::set<fs::path> seen{file};
-  std::deque<fs::path> targets{file};
+  std::set<const fs::path*> seen;
+  std::deque<const fs::path*> targets{&file};
   while (!targets.empty()) {
-    const fs::path target = std::move(targets.front());
+    const fs::path& target = *targets.front();
     targets.pop_front();
-    // Only a line that names the file's name can lead there: the others
-    // are not resolved.
-    const std::string name = pc::UpperCase(ToCp437(target.filename().string()));
-    for (const auto& [path, entry] : index) {
-      if (seen.contains(path)) continue;
-      const fs::path& includer = path;
-      const bool includes = std::any_of(entry.includes.begin(), entry.includes.end(), [&](const analysis::OutlineInclude& include) {
-        return pc::UpperCase(IncludedFileName(include.name)) == name && ResolveInclude(includer, include.name) == target;
-      });
-      if (!includes) continue;
-      found.push_back(&path);
-      seen.insert(path);
-      targets.push_back(path);
+    const auto [first, last] = lines.equal_range(pc::UpperCase(ToCp437(target.filename().string())));
+    for (auto line = first; line != last; ++line) {
+      const auto [includer, name] = line->second;
+      if (*includer == file || seen.contains(includer) || Resolved(*includer, name) != target) continue;
+      found.push_back(includer);
+      seen.insert(includer);
+      targets.push_back(includer);
     }
   }
   return found;

@@ -150,6 +150,9 @@ class Workspace {
   void ReadInto(const std::vector<std::pair<std::filesystem::path, IndexedFile>>& files,
                 std::map<std::filesystem::path, IndexedFile>& into);
   IndexEntry* Entry(const std::filesystem::path& file);
+  // ResolveInclude's answer, found once a request: a request follows the
+  // same include lines again and again.
+  const std::optional<std::filesystem::path>& Resolved(const std::filesystem::path& file, std::string_view name);
   // Drops the index's entry of a document opened or closed.
   void Forget(const std::filesystem::path& file);
 
@@ -165,6 +168,10 @@ class Workspace {
   std::vector<std::filesystem::path> linked_;  // links below the folder, which no watch sees change
   std::vector<std::filesystem::path> closed_;  // documents closed since the last refresh
   uint64_t request_ = 1, refreshed_ = 0;
+  // Where include lines led in the request resolvedIn_, by the including
+  // file and the name in capitals.
+  std::map<std::pair<std::filesystem::path, std::string>, std::optional<std::filesystem::path>> resolved_;
+  uint64_t resolvedIn_ = 0;
   // The declarations of each name anywhere in the index, by its capitals,
   // as far as they were asked for since the index last changed.
   std::map<std::string, std::vector<Declared>> anywhere_;
