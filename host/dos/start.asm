@@ -92,6 +92,12 @@ go_resident:
     inc bx
     cmp bx, STANDARD_HANDLES
     jb .close
+    push es
+    mov ax, BDA_SEG
+    mov es, ax
+    mov ax, [es:BDA_TAIL]
+    mov [seen_tail], ax
+    pop es
     mov byte [state], ST_SLEEPING
     mov dx, bss_end + 15
     shr dx, 4
