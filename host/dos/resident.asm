@@ -399,8 +399,8 @@ take_arrivals:
 arrival:
     call holding
     jz .free
-    cmp byte [popup_reads], 0           ; the queue is for the awake program: a key
-    jne .queue
+    cmp byte [popup_reads], 0           ; the queue feeds the program awake for its key:
+    jne .queue                          ; a key like any other
     cmp byte [wake_pending], 0
     jne .queue
     call is_popup_key
