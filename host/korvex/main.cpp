@@ -117,5 +117,12 @@ int main(int argc, char** argv) {
     return code;
   }
   StandardStreams streams;
-  return Run(args, streams);
+  const int code = Run(args, streams);
+  // Nor is a usage, a version or a script's output that did not reach it.
+  streams.out.flush();
+  if (const int error = streams.outBuffer.error(); error != 0 && code == 0) {
+    streams.err << "korvex: cannot write to standard output: " << std::strerror(error) << "\n";
+    return 1;
+  }
+  return code;
 }
