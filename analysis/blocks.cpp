@@ -4,9 +4,19 @@
 #include <string_view>
 
 #include "analysis/code.h"
+#include "analysis/kinds.h"
 
 namespace analysis {
 namespace {
+
+// The kind whose word the token is, of those that stand inside no other
+// procedure: no block outlives their declaration or their END.
+const DeclarationKind* OuterKind(std::string_view line, const Token& token) {
+  for (const DeclarationKind& kind : DeclarationKinds) {
+    if (!kind.nested && IsWord(line, token, kind.word)) return &kind;
+  }
+  return nullptr;
+}
 
 enum class Opener : uint8_t { If, For, Do, While, Select, Type };
 
@@ -71,9 +81,10 @@ class Builder {
       if (secondIs("IF")) Close(Opener::If, number);
       if (secondIs("SELECT")) Close(Opener::Select, number);
       if (secondIs("TYPE")) Close(Opener::Type, number);
-      if (secondIs("SUB") || secondIs("FUNCTION")) open_.clear();
-    } else if (IsWord(line, first, "SUB") || (IsWord(line, first, "FUNCTION") && !(second && line[second->column] == '='))) {
-      open_.clear();
+      if (second && second->kind == TokenKind::Name && OuterKind(line, *second)) open_.clear();
+    } else if (const DeclarationKind* kind = OuterKind(line, first)) {
+      // FUNCTION = x assigns the function's result.
+      if (!kind->assignsWithWord || !second || line[second->column] != '=') open_.clear();
     }
   }
 

@@ -79,15 +79,9 @@ std::string_view Access(std::string_view text) {
   return text.find("PUBLIC ") != std::string_view::npos ? "PUBLIC " : "PRIVATE ";
 }
 
-std::string_view Kind(std::string_view text) {
-  if (text.starts_with("SUB ")) return "SUB ";
-  if (text.starts_with("FUNCTION ")) return "FUNCTION ";
-  return "DEF FN ";
-}
-
 }  // namespace
 
-ProcedureFacts ReadDeclaration(std::string_view declaration) {
+ProcedureFacts ReadDeclaration(std::string_view declaration, ItemKind kind) {
   // A comment, then REM, end the part looked at. REM is matched as three
   // capitals anywhere, so a name such as PREMIUM is cut too.
   const std::string_view text = Before(Before(declaration, "'"), "REM");
@@ -103,18 +97,19 @@ ProcedureFacts ReadDeclaration(std::string_view declaration) {
   EraseAll(rest, facts.variables);
   facts.access = Access(rest);
   facts.accessWritten = facts.access == "PUBLIC " || rest.find("PRIVATE ") != std::string::npos;
-  EraseAll(rest, facts.access);
-  facts.kind = Kind(rest);
-  if (facts.kind == "DEF FN ") {
-    facts.variables = "SHARED ";
-    facts.access = "PRIVATE ";
+  // What a kind always is (a DEF FN SHARED and PRIVATE) its declaration cannot change.
+  const DeclarationKind& declared = KindOf(kind);
+  facts.kind = declared.typeText;
+  if (!declared.variables.empty()) facts.variables = declared.variables;
+  if (!declared.access.empty()) {
+    facts.access = declared.access;
     facts.accessWritten = false;
   }
   return facts;
 }
 
-DetailLines ProcedureDetails(std::string_view entry) {
-  const ProcedureFacts facts = ReadDeclaration(DeclarationText(entry));
+DetailLines ProcedureDetails(std::string_view entry, ItemKind kind) {
+  const ProcedureFacts facts = ReadDeclaration(DeclarationText(entry), kind);
   DetailLines lines;
   lines.parameters = "Parameters: " + facts.parameters;
   if (lines.parameters.size() > ParameterLineWidth) {

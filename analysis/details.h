@@ -1,11 +1,13 @@
 // Procedure details: the parameters, kind, default variable class and
 // accessibility of a procedure, read on demand from the declaration text of
-// its procedure entry by plain text searches.
+// its procedure entry by plain text searches, its kind as the scan found it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "analysis/kinds.h"
 
 namespace analysis {
 
@@ -31,8 +33,8 @@ struct ProcedureFacts {
   bool accessWritten = false;  // the declaration itself says PUBLIC or PRIVATE
 };
 
-// From a declaration text, as a procedure entry holds it from column 41.
-ProcedureFacts ReadDeclaration(std::string_view declaration);
-DetailLines ProcedureDetails(std::string_view entry);
+// From a declaration text of the kind, as a procedure entry holds it from column 41.
+ProcedureFacts ReadDeclaration(std::string_view declaration, ItemKind kind);
+DetailLines ProcedureDetails(std::string_view entry, ItemKind kind);
 
 }  // namespace analysis

@@ -103,9 +103,18 @@ std::string NameProblem(std::string_view name, ItemKind kind, std::string_view d
   if (!suffix.empty() && suffix != leading.substr(BaseName(leading).size())) {
     return quoted + " has another type suffix than \"" + std::string(leading) + "\"";
   }
-  const bool fn = base.size() > 2 && pc::UpperStartsWith(base, "FN");
-  if (kind == ItemKind::DefFn && !fn) return quoted + " does not begin with FN, as the name of a DEF FN does";
-  if (kind != ItemKind::DefFn && pc::UpperStartsWith(base, "FN")) return quoted + " begins with FN, as only a DEF FN's name does";
+  // A kind's prefix begins its names and no other kind's.
+  for (const DeclarationKind& row : DeclarationKinds) {
+    const std::string_view prefix = row.namePrefix;
+    if (prefix.empty()) continue;
+    const std::string prefixText(prefix);
+    const std::string kindText(pc::TrimRight(row.typeText));
+    const bool prefixed = pc::UpperStartsWith(base, prefix);
+    if (row.kind == kind && !(prefixed && base.size() > prefix.size())) {
+      return quoted + " does not begin with " + prefixText + ", as the name of a " + kindText + " does";
+    }
+    if (row.kind != kind && prefixed) return quoted + " begins with " + prefixText + ", as only a " + kindText + "'s name does";
+  }
   return {};
 }
 

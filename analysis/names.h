@@ -36,8 +36,9 @@ std::string_view LeadingName(std::string_view declared);
 bool SameName(std::string_view used, std::string_view declared);
 
 // Why a procedure of the kind, now named declared, cannot be named name:
-// no BASIC name, a keyword of the dialect, another type suffix, or FN
-// where a DEF FN has it and nothing else may; empty when it can.
+// no BASIC name, a keyword of the dialect, another type suffix, or a
+// kind's prefix (a DEF FN's FN) missing or where another kind's name
+// has it; empty when it can.
 std::string NameProblem(std::string_view name, ItemKind kind, std::string_view declared, Dialect dialect);
 
 }  // namespace analysis

@@ -1,5 +1,6 @@
 #include "analysis/outline.h"
 
+#include <array>
 #include <deque>
 #include <optional>
 
@@ -9,19 +10,19 @@
 namespace analysis {
 namespace {
 
-// A DEF FN whose declaration assigns its value, after its name and before
-// any comment, is all on its line.
-bool OneLineDef(const SourceItem& item) {
+// Whether a declaration assigns its value, after its name and before any
+// comment.
+bool Assigns(const SourceItem& item) {
   const size_t after = item.name.empty() ? 0 : static_cast<size_t>(item.name.data() - item.text.data()) + item.name.size();
   const std::string_view rest = item.text.substr(after);
   return rest.substr(0, rest.find('\'')).find('=') != std::string_view::npos;
 }
 
-// Which open procedure an END line closes.
-std::optional<ItemKind> Closes(std::string_view keyword) {
-  if (pc::UpperStartsWith(keyword, "SUB")) return ItemKind::Sub;
-  if (pc::UpperStartsWith(keyword, "FUNCTION")) return ItemKind::Function;
-  if (pc::UpperStartsWith(keyword, "DEF")) return ItemKind::DefFn;
+// Which kind of procedure an END line closes, by the word after its END.
+std::optional<ItemKind> Closes(std::string_view word) {
+  for (const DeclarationKind& kind : DeclarationKinds) {
+    if (pc::UpperStartsWith(word, kind.word)) return kind.kind;
+  }
   return std::nullopt;
 }
 
@@ -58,15 +59,18 @@ class Builder {
 
   // What is still open ends with the last item.
   void Finish() {
-    for (std::optional<size_t>* open : {&openProcedure_, &openDef_}) {
-      if (*open) At(**open).end = last_;
-      open->reset();
+    for (std::optional<size_t>& open : open_) {
+      if (open) At(*open).end = last_;
+      open.reset();
     }
     HandOn();
   }
 
  private:
   OutlineProcedure& At(size_t number) { return pending_[number - first_]; }
+  // The procedure left open of a kind's nesting: one of those that stand
+  // inside others, or one of the others.
+  std::optional<size_t>& Open(ItemKind kind) { return open_[KindOf(kind).nested ? 1 : 0]; }
 
   void Declaration(const SourceItem& item, SourcePlace itemEnd) {
     const size_t indent = item.physical.find_first_not_of(" \t");
@@ -74,18 +78,18 @@ class Builder {
                         {item.line, indent == std::string_view::npos ? 0 : indent}, item.nameColumn, item.nameEnd,
                         itemEnd});
     const size_t number = first_ + pending_.size() - 1;
-    std::optional<size_t>& open = item.kind == ItemKind::DefFn ? openDef_ : openProcedure_;
+    std::optional<size_t>& open = Open(item.kind);
     // One left open ends where this one begins.
     if (open) At(*open).end = {item.line, 0};
     open.reset();
-    if (item.kind != ItemKind::DefFn || !OneLineDef(item)) open = number;
+    if (!KindOf(item.kind).oneLineWhenAssigned || !Assigns(item)) open = number;
     if (!item.closing.empty()) Close(item.closing, itemEnd);
   }
 
-  void Close(std::string_view keyword, SourcePlace end) {
-    const std::optional<ItemKind> kind = Closes(keyword);
+  void Close(std::string_view word, SourcePlace end) {
+    const std::optional<ItemKind> kind = Closes(word);
     if (!kind) return;
-    std::optional<size_t>& open = *kind == ItemKind::DefFn ? openDef_ : openProcedure_;
+    std::optional<size_t>& open = Open(*kind);
     if (!open || At(*open).kind != *kind) return;
     At(*open).end = end;
     open.reset();
@@ -93,7 +97,7 @@ class Builder {
 
   // Hands on the procedures whose ends are known, up to the first still open.
   void HandOn() {
-    while (!pending_.empty() && openProcedure_ != first_ && openDef_ != first_) {
+    while (!pending_.empty() && open_[0] != first_ && open_[1] != first_) {
       take_(std::move(pending_.front()));
       pending_.pop_front();
       ++first_;
@@ -104,8 +108,7 @@ class Builder {
   std::vector<OutlineInclude>* includes_;
   std::deque<OutlineProcedure> pending_;
   size_t first_ = 0;
-  std::optional<size_t> openProcedure_;  // a SUB or FUNCTION
-  std::optional<size_t> openDef_;
+  std::array<std::optional<size_t>, 2> open_;  // by nesting, as Open finds them
   SourcePlace last_;
 };
 

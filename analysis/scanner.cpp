@@ -32,7 +32,7 @@ class Scan {
     if (item.kind == ItemKind::Include) {
       if (mainProgram_ && tables_.includeCount() < MaxIncludes) Include(pc::UpperCase(item.name));
     } else if (tables_.procedureCount() < MaxProcedures) {
-      tables_.AddProcedure(ProcedureEntry(item.name, item.bracketed, item.text));
+      tables_.AddProcedure(ProcedureEntry(item.name, item.bracketed, item.text), item.kind);
     }
   }
 

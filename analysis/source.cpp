@@ -45,7 +45,7 @@ std::string_view Prepare(std::string& line) {
 }
 
 // Whether a trimmed line can declare something or name an include file by
-// its first two characters: SUB, FUNCTION, DEF FN and $INCLUDE begin so,
+// its first two characters: a declaration's word and $INCLUDE begin so,
 // most statements (FOR, DO, DIM, SELECT) do not; for QuickBASIC's
 // metacommand also a comment, and END when the ends are read. For each
 // first character, the second in upper case that it needs, AnySecond, or 0
@@ -53,22 +53,29 @@ std::string_view Prepare(std::string& line) {
 constexpr char AnySecond = dos::TextReader::AnySecond;
 using SecondNeeded = dos::TextReader::FirstBytes;
 
+// Lets lines matter that begin with first, in either letter case, and
+// second; two words with one first letter let any second one matter.
+constexpr void Need(SecondNeeded& needed, char first, char second) {
+  for (const char ch : {first, pc::AsciiLowerChar(first)}) {
+    char& slot = needed[static_cast<uint8_t>(ch)];
+    slot = slot == 0 || slot == second ? second : AnySecond;
+  }
+}
+
 // With the ends read, also the statements after a colon that begin with
 // END: a line's last statement may end a procedure.
 constexpr dos::TextReader::Matters MattersFor(Dialect dialect, bool ends) {
   dos::TextReader::Matters matters{.mark = '_'};
-  SecondNeeded& needed = matters.firsts;
-  for (const char first : {'S', 's', 'F', 'f'}) needed[static_cast<uint8_t>(first)] = 'U';
-  needed['D'] = needed['d'] = 'E';
-  needed['$'] = 'I';
+  for (const DeclarationKind& kind : DeclarationKinds) Need(matters.firsts, kind.word[0], kind.word[1]);
+  Need(matters.firsts, '$', 'I');
   if (dialect == Dialect::Qb) {
-    needed['\''] = AnySecond;
-    needed['R'] = needed['r'] = 'E';
+    Need(matters.firsts, '\'', AnySecond);
+    Need(matters.firsts, 'R', 'E');
   }
   if (ends) {
-    needed['E'] = needed['e'] = 'N';
+    Need(matters.firsts, 'E', 'N');
     matters.joint = ':';
-    matters.afterJoint['E'] = matters.afterJoint['e'] = 'N';
+    Need(matters.afterJoint, 'E', 'N');
   }
   return matters;
 }
@@ -93,23 +100,22 @@ bool MayEndAfterColon(const char* at, const char* last) {
   return false;
 }
 
-// Where the keyword's name starts in a prepared line, or 0 for a line
-// that declares nothing.
+// Where the name starts in a prepared line, after its kind's word and the
+// blank after it, or 0 for a line that declares nothing.
 size_t NameStart(std::string_view text, ItemKind& kind) {
-  if (pc::UpperStartsWith(text, "SUB ")) {
-    kind = ItemKind::Sub;
-    return 4;
-  }
-  if (pc::UpperStartsWith(text, "DEF FN")) {
-    kind = ItemKind::DefFn;
-    return 4;  // the name keeps its "FN"
-  }
-  // FUNCTION = x assigns the function's result: "FUNCTION=" once the blanks are gone.
-  if (pc::UpperStartsWith(text, "FUNCTION ")) {
-    const size_t next = text.find_first_not_of(' ', 9);
-    if (next != std::string_view::npos && text[next] == '=') return 0;
-    kind = ItemKind::Function;
-    return 9;
+  for (const DeclarationKind& declaration : DeclarationKinds) {
+    const size_t start = declaration.word.size() + 1;
+    if (!pc::UpperStartsWith(text, declaration.word) || text.size() < start || text[start - 1] != ' ' ||
+        !pc::UpperStartsWith(text.substr(start), declaration.namePrefix)) {
+      continue;
+    }
+    // FUNCTION = x assigns the function's result: "FUNCTION=" once the blanks are gone.
+    if (declaration.assignsWithWord) {
+      const size_t next = text.find_first_not_of(' ', start);
+      if (next != std::string_view::npos && text[next] == '=') return 0;
+    }
+    kind = declaration.kind;
+    return start;
   }
   return 0;
 }
@@ -136,16 +142,15 @@ size_t MetaInclude(std::string_view text, std::string_view& name) {
   return Quoted(text, at + 9, '\'', name);
 }
 
-// The keyword of END SUB, END FUNCTION or END DEF, a view into text; empty
-// for any other line.
+// The word after END that ends a declaration (END SUB, END FUNCTION, END
+// DEF), a view into text; empty for any other line.
 std::string_view EndKeyword(std::string_view text) {
   const size_t at = text.find_first_not_of(' ', 4);
   if (!pc::UpperStartsWith(text, "END ") || at == std::string_view::npos) return {};
   const std::string_view rest = text.substr(at);
-  for (const std::string_view keyword : {"SUB", "FUNCTION", "DEF"}) {
-    if (pc::UpperStartsWith(rest, keyword) && rest.size() > keyword.size() && rest[keyword.size()] == ' ') {
-      return rest.substr(0, keyword.size());
-    }
+  for (const DeclarationKind& kind : DeclarationKinds) {
+    const size_t size = kind.word.size();
+    if (pc::UpperStartsWith(rest, kind.word) && rest.size() > size && rest[size] == ' ') return rest.substr(0, size);
   }
   return {};
 }
@@ -168,8 +173,8 @@ DeclaredName NameUpToBracket(std::string_view text, DeclaredName declared) {
 
 bool IsComment(std::string_view text) { return text.front() == '\'' || pc::UpperStartsWith(text, "REM "); }
 
-// The keyword of the first END SUB, END FUNCTION or END DEF that follows
-// a colon, outside strings and comments; empty when none does.
+// The word after the first END that follows a colon, outside strings and
+// comments, and ends a declaration; empty when none does.
 std::string_view EndAfterColon(std::string_view text) {
   bool quoted = false;
   for (size_t at = 0; at < text.size(); ++at) {
@@ -192,12 +197,14 @@ std::optional<DeclaredName> ReadDeclaredName(std::string_view text) {
   DeclaredName declared;
   declared.start = NameStart(text, declared.kind);
   if (declared.start == 0) return std::nullopt;
-  // A DEF FN's run begins after its FN and the blanks after that.
-  const size_t skipped = declared.kind == ItemKind::DefFn ? declared.start + 2 : declared.start;
+  // A name with its kind's prefix keeps it (a DEF FN's FN) and the blanks
+  // after it; the run begins after them.
+  const std::string_view prefix = KindOf(declared.kind).namePrefix;
+  const size_t skipped = declared.start + prefix.size();
   const size_t first = text.find_first_not_of(' ', skipped);
   const size_t run = first == std::string_view::npos ? 0 : NameLength(text.substr(first));
   if (run == 0) return NameUpToBracket(text, declared);
-  if (declared.kind != ItemKind::DefFn) declared.start = first;
+  if (prefix.empty()) declared.start = first;
   declared.length = first + run - declared.start;
   declared.run = true;
   const size_t next = text.find_first_not_of(' ', first + run);

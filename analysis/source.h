@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/kinds.h"
 #include "platform/dos/errors.h"
 #include "platform/dos/text_reader.h"
 
@@ -28,15 +29,11 @@ enum class Dialect : uint8_t { Pb, Qb };
 // other name.
 std::optional<Dialect> DialectNamed(std::string_view name);
 
-// End: a line whose statement, first or after a colon, is END SUB, END
-// FUNCTION or END DEF; read only when asked for.
-enum class ItemKind : uint8_t { Sub, Function, DefFn, Include, End };
-
 // Where a declaration's prepared text names its procedure. The name is
-// the run of name characters (analysis/names.h) after the keyword, a DEF
-// FN's with its FN and any blanks after it; where no letter follows the
-// keyword, it is the text up to the first "(" after it, or else up to a
-// blank, without the blanks around it.
+// the run of name characters (analysis/names.h) after the keyword, with
+// the kind's prefix (a DEF FN's FN) and any blanks after it; where no
+// letter follows the keyword, it is the text up to the first "(" after
+// it, or else up to a blank, without the blanks around it.
 struct DeclaredName {
   ItemKind kind = ItemKind::Sub;
   size_t start = 0;   // in the text

@@ -1,7 +1,8 @@
 #include "analysis/tables.h"
 
 #include <algorithm>
-#include <tuple>
+#include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,24 @@ void Overwrite(std::string& line, size_t column, std::string_view text) { line.r
 unsigned CollationCode(char ch) {
   const auto code = static_cast<uint8_t>(ch);
   return code >= 'a' && code <= 'z' ? code - ('a' - 'A') : code;
+}
+
+// Sorts the entries from index from up to count, stably by before; the
+// values of each parallel array move with their entries.
+template <size_t N, typename Before, typename... Parallel>
+void SortWith(std::array<std::string, N>& entries, int from, int count, Before before, Parallel&... parallel) {
+  if (count - from < 2) return;
+  std::vector<int> order(static_cast<size_t>(count - from));
+  for (int at = from; at < count; ++at) order[static_cast<size_t>(at - from)] = at;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return before(entries[a], entries[b]); });
+  const auto reorder = [&](auto& array) {
+    std::vector<std::remove_reference_t<decltype(array[0])>> sorted;
+    sorted.reserve(order.size());
+    for (const int at : order) sorted.push_back(std::move(array[at]));
+    std::move(sorted.begin(), sorted.end(), array.begin() + from);
+  };
+  reorder(entries);
+  (reorder(parallel), ...);
 }
 
 template <size_t N>
@@ -74,6 +93,10 @@ bool CollatesBefore(std::string_view a, std::string_view b) {
 
 std::string_view Tables::procedure(int number) const { return EntryAt(procedureList_, number); }
 
+ItemKind Tables::procedureKind(int number) const {
+  return number >= 1 && number <= ProcedureSlots ? procedureKinds_[number - 1] : ItemKind::Sub;
+}
+
 std::string_view Tables::include(int number) const { return EntryAt(includeList_, number); }
 
 int16_t Tables::includeState(int number) const {
@@ -84,11 +107,13 @@ std::string_view Tables::includeName(int number) const { return EntryAt(includeN
 
 void Tables::ResetProcedures() {
   procedureList_.fill({});
+  procedureKinds_.fill(ItemKind::Sub);
   procedureCount_ = 0;
 }
 
-bool Tables::AddProcedure(std::string entry) {
+bool Tables::AddProcedure(std::string entry, ItemKind kind) {
   if (procedureCount_ >= MaxProcedures) return false;
+  procedureKinds_[procedureCount_] = kind;
   procedureList_[procedureCount_++] = std::move(entry);
   return true;
 }
@@ -113,26 +138,11 @@ bool Tables::AddInclude(std::string entry, int16_t state, std::string name) {
 }
 
 void Tables::CompleteScan(int16_t sortOrder) {
-  if (sortOrder == Alphabetical) {
-    std::stable_sort(procedureList_.begin(), procedureList_.begin() + procedureCount_,
-                     [](const std::string& a, const std::string& b) { return CollatesBefore(a, b); });
-  }
-  SortIncludes();
+  if (sortOrder == Alphabetical) SortWith(procedureList_, 0, procedureCount_, CollatesBefore, procedureKinds_);
+  // Entry 1, the main program, stays first. std::string compares bytes as
+  // unsigned codes, as the include order asks.
+  SortWith(includeList_, 1, includeCount_, std::less<std::string>(), includeState_, includeNames_);
   if (procedureCount_ == 0) procedureList_[0] = NoProcedures;
-}
-
-void Tables::SortIncludes() {
-  // Entry 1, the main program, stays first; the states and names travel with their entries.
-  std::vector<std::tuple<std::string, int16_t, std::string>> files;
-  for (int i = 1; i < includeCount_; ++i) {
-    files.emplace_back(std::move(includeList_[i]), includeState_[i], std::move(includeNames_[i]));
-  }
-  // std::string compares bytes as unsigned codes, as the include order asks.
-  std::stable_sort(files.begin(), files.end(),
-                   [](const auto& a, const auto& b) { return std::get<0>(a) < std::get<0>(b); });
-  for (int i = 1; i < includeCount_; ++i) {
-    std::tie(includeList_[i], includeState_[i], includeNames_[i]) = std::move(files[i - 1]);
-  }
 }
 
 }  // namespace analysis

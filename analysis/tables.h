@@ -1,7 +1,8 @@
 // Symbol tables: the procedure list of the file last scanned and the include
 // list of the main program last scanned, kept as fixed-layout text entries
-// that the list controls show directly, with the parsers that read the data
-// back out of an entry and the orders the scan leaves them in.
+// that the list controls show directly, each procedure with its kind beside
+// it, with the parsers that read the data back out of an entry and the
+// orders the scan leaves them in.
 #pragma once
 
 #include <array>
@@ -11,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "analysis/kinds.h"
 
 namespace analysis {
 
@@ -76,6 +79,8 @@ class Tables {
 
   // Entries by number, from 1; a number outside the array gives an empty entry, state 0.
   std::string_view procedure(int number) const;
+  // The kind of the procedure the entry declares; Sub for an empty entry.
+  ItemKind procedureKind(int number) const;
   std::string_view include(int number) const;
   int16_t includeState(int number) const;
   // The whole name the include line gave (upper case, as between its
@@ -85,7 +90,7 @@ class Tables {
 
   void ResetProcedures();
   // False, and nothing stored, once 100 procedures are listed.
-  bool AddProcedure(std::string entry);
+  bool AddProcedure(std::string entry, ItemKind kind);
   // Entry 1 becomes "Mainprogram " followed by drive and fileName, state 0.
   void ResetIncludes(std::string_view mainFileName, std::string_view drive, std::string_view fileName);
   // The entry with its state and the whole name; false, and nothing
@@ -93,15 +98,15 @@ class Tables {
   bool AddInclude(std::string entry, int16_t state, std::string name);
 
   // The end of every scan: the procedures sorted when sortOrder is
-  // Alphabetical and left in file order otherwise; the include files after
-  // entry 1 sorted by byte, each keeping its state and name; and "(none)" as entry 1
-  // of an empty procedure list, whose count stays 0.
+  // Alphabetical and left in file order otherwise, each keeping its kind;
+  // the include files after entry 1 sorted by byte, each keeping its state
+  // and name; and "(none)" as entry 1 of an empty procedure list, whose
+  // count stays 0.
   void CompleteScan(int16_t sortOrder);
 
  private:
-  void SortIncludes();
-
   std::array<std::string, ProcedureSlots> procedureList_;
+  std::array<ItemKind, ProcedureSlots> procedureKinds_{};
   int procedureCount_ = 0;
   std::array<std::string, IncludeSlots> includeList_;
   std::array<int16_t, IncludeSlots> includeState_{};

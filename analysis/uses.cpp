@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "analysis/code.h"
+#include "analysis/kinds.h"
 #include "platform/pc/cp437.h"
 
 namespace analysis {
@@ -14,8 +15,8 @@ namespace {
 enum class Statement : uint8_t { Other, Declaring, Declare, Let };
 
 Statement StatementOf(std::string_view line, const Token& first) {
-  if (IsWord(line, first, "SUB") || IsWord(line, first, "FUNCTION") || IsWord(line, first, "DEF")) {
-    return Statement::Declaring;
+  for (const DeclarationKind& kind : DeclarationKinds) {
+    if (IsWord(line, first, kind.word)) return Statement::Declaring;
   }
   if (IsWord(line, first, "DECLARE")) return Statement::Declare;
   if (IsWord(line, first, "LET")) return Statement::Let;

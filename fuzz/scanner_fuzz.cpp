@@ -8,6 +8,7 @@
 
 #include "analysis/details.h"
 #include "analysis/scanner.h"
+#include "analysis/source.h"
 #include "fuzz/check.h"
 #include "tests/dos/fixture.h"
 
@@ -53,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int number = 1; number <= procedures; ++number) {
     const std::string_view entry = tables.procedure(number);
     Check(entry.size() > analysis::DisplayWidth && entry.back() == ' ');
-    analysis::ProcedureDetails(entry);
+    // The kind beside the entry is the one its declaration declares, sorted or not.
+    const std::optional<analysis::DeclaredName> declared = analysis::ReadDeclaredName(analysis::DeclarationText(entry));
+    Check(declared && declared->kind == tables.procedureKind(number));
+    analysis::ProcedureDetails(entry, tables.procedureKind(number));
   }
   const bool mainProgram = analysis::IsMainProgram(settings);
   Check(mainProgram ? tables.includeCount() >= 1 && tables.includeCount() <= analysis::MaxIncludes

@@ -40,7 +40,7 @@ void DrawDetails(toolkit::Toolkit& tk, std::string_view entry, const analysis::D
 void InfoWindow(Popup& p) {
   toolkit::Toolkit& tk = p.tk;
   const std::string_view entry = p.tables.procedure(p.ProcSelection);
-  const analysis::DetailLines details = analysis::ProcedureDetails(entry);
+  const analysis::DetailLines details = analysis::ProcedureDetails(entry, p.tables.procedureKind(p.ProcSelection));
   const int width = WindowWidth(details);
 
   tk.settings.ShadowStyle = NarrowShadowRight;

@@ -85,15 +85,12 @@ void AddControls(Popup& popup) {
   for (const int n : {ProcedureChooser, GotoButton, DefButton}) tk.dialogs.DialogEnable(n, procedures);
 }
 
-// The IDE's search for the declaration: the declaration's own first word
-// (SUB, FUNCTION, or DEF of a DEF FN) in capitals, and the name from the
-// display field. Words further on, in a comment say, do not count.
-std::string SearchText(std::string_view entry) {
-  const std::string declaration = analysis::DeclarationText(entry);
-  const std::string_view keyword = pc::UpperStartsWith(declaration, "FUNCTION ") ? "FUNCTION "
-                                   : pc::UpperStartsWith(declaration, "SUB ")    ? "SUB "
-                                                                                       : "DEF ";
-  return std::string(keyword) + analysis::ProcedureName(entry);
+// The IDE's search for the declaration: the first word of a declaration
+// of its kind (SUB, FUNCTION, or DEF of a DEF FN) in capitals, a blank and
+// the name from the display field. Words further on, in a comment say, do
+// not count.
+std::string SearchText(std::string_view entry, analysis::ItemKind kind) {
+  return std::string(analysis::KindOf(kind).word) + " " + analysis::ProcedureName(entry);
 }
 
 // Leaves the keys that load the chosen file into the IDE and answers true;
@@ -141,7 +138,9 @@ bool Choose(Popup& popup, int n) {
   // A list left by Tab or a cursor key hands on Enter too; only its own Enter chooses.
   const bool listEnter = popup.tk.settings.DialogKey == services::KeyEnter;
   if (n == GotoButton || (n == ProcedureChooser && listEnter)) {
-    popup.state.IdeKeystrokes = shell::GotoKeystrokes(SearchText(popup.tables.procedure(popup.ProcSelection)));
+    const int number = popup.ProcSelection;
+    popup.state.IdeKeystrokes =
+        shell::GotoKeystrokes(SearchText(popup.tables.procedure(number), popup.tables.procedureKind(number)));
     return true;
   }
   if (n == MainFileButton || (n == IncludeChooser && listEnter)) return LoadFile(popup, n == MainFileButton);

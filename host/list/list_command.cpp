@@ -40,7 +40,7 @@ void PrintJson(const ListOptions& options, const ScanResult& listing, std::strin
     out += "    {\"display\": " + Json(entry.substr(0, analysis::DisplayWidth)) +
            ", \"declaration\": " + Json(analysis::DeclarationText(entry));
     if (options.details) {
-      const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
+      const analysis::DetailLines lines = analysis::ProcedureDetails(entry, tables.procedureKind(number));
       out += ", \"details\": {\"parameters\": " + Json(lines.parameters) + ", \"overflow\": " + Json(lines.overflow) +
              ", \"type\": " + Json(lines.type) + ", \"variables\": " + Json(lines.variables) +
              ", \"access\": " + Json(lines.access) + "}";
@@ -68,7 +68,7 @@ void PrintPlain(const ListOptions& options, const ScanResult& listing, std::stri
     const std::string_view entry = tables.procedure(number);
     out += "  " + Utf8(pc::TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n";
     if (!options.details || tables.procedureCount() == 0) continue;
-    const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
+    const analysis::DetailLines lines = analysis::ProcedureDetails(entry, tables.procedureKind(number));
     out += "    " + Utf8(lines.parameters) + "\n";
     if (!lines.overflow.empty()) out += "               " + Utf8(lines.overflow) + "\n";
     for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {

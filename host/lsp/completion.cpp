@@ -15,19 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// CompletionItemKind's numbers.
-constexpr int CompletionMethod = 2;
-constexpr int CompletionFunction = 3;
+// CompletionItemKind's number of a keyword; a procedure's is its kind's.
 constexpr int CompletionKeyword = 14;
 
 // At most this many items; the client asks again as the user types on.
 constexpr size_t MaxItems = 1000;
 // A statement continued over more bytes than this is read from there on.
 constexpr size_t MaxStatement = 64 * 1024;
-
-std::string_view KindWord(analysis::ItemKind kind) {
-  return kind == analysis::ItemKind::Sub ? "SUB" : kind == analysis::ItemKind::Function ? "FUNCTION" : "DEF";
-}
 
 // The items of one answer, nearest first, at most MaxItems, written as
 // JSON text: a thousand are written in a fifth of the time a tree takes.
@@ -45,10 +39,10 @@ class Items {
   // keywords, then the others.
   void Procedure(const fs::path& file, const analysis::OutlineProcedure& procedure, char rank) {
     if (!Wanted(procedure.name)) return;
-    std::string detail = std::string(KindWord(procedure.kind)) + " " + ParametersOf(procedure);
+    const analysis::DeclarationKind& kind = analysis::KindOf(procedure.kind);
+    std::string detail = std::string(kind.word) + " " + ParametersOf(procedure);
     if (file != place_.file) detail += " in " + file.filename().string();
-    Add(procedure.name, procedure.kind == analysis::ItemKind::Sub ? CompletionMethod : CompletionFunction, detail, rank,
-        procedure.name);
+    Add(procedure.name, kind.completionKind, detail, rank, procedure.name);
   }
   // A keyword goes in as the user writes them: in small letters after a
   // prefix of small letters, else in capitals.
@@ -160,8 +154,9 @@ Answer SignatureHelp(Context& context, const Json& params) {
     if (found.empty()) continue;
     Json signatures = Json::array();
     for (const Declared& declared : found) {
-      const std::string parameters = analysis::ReadDeclaration(declared.procedure->declaration).parameters;
-      const std::string head = std::string(KindWord(declared.procedure->kind)) + " " + declared.procedure->name + " ";
+      const analysis::OutlineProcedure& procedure = *declared.procedure;
+      const std::string parameters = analysis::ReadDeclaration(procedure.declaration, procedure.kind).parameters;
+      const std::string head = std::string(analysis::KindOf(procedure.kind).word) + " " + procedure.name + " ";
       // Each code page 437 byte is one UTF-16 unit of the label.
       Json parts = Json::array();
       for (const auto& [start, end] : analysis::ParameterParts(parameters)) {

@@ -10,7 +10,7 @@ namespace {
 // The information window's lines, in the window's layout, as a code block.
 std::string HoverText(const analysis::OutlineProcedure& procedure) {
   const std::string entry = analysis::EntryOf(procedure);
-  const analysis::DetailLines lines = analysis::ProcedureDetails(entry);
+  const analysis::DetailLines lines = analysis::ProcedureDetails(entry, procedure.kind);
   std::string text = "```text\n" + FromCp437(pc::TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n\n" +
                      FromCp437(lines.parameters) + "\n";
   if (!lines.overflow.empty()) text += std::string(11, ' ') + FromCp437(lines.overflow) + "\n";

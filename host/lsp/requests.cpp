@@ -63,7 +63,7 @@ std::optional<Position> PositionOf(const Json* position) {
 
 std::string CannotRead(const fs::path& file) { return "cannot read " + file.string(); }
 
-int SymbolKind(analysis::ItemKind kind) { return kind == analysis::ItemKind::Sub ? SymbolMethod : SymbolFunction; }
+int SymbolKind(analysis::ItemKind kind) { return analysis::KindOf(kind).symbolKind; }
 
 std::pair<size_t, size_t> NameColumns(const analysis::OutlineProcedure& procedure) {
   if (procedure.nameColumn == std::string::npos) return {procedure.start.column, procedure.start.column};
@@ -71,7 +71,7 @@ std::pair<size_t, size_t> NameColumns(const analysis::OutlineProcedure& procedur
 }
 
 std::string ParametersOf(const analysis::OutlineProcedure& procedure) {
-  return FromCp437(analysis::ReadDeclaration(procedure.declaration).parameters);
+  return FromCp437(analysis::ReadDeclaration(procedure.declaration, procedure.kind).parameters);
 }
 
 std::string Context::UriOf(const fs::path& file) const {

@@ -35,8 +35,6 @@ constexpr int RequestFailed = -32803;
 
 // What the protocol numbers.
 constexpr int SymbolFile = 1;
-constexpr int SymbolMethod = 6;
-constexpr int SymbolFunction = 12;
 
 struct Failure {
   int code;

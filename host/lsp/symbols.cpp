@@ -47,7 +47,7 @@ void AppendSymbol(std::string& out, const analysis::OutlineProcedure& procedure,
   out += "{\"name\":";
   AppendJsonText(out, procedure.name.empty() ? std::string_view("()") : std::string_view(procedure.name));
   out += ",\"detail\":";
-  AppendJsonText(out, analysis::ReadDeclaration(procedure.declaration).parameters);
+  AppendJsonText(out, analysis::ReadDeclaration(procedure.declaration, procedure.kind).parameters);
   out += ",\"kind\":";
   AppendNumber(out, SymbolKind(procedure.kind));
   out += ",\"range\":{\"start\":";

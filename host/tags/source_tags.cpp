@@ -21,15 +21,13 @@ namespace {
 // The tag of a declaration. A line that ends in CR LF leaves its address's
 // end open, until the file turns out to have no lines ending in LF alone.
 Tag TagOf(const analysis::SourceItem& item) {
-  const analysis::ProcedureFacts facts = analysis::ReadDeclaration(item.text);
+  const analysis::ProcedureFacts facts = analysis::ReadDeclaration(item.text, item.kind);
   Tag tag;
   tag.name = item.name;
   tag.line = item.line;
   tag.text = item.physical;
   if (item.nameColumn != std::string_view::npos) tag.nameEnd = item.nameEnd;
-  tag.kind = item.kind == analysis::ItemKind::Sub        ? TagKind::Sub
-             : item.kind == analysis::ItemKind::Function ? TagKind::Function
-                                                         : TagKind::DefFn;
+  tag.kind = item.kind;
   tag.signature = facts.parameters;
   if (facts.accessWritten) tag.access = facts.access == "PUBLIC " ? TagAccess::Public : TagAccess::Private;
   tag.openEnd = item.end == dos::LineEnd::CrLf;

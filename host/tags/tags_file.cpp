@@ -12,14 +12,21 @@ namespace host {
 namespace {
 
 // Vim reads these before its binary search over the tags; they sort before
-// every name that begins with a letter.
-constexpr std::string_view HeaderLines =
-    "!_TAG_FILE_FORMAT\t2\t/extended format/\n"
-    "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
-    "!_TAG_KIND_DESCRIPTION!BASIC\td,deffn\t/DEF FN functions/\n"
-    "!_TAG_KIND_DESCRIPTION!BASIC\tf,function\t/FUNCTION procedures/\n"
-    "!_TAG_KIND_DESCRIPTION!BASIC\ts,sub\t/SUB procedures/\n"
-    "!_TAG_PROGRAM_NAME\tkorvex tags\t/BASIC procedures by the source scanner's rules/\n";
+// every name that begins with a letter, and among themselves.
+std::string HeaderLines(std::string_view version) {
+  std::string header =
+      "!_TAG_FILE_FORMAT\t2\t/extended format/\n"
+      "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n";
+  std::array<const analysis::DeclarationKind*, analysis::DeclarationKinds.size()> byLetter;
+  for (size_t at = 0; at < byLetter.size(); ++at) byLetter[at] = &analysis::DeclarationKinds[at];
+  std::sort(byLetter.begin(), byLetter.end(), [](auto* a, auto* b) { return a->tagLetter < b->tagLetter; });
+  for (const analysis::DeclarationKind* kind : byLetter) {
+    header.append("!_TAG_KIND_DESCRIPTION!BASIC\t").append(1, kind->tagLetter).append(1, ',').append(kind->tagName);
+    header.append("\t/").append(kind->tagDescription).append("/\n");
+  }
+  header.append("!_TAG_PROGRAM_NAME\tkorvex tags\t/BASIC procedures by the source scanner's rules/\n");
+  return header.append("!_TAG_PROGRAM_VERSION\t").append(version).append("\t//\n");
+}
 
 constexpr char Delete = '\x7f';
 
@@ -117,7 +124,7 @@ std::vector<SortKey> SortedTags(std::span<const TaggedFile> files) {
 void AppendTagLine(std::string& text, const Tag& tag, std::string_view file) {
   text.append(tag.name).append(1, '\t').append(file).append(1, '\t');
   AppendLineAddress(text, tag.text, tag.line, tag.openEnd);
-  text.append(";\"\t").append(1, static_cast<char>(tag.kind)).append("\tline:");
+  text.append(";\"\t").append(1, analysis::KindOf(tag.kind).tagLetter).append("\tline:");
   AppendNumber(text, tag.line);
   text.append("\tsignature:");
   AppendFieldValue(text, tag.signature);
@@ -167,7 +174,7 @@ void WriteTags(std::span<const TaggedFile> files, std::string_view version, std:
   const std::vector<SortKey> order = SortedTags(files);
   // Formatted in runs of tags on whichever core is free, each written as
   // soon as those before it are.
-  out << HeaderLines << "!_TAG_PROGRAM_VERSION\t" << version << "\t//\n";
+  out << HeaderLines(version);
   constexpr size_t RunLength = 1024;
   std::vector<std::string> runs((order.size() + RunLength - 1) / RunLength);
   ForEachIndexInOrder(

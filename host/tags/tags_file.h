@@ -14,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/kinds.h"
+
 namespace host {
 
-enum class TagKind : char { Sub = 's', Function = 'f', DefFn = 'd' };
 enum class TagAccess : uint8_t { Unsaid, Public, Private };
 
 struct Tag {
@@ -25,7 +26,7 @@ struct Tag {
   std::string text;   // the physical line the declaration starts on
   // Where the name ends in text; npos when it lies on a continuation line.
   size_t nameEnd = std::string::npos;
-  TagKind kind = TagKind::Sub;
+  analysis::ItemKind kind = analysis::ItemKind::Sub;  // a declaration's, written as its tag letter
   std::string signature;  // the parameter text, brackets and all
   TagAccess access = TagAccess::Unsaid;
   // The address leaves the line's end open: an editor reads the line with
@@ -51,7 +52,7 @@ bool IsTagName(std::string_view name);
 // other control bytes and DEL as "\xHH".
 void AppendFieldValue(std::string& out, std::string_view value);
 
-// The header lines, then the tags by name in byte order, a name before any
+// The header lines (one a declaration kind, by its letter), then the tags by name in byte order, a name before any
 // longer one it begins, then by file name and line.
 void WriteTags(std::span<const TaggedFile> files, std::string_view version, std::ostream& out);
 

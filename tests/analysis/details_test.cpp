@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/source.h"
 #include "analysis/tables.h"
 
 namespace analysis {
 namespace {
 
+// The details of a declaration of the kind it declares, as the scan adds it.
 DetailLines DetailsOf(std::string_view declaration) {
-  return ProcedureDetails(ProcedureEntry("Name", true, declaration));
+  const std::optional<DeclaredName> declared = ReadDeclaredName(declaration);
+  EXPECT_TRUE(declared.has_value()) << declaration;
+  return ProcedureDetails(ProcedureEntry("Name", true, declaration), declared ? declared->kind : ItemKind::Sub);
 }
 
 struct DetailsCase {
@@ -95,7 +99,7 @@ TEST(ProcedureDetails, LongParameterLinesSplitAfter74Characters) {
 TEST(ProcedureDetails, ReadsOnlyTheDeclarationPartOfTheEntry) {
   // The display field holds a bracket and keywords of its own; they do not count.
   const std::string entry = ProcedureEntry("Odd (STATIC) PUBLIC", true, "SUB Odd ");
-  const DetailLines lines = ProcedureDetails(entry);
+  const DetailLines lines = ProcedureDetails(entry, ItemKind::Sub);
   EXPECT_EQ(lines.parameters, "Parameters: ()");
   EXPECT_EQ(lines.variables, "Variables : LOCAL ");
   EXPECT_EQ(lines.access, "Accessible: PRIVATE ");
@@ -110,7 +114,7 @@ TEST(ReadDeclaration, AccessWrittenOnlyWhereTheDeclarationSaysIt) {
                         Case{"SUB Draw (x) ", false}, Case{"SUB Draw (Private AS INTEGER) ", false},
                         Case{"SUB Draw ' PRIVATE ", false}, Case{"DEF FNArea (r) PUBLIC ", false}}) {
     SCOPED_TRACE(c.declaration);
-    EXPECT_EQ(ReadDeclaration(c.declaration).accessWritten, c.written);
+    EXPECT_EQ(ReadDeclaration(c.declaration, ReadDeclaredName(c.declaration)->kind).accessWritten, c.written);
   }
 }
 

@@ -35,6 +35,9 @@ TEST(Outline, ProceduresReachTheLinesThatEndThem) {
       {"DEF FNA(x) ' = x\nEND DEF\n", {"FNA 1:0..2:7"}},
       // Left open: up to the next declaration, or the last item of the file.
       {"SUB A\nSUB B\n  x = 1\n$INCLUDE \"LIB.INC\"\n", {"A 1:0..2:0", "B 2:0..4:18"}},
+      // A DEF FN of many lines left open too, not ended on its own line.
+      {"DEF FNLong(x)\n  FNLong = x\n$INCLUDE \"LIB.INC\"\n", {"FNLong 1:0..3:18"}},
+      {"SUB A\nDEF FNB(x)\n  FNB = x\nEND SUB\n", {"A 1:0..4:7", "FNB 2:0..4:7"}},
       // An END of another kind closes nothing.
       {"FUNCTION F\nEND SUB\nEND FUNCTION\n", {"F 1:0..3:12"}},
       {"SUB A\nDEF FNB(x)\nEND DEF\nEND SUB\n", {"A 1:0..4:7", "FNB 2:0..3:7"}},

@@ -14,7 +14,6 @@ namespace {
 // The name's part on the first line is the name as that line writes it.
 std::vector<std::string> Items(std::string_view source, Dialect dialect = Dialect::Pb,
                                SourceReader::Ends ends = SourceReader::Ends::Skipped) {
-  static constexpr const char* Kinds[] = {"SUB", "FUNCTION", "DEF", "INCLUDE", "END"};
   dos::TextReader text(source);
   SourceReader reader(text, dialect, ends);
   std::vector<std::string> items;
@@ -28,7 +27,10 @@ std::vector<std::string> Items(std::string_view source, Dialect dialect = Dialec
     }
     const std::string column = onFirstLine ? std::to_string(item.nameColumn) : "-";
     const std::string closing = item.closing.empty() ? "" : " +" + std::string(item.closing);
-    items.push_back(std::to_string(item.line) + " " + Kinds[static_cast<int>(item.kind)] + " " + std::string(item.name) +
+    const std::string_view kind = IsDeclaration(item.kind)         ? KindOf(item.kind).word
+                                  : item.kind == ItemKind::Include ? "INCLUDE"
+                                                                   : "END";
+    items.push_back(std::to_string(item.line) + " " + std::string(kind) + " " + std::string(item.name) +
                     "@" + column + (item.bracketed ? " (" : "") + closing + " | " + std::string(item.text));
   }
   return items;
@@ -175,6 +177,43 @@ std::vector<std::string> ReadWith(std::string_view source, dos::TextReader::Bloc
     read.push_back(text.Saw(end) ? "saw" : "not");
   }
   return read;
+}
+
+// Each item as "line name", read with the given way of passing lines over.
+std::vector<std::string> Named(std::string_view source, dos::TextReader::Blocks blocks) {
+  dos::TextReader text(source);
+  text.Use(blocks);
+  SourceReader reader(text);
+  std::vector<std::string> named;
+  for (SourceItem item; reader.Next(item);) named.push_back(std::to_string(item.line) + " " + std::string(item.name));
+  return named;
+}
+
+// A line that ends in the mark, blanks or tabs after it, is joined with the
+// next one however it lies in the blocks passed over: the mark at any byte
+// of a block, the blanks after it reaching into the next. The declaration
+// it joins is no procedure of its own.
+TEST(SourceReader, AMarkBeforeBlanksJoinsTheNextLine) {
+  using Blocks = dos::TextReader::Blocks;
+  // Lines counted from a plain line before each source.
+  const SourceCase cases[] = {
+      {"x = 1 + _  \r\nSUB Joined\r\nSUB Own\r\n", {"4 Own"}},
+      {"CALL Plot(a, _\t\t \nSUB b)\nSUB Own\n", {"4 Own"}},
+      {"PRINT _ \t\rSUB Joined\rSUB Own\r", {"4 Own"}},
+      {"SUB Own _   \r\n  (x)\r\nSUB Next\r\n", {"2 Own", "4 Next"}},
+  };
+  // Plain lines after, so that the blocks pass over the joined ones.
+  std::string after;
+  for (int line = 0; line < 10; ++line) after += "y = 2 ' after\r\n";
+  for (const SourceCase& c : cases) {
+    for (size_t length = 0; length < 140; ++length) {
+      // A plain first line of that length puts the mark at each byte of a block.
+      const std::string text = std::string(length, 'x') + "\r\n" + c.source + after;
+      for (const Blocks blocks : {Blocks::Off, Blocks::Avx2, Blocks::Sse2, Blocks::Plain}) {
+        ASSERT_EQ(Named(text, blocks), c.items) << c.source << " after " << length << " by " << static_cast<int>(blocks);
+      }
+    }
+  }
 }
 
 // Lines are passed over 64 bytes at a time; each source is read at every

@@ -114,7 +114,7 @@ std::vector<std::string> Names(const Tables& tables) {
 
 void AddSubs(Tables& tables, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    ASSERT_TRUE(tables.AddProcedure(ProcedureEntry(name, false, "SUB " + name + " ")));
+    ASSERT_TRUE(tables.AddProcedure(ProcedureEntry(name, false, "SUB " + name + " "), ItemKind::Sub));
   }
 }
 
@@ -147,10 +147,22 @@ TEST(Tables, AListKeptFromAnEarlierScanIsSortedAgain) {
   EXPECT_EQ(Names(tables), (std::vector<std::string>{"Alpha", "Zed"}));
 }
 
+TEST(Tables, KindsTravelWithTheirEntries) {
+  Tables tables;
+  ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("Zed", false, "FUNCTION Zed "), ItemKind::Function));
+  ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("Mid", false, "SUB Mid "), ItemKind::Sub));
+  ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("FNa", false, "DEF FNa = 1 "), ItemKind::DefFn));
+  tables.CompleteScan(Alphabetical);
+  EXPECT_EQ(Names(tables), (std::vector<std::string>{"FNa", "Mid", "Zed"}));
+  EXPECT_EQ(tables.procedureKind(1), ItemKind::DefFn);
+  EXPECT_EQ(tables.procedureKind(2), ItemKind::Sub);
+  EXPECT_EQ(tables.procedureKind(3), ItemKind::Function);
+}
+
 TEST(Tables, SameNamesOrderByTheirDeclarations) {
   Tables tables;
-  ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("Draw", true, "SUB Draw (y) ")));
-  ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("Draw", true, "SUB Draw (x) ")));
+  ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("Draw", true, "SUB Draw (y) "), ItemKind::Sub));
+  ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("Draw", true, "SUB Draw (x) "), ItemKind::Sub));
   tables.CompleteScan(Alphabetical);
   EXPECT_EQ(DeclarationText(tables.procedure(1)), "SUB Draw (x) ");
 }
@@ -165,7 +177,7 @@ TEST(Tables, EmptyProcedureListShowsNone) {
 
   tables.ResetProcedures();
   EXPECT_EQ(tables.procedure(1), "");
-  ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("Draw", false, "SUB Draw ")));
+  ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("Draw", false, "SUB Draw "), ItemKind::Sub));
   tables.CompleteScan(Alphabetical);
   EXPECT_EQ(Names(tables), (std::vector<std::string>{"Draw"}));
 }
@@ -173,9 +185,9 @@ TEST(Tables, EmptyProcedureListShowsNone) {
 TEST(Tables, ProcedureListStopsAtOneHundredAndEndsEmpty) {
   Tables tables;
   for (int i = 0; i < MaxProcedures; ++i) {
-    ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("P" + std::to_string(i), false, "SUB P ")));
+    ASSERT_TRUE(tables.AddProcedure(ProcedureEntry("P" + std::to_string(i), false, "SUB P "), ItemKind::Sub));
   }
-  EXPECT_FALSE(tables.AddProcedure(ProcedureEntry("Extra", false, "SUB Extra ")));
+  EXPECT_FALSE(tables.AddProcedure(ProcedureEntry("Extra", false, "SUB Extra "), ItemKind::Sub));
   tables.CompleteScan(Alphabetical);
   EXPECT_EQ(tables.procedureCount(), MaxProcedures);
   ASSERT_EQ(tables.procedureList().size(), 101u);

@@ -107,5 +107,80 @@ TEST(TextReader, ALineLongerThanTheReadAhead) {
   EXPECT_EQ(Lines(line + "\n"), (std::vector<Line>{{line, LineEnd::Lf}}));
 }
 
+// What a reader that passes over the lines that cannot matter gives of a
+// text, from a file through its read-ahead and from memory, by each way of
+// passing them: each line that matters as "number text", then which line
+// ends it saw. Lines that matter begin with "SU" in either case, or end in
+// "_"; those passed over by none of the ways are read a line at a time.
+std::vector<std::string> Passing(std::string_view contents, TextReader::Blocks blocks) {
+  TextReader::Matters matters{.mark = '_'};
+  matters.firsts['S'] = matters.firsts['s'] = 'U';
+  const auto read = [&](TextReader& reader) {
+    reader.Use(blocks);
+    std::vector<std::string> lines;
+    size_t number = 0;
+    for (std::string_view line;;) {
+      number += reader.PassPlainLines(matters);
+      if (!reader.ReadLine(line)) break;
+      ++number;
+      if ((line.size() >= 2 && (line[0] & ~0x20) == 'S' && (line[1] & ~0x20) == 'U') || line.ends_with('_')) {
+        lines.push_back(std::to_string(number) + " " + std::string(line));
+      }
+    }
+    EXPECT_EQ(reader.error(), DosError::None);
+    for (const LineEnd end : {LineEnd::CrLf, LineEnd::Lf, LineEnd::Cr}) lines.push_back(reader.Saw(end) ? "saw" : "not");
+    return lines;
+  };
+  TestDos t;
+  t.c.Write("t.txt", contents);
+  const Handle handle = *t.dos.files().Open("T.TXT", Access::Read);
+  TextReader fromFile(t.dos.files(), handle);
+  const std::vector<std::string> lines = read(fromFile);
+  t.dos.files().Close(handle);
+  TextReader inMemory(contents);
+  EXPECT_EQ(read(inMemory), lines);
+  return lines;
+}
+
+// Where lines are passed over 64 bytes at a time, what is read, the lines'
+// numbers and the ends seen are those of reading a line at a time.
+TEST(TextReader, PassingOverLinesKeepsTheirNumbersAndEnds) {
+  using Blocks = TextReader::Blocks;
+  // Plain lines up to a CR LF pair across the read-ahead's edge, the CR
+  // the last byte of a block: a file's blocks begin after its first line,
+  // read before the first read-ahead is there to pass over.
+  std::string acrossTheEdge = std::string(62, 'x') + "\r\n";
+  while (acrossTheEdge.size() < Files::BufferSize - 100) acrossTheEdge += "x = 1\r\n";
+  const size_t lines = 1 + (acrossTheEdge.size() - 64) / 7;
+  acrossTheEdge += std::string(Files::BufferSize - 1 - acrossTheEdge.size(), 'y') + "\r\nSUB After\r\n";
+  // Lines ending in LF alone only among those passed over.
+  std::string lfAmongPlain = "SUB A\r\n";
+  for (int line = 0; line < 20; ++line) lfAmongPlain += "y = 2\n";
+  for (int line = 0; line < 20; ++line) lfAmongPlain += "y = 3\r\n";
+  lfAmongPlain += "SUB B\r\n";
+  // And only in the block where a line that matters stops the passing.
+  std::string lfBeforeMatter = "SUB A\r\n";
+  for (int line = 0; line < 20; ++line) lfBeforeMatter += "y = 3\r\n";
+  lfBeforeMatter += "y = 2\nSUB B\r\n" + std::string(100, ' ') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string contents;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"CR LF across the read-ahead", acrossTheEdge, {std::to_string(lines + 2) + " SUB After", "saw", "not", "not"}},
+      {"LF among plain lines", lfAmongPlain, {"1 SUB A", "42 SUB B", "saw", "saw", "not"}},
+      {"LF before a line that matters", lfBeforeMatter, {"1 SUB A", "23 SUB B", "saw", "saw", "not"}},
+      {"a mark as the 64th byte", std::string(63, 'z') + "_\r\nSUB Joined\r\n" + std::string(200, ' ') + "\r\n",
+       {"1 " + std::string(63, 'z') + "_", "2 SUB Joined", "saw", "not", "not"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const Blocks blocks : {Blocks::Off, Blocks::Avx2, Blocks::Sse2, Blocks::Plain}) {
+      EXPECT_EQ(Passing(c.contents, blocks), c.lines) << static_cast<int>(blocks);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dos

@@ -113,6 +113,39 @@ TEST(InputQueue, MotionComesOnlyWhereItEnds) {
   EXPECT_EQ(seen, (std::vector<std::array<int, 3>>{{4, 4, 0}, {4, 4, 1}, {6, 6, 1}, {6, 6, 0}, {7, 7, 0}}));
 }
 
+// The buttons held after the terminal's reports, read from the bytes: a
+// legacy report's release names no button and lets go of both, an SGR
+// report's of the one it names.
+TEST(InputQueue, AReleaseThatNamesNoButtonLetsGoOfBoth) {
+  const auto legacy = [](int code) { return std::string("\x1b[M") + static_cast<char>(32 + code) + "+&"; };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int buttons;  // bit 0 left, bit 1 right
+  };
+  const Case cases[] = {
+      {"left, legacy release", legacy(0) + legacy(3), 0},
+      {"right, legacy release", legacy(2) + legacy(3), 0},
+      {"both, legacy release", legacy(0) + legacy(2) + legacy(3), 0},
+      {"both, the right released", Sgr(0, 6, 11, 'M') + Sgr(2, 6, 11, 'M') + Sgr(2, 6, 11, 'm'), 1},
+      {"both, the left released", Sgr(0, 6, 11, 'M') + Sgr(2, 6, 11, 'M') + Sgr(0, 6, 11, 'm'), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    services::TestPc pc;
+    Decoder decoder("xterm-256color", pc::Layout::Us);
+    decoder.Push(c.bytes);
+    InputQueue queue;
+    queue.Add(decoder.Take(true));
+    for (int polls = 0; !queue.empty() && polls < 1000; ++polls) {
+      pc.machine.mouse().Status();  // a program that looks at the buttons
+      if (queue.Ready(pc.machine, true)) queue.DeliverNext(pc.machine, true);
+    }
+    EXPECT_TRUE(queue.empty());
+    EXPECT_EQ(pc.machine.mouse().Status().buttons, c.buttons);
+  }
+}
+
 // The prompt never asks the mouse: a press lets what follows it go in after a tick.
 TEST(InputQueue, AfterAPressNoProgramLooksAtKeysStillArrive) {
   services::TestPc pc;

@@ -11,6 +11,17 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// The file APP.BAS of the directory, read as a program.
+Source ReadApp(const dos::TempDir& dir) {
+  Source source;
+  source.file = dir.path() / "APP.BAS";
+  source.root = dir.path();
+  source.program = true;
+  std::string buffer;
+  ReadSource(source, analysis::Dialect::Pb, buffer);
+  return source;
+}
+
 // Names no editor can look up are left out; a NUL elsewhere in the line
 // costs only the search address, and the signature keeps it escaped.
 TEST(ReadSource, LeavesOutNamesATagsFileCannotHold) {
@@ -20,12 +31,7 @@ TEST(ReadSource, LeavesOutNamesATagsFileCannotHold) {
   dir.Write("APP.BAS",
             "SUB \0Ha (a)\r\nSUB Good (b)\r\nSUB !_TAG_FILE_SORTED\r\nSUB Nul (\0)\r\nDEF FN\x7f" "Del(x) = x\r\n"
             "SUB Cut\x7fHere\r\n"sv);
-  Source source;
-  source.file = dir.path() / "APP.BAS";
-  source.root = dir.path();
-  source.program = true;
-  std::string buffer;
-  ReadSource(source, analysis::Dialect::Pb, buffer);
+  const Source source = ReadApp(dir);
   ASSERT_EQ(source.error, "");
   std::ostringstream out;
   const TaggedFile file{"APP.BAS", source.tags};
@@ -37,6 +43,40 @@ TEST(ReadSource, LeavesOutNamesATagsFileCannotHold) {
             "Cut\tAPP.BAS\t/^SUB Cut\x7fHere$/;\"\ts\tline:6\tsignature:()\n"
             "Good\tAPP.BAS\t/^SUB Good (b)$/;\"\ts\tline:2\tsignature:(b)\n"
             "Nul\tAPP.BAS\t4;\"\ts\tline:4\tsignature:(\\x00)\n");
+}
+
+// In a file whose other lines end in LF alone, vim reads a line ending in
+// CR LF with its CR: the address leaves its end open. The LF lines here are
+// only among those passed over unread, in blocks and in the block where a
+// declaration stops the passing; without any, the address is whole.
+TEST(ReadSource, AddressesStayOpenWhereOtherLinesEndInLfAlone) {
+  std::string passed, stopped, none;
+  for (int line = 0; line < 20; ++line) passed += "y = 2\n";
+  for (int line = 0; line < 20; ++line) {
+    passed += "y = 3\r\n";
+    stopped += "y = 3\r\n";
+    none += "y = 3\r\n";
+  }
+  stopped += "y = 2\n";
+  const std::string after = "SUB B\r\n" + std::string(100, ' ') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string contents;
+    bool open;
+  };
+  const Case cases[] = {
+      {"LF lines passed in blocks", "SUB A\r\n" + passed + after, true},
+      {"an LF line where a declaration stops the passing", "SUB A\r\n" + stopped + after, true},
+      {"CR LF lines alone", "SUB A\r\n" + none + after, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::TempDir dir;
+    dir.Write("APP.BAS", c.contents);
+    const Source source = ReadApp(dir);
+    ASSERT_EQ(source.tags.size(), 2u);
+    for (const Tag& tag : source.tags) EXPECT_EQ(tag.openEnd, c.open) << tag.name;
+  }
 }
 
 }  // namespace

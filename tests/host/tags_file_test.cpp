@@ -50,7 +50,9 @@ TEST(IsTagName, NamesAnEditorCanLookUp) {
   }
 }
 
-Tag Declared(std::string name, int line, TagKind kind = TagKind::Sub) {
+using analysis::ItemKind;
+
+Tag Declared(std::string name, int line, ItemKind kind = ItemKind::Sub) {
   Tag tag;
   tag.text = "SUB " + name + " (x)";
   tag.nameEnd = 4 + name.size();
@@ -69,19 +71,16 @@ TEST(WriteTags, HeaderThenTagsByNameInByteOrder) {
   files[0].tags.push_back(Declared("Draw", 2));  // earlier in the same file
   files[0].tags.back().access = TagAccess::Public;
   files[0].tags.front().access = TagAccess::Private;
-  files[0].tags.front().kind = TagKind::Function;
+  files[0].tags.front().kind = ItemKind::Function;
   files[0].tags.front().signature = "(a \\ b)";
   files[1].tags.push_back(Declared("Draw", 9));  // the same name in a file that sorts first
+  // The header's lines are tests/tags/proj.tags' own.
+  std::ostringstream header;
+  WriteTags({}, "1.2.3", header);
   std::ostringstream out;
   WriteTags(files, "1.2.3", out);
   EXPECT_EQ(out.str(),
-            "!_TAG_FILE_FORMAT\t2\t/extended format/\n"
-            "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n"
-            "!_TAG_KIND_DESCRIPTION!BASIC\td,deffn\t/DEF FN functions/\n"
-            "!_TAG_KIND_DESCRIPTION!BASIC\tf,function\t/FUNCTION procedures/\n"
-            "!_TAG_KIND_DESCRIPTION!BASIC\ts,sub\t/SUB procedures/\n"
-            "!_TAG_PROGRAM_NAME\tkorvex tags\t/BASIC procedures by the source scanner's rules/\n"
-            "!_TAG_PROGRAM_VERSION\t1.2.3\t//\n"
+            header.str() +
             "DRAW\tsrc/b.bas\t/^SUB DRAW (x)$/;\"\ts\tline:3\tsignature:(x)\n"
             "Draw\ta.bas\t/^SUB Draw (x)$/;\"\ts\tline:9\tsignature:(x)\n"
             "Draw\tsrc/b.bas\t/^SUB Draw (x)$/;\"\ts\tline:2\tsignature:(x)\taccess:public\n"
@@ -105,7 +104,7 @@ TEST(WriteEmacsTags, ASectionForEveryFile) {
   Tag withDelete = Declared("Odd", 1);
   withDelete.text = "SUB Od\x7f" "d";
   files[2].tags.push_back(withDelete);
-  files[2].tags.push_back(Declared("FNMax", 4, TagKind::DefFn));
+  files[2].tags.push_back(Declared("FNMax", 4, ItemKind::DefFn));
   files[2].tags.back().text = "  DEF FNMax(a, b) = a";
   files[2].tags.back().nameEnd = 11;
   std::ostringstream out;

@@ -32,10 +32,12 @@ std::vector<std::string> Read(std::string_view bytes, size_t piece, bool readOn 
   return read;
 }
 
+// Of two lengths the last counts.
 TEST(Framing, MessagesSplitAnywhereOrSharingAReadComeOutWhole) {
   const std::string bytes = Frame(R"({"a":1})") + "Content-Type: application/vscode-jsonrpc; charset=utf-8\r\n" +
-                            "content-length:  2 \r\n\r\n{}" + Frame("") + Frame(R"(["ä"])");
-  const std::vector<std::string> expected{R"({"a":1})", "{}", "", R"(["ä"])"};
+                            "content-length:  2 \r\n\r\n{}" + Frame("") + Frame(R"(["ä"])") +
+                            "Content-Length: 9\r\ncontent-length: 3\r\n\r\n[1]";
+  const std::vector<std::string> expected{R"({"a":1})", "{}", "", R"(["ä"])", "[1]"};
   for (size_t piece = 1; piece <= bytes.size(); ++piece) {
     SCOPED_TRACE(piece);
     EXPECT_EQ(Read(bytes, piece), expected);
@@ -49,6 +51,9 @@ TEST(Framing, AMalformedFrameIsReportedAndTheNextOneRead) {
   };
   const Case cases[] = {
       {"Content-Length: x1\r\n\r\n" + Frame("{}"), {"!", "{}"}},
+      // A length is the field's whole value.
+      {"Content-Length: 123abc\r\n\r\n" + Frame("{}"), {"!", "{}"}},
+      {"Content-Length: 2 2\r\n\r\n" + Frame("{}"), {"!", "{}"}},
       {"Content-Length: -1\r\n\r\n" + Frame("{}"), {"!", "{}"}},
       {"Content-Length: 99999999999999999999999\r\n\r\n" + Frame("{}"), {"!", "{}"}},
       {"no colon here\r\n\r\n" + Frame("{}"), {"!", "{}"}},
@@ -66,6 +71,41 @@ TEST(Framing, AMalformedFrameIsReportedAndTheNextOneRead) {
     SCOPED_TRACE(c.bytes.substr(0, 40));
     EXPECT_EQ(Read(c.bytes, c.bytes.size()), c.read);
     EXPECT_EQ(Read(c.bytes, 4096), c.read);
+  }
+}
+
+// A header block of more than MaxHeader bytes, its empty line included, is
+// passed over, Content-Length and all, and the next frame read; one of
+// MaxHeader bytes is read. So wherever the bytes are split in two reads.
+TEST(Framing, AHeaderTooLongIsPassedOverWhereverItsEndArrives) {
+  const auto header = [](size_t size) {
+    const std::string start = "Content-Length: 2\r\nX-Padding: ";
+    return start + std::string(size - start.size() - 4, 'p') + "\r\n\r\n";
+  };
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> read;
+  };
+  const Case cases[] = {
+      {header(MessageReader::MaxHeader) + "{}" + Frame("[]"), {"{}", "[]"}},
+      {header(MessageReader::MaxHeader + 1) + "{}" + Frame("[]"), {"!", "!", "[]"}},
+      {header(MessageReader::MaxHeader + 300) + "{}" + Frame("[]"), {"!", "!", "[]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    for (size_t split = MessageReader::MaxHeader - 40; split < c.bytes.size(); ++split) {
+      MessageReader reader;
+      std::vector<std::string> read;
+      std::string body, why;
+      for (const std::string_view part : {std::string_view(c.bytes).substr(0, split), std::string_view(c.bytes).substr(split)}) {
+        reader.Feed(part);
+        for (MessageReader::Status status; (status = reader.Next(body, why)) != MessageReader::Status::NeedMore;) {
+          read.push_back(status == MessageReader::Status::Malformed ? "!" : body);
+          ASSERT_LT(read.size(), 10u) << split;
+        }
+      }
+      ASSERT_EQ(read, c.read) << split;
+    }
   }
 }
 

@@ -39,6 +39,11 @@ TEST(LspCommand, UrisOfFilesOfThisMachine) {
   EXPECT_EQ(UriOfPath("/tmp/my dir/Größe.bas"), "file:///tmp/my%20dir/Gr%C3%B6%C3%9Fe.bas");
   EXPECT_EQ(PathOfUri("file:///tmp/my%20dir/Gr%C3%B6%C3%9Fe.bas"), std::filesystem::path("/tmp/my dir/Größe.bas"));
   EXPECT_EQ(PathOfUri("FILE://localhost/a/./b/../c.bas"), std::filesystem::path("/a/c.bas"));
+  // A query or a fragment is no part of the file's name; escaped, "?" and "#" are.
+  for (const char* uri : {"file:///a/c.bas?x=1", "file:///a/c.bas#L3", "file:///a/c.bas?q#f", "file:///a/c.bas#/d.bas"}) {
+    EXPECT_EQ(PathOfUri(uri), std::filesystem::path("/a/c.bas")) << uri;
+  }
+  EXPECT_EQ(PathOfUri("file:///a/c%3F%23.bas"), std::filesystem::path("/a/c?#.bas"));
   for (const char* bad : {"http://x/a.bas", "file://other/a.bas", "file:a.bas", "file:///a%2", "file:///a%00b", "file:"}) {
     EXPECT_FALSE(PathOfUri(bad)) << bad;
   }

@@ -327,6 +327,46 @@ TEST(Server, DefinitionsInTheFileItsIncludesAndTheWorkspace) {
   }
 }
 
+// Every declaration in reach answers: a name two included files declare
+// gives both, and none of the workspace's beyond them.
+TEST(Server, DefinitionOfANameTwoIncludedFilesDeclareAnswersBoth) {
+  dos::TempDir dir;
+  dir.Write("MAIN.BAS", "$INCLUDE \"ONE.INC\"\r\n$INCLUDE \"TWO.INC\"\r\nCALL Twice\r\n");
+  for (const char* file : {"ONE.INC", "TWO.INC", "ELSE/OTHER.BAS"}) dir.Write(file, "SUB Twice\r\nEND SUB\r\n");
+  Client client;
+  client.Initialize(dir.path());
+  std::set<std::string> uris;
+  for (const json& found : client.Result("textDocument/definition", Client::At(dir.path() / "MAIN.BAS", 2, 6))) {
+    uris.insert(found["uri"].get<std::string>());
+  }
+  EXPECT_EQ(uris, (std::set<std::string>{UriOfPath(dir.path() / "ONE.INC"), UriOfPath(dir.path() / "TWO.INC")}));
+}
+
+// The command line's directories and dialect are used where both it and
+// the client's initializationOptions give them.
+TEST(Server, TheCommandLineWinsOverInitializationOptions) {
+  Project project;
+  dos::TempDir includes, headers;
+  includes.Write("UTIL.INC", "SUB Hello (n%)\r\nEND SUB\r\n");
+  headers.Write("MATH.H", "FUNCTION Sqr2# (x#)\r\nEND FUNCTION\r\n");
+  project.dir.Write("QB.BAS", "'$INCLUDE: 'UTIL.INC'\r\nCALL Hello(1)\r\n");
+  ServerOptions options;
+  options.includeDir = includes.path().string();
+  options.headerDir = headers.path().string();
+  options.dialect = analysis::Dialect::Qb;
+  Client client(options);
+  client.Initialize(project.dir.path(), {{"includeDirectory", "C:\\INC"}, {"headerDirectory", "\\HDR\\"}, {"dialect", "pb"}});
+  const auto definitionIn = [&](const char* file, int line, const std::string& word) {
+    const json found = client.Result("textDocument/definition", Client::At(project / file, line, ColumnOf(line, word) + 1));
+    return found.size() == 1 ? found[0]["uri"].get<std::string>() : found.dump();
+  };
+  EXPECT_EQ(definitionIn("MAIN.BAS", 4, "Hello"), UriOfPath(includes.path() / "UTIL.INC"));
+  EXPECT_EQ(definitionIn("MAIN.BAS", 8, "Sqr2#"), UriOfPath(headers.path() / "MATH.H"));
+  const json qb = client.Result("textDocument/definition", Client::At(project / "QB.BAS", 1, 6));
+  ASSERT_EQ(qb.size(), 1u);
+  EXPECT_EQ(qb[0]["uri"], UriOfPath(includes.path() / "UTIL.INC"));
+}
+
 TEST(Server, IncludeAndHeaderDirectoriesOfThisMachineAreDrivesOfTheirOwn) {
   Project project;
   dos::TempDir outside;
@@ -401,7 +441,7 @@ TEST(Server, PositionsAreUtf16UnitsOfTheClientsText) {
   Client client;
   project.Start(client);
   const fs::path file = project / "NEW.BAS";
-  client.Open(file, "' Größe 😀\r\nSUB Dräw (x) ' 😀\r\nEND SUB\r\na$ = \"😀\" : CALL DRÄW(1)\r\n");
+  client.Open(file, "' Größe 😀\r\nSUB Dräw (x) ' 😀\r\nEND SUB\r\na$ = \"😀\" : CALL DRÄW(1)\r\nSUB Çalc\r\nCALL Çalc\r\n");
   const json symbol = client.Result("textDocument/documentSymbol", Client::Document(file))[0];
   EXPECT_EQ(symbol["name"], "Dräw");
   EXPECT_EQ(symbol["selectionRange"], RangeJson(1, 4, 8));
@@ -409,6 +449,10 @@ TEST(Server, PositionsAreUtf16UnitsOfTheClientsText) {
   EXPECT_EQ(hover["range"], RangeJson(3, 17, 21));
   const json definition = client.Result("textDocument/definition", Client::At(file, 3, 21));
   EXPECT_EQ(definition[0]["range"], RangeJson(1, 4, 8));
+  // Ç is the code page's first letter, 80h.
+  const json first = client.Result("textDocument/definition", Client::At(file, 5, 5));
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_EQ(first[0]["range"], RangeJson(4, 4, 8));
 }
 
 TEST(Server, LinksOfIncludeLinesAndWarningsForTheMissingUntilTheyAppear) {
@@ -434,6 +478,41 @@ TEST(Server, LinksOfIncludeLinesAndWarningsForTheMissingUntilTheyAppear) {
   EXPECT_EQ(client.Diagnostics(main), json::array());
   EXPECT_FALSE(client.server().Missing());
   EXPECT_EQ(client.Result("textDocument/documentLink", Client::Document(main)).size(), 4u);
+}
+
+// The warnings follow the include files: one of two missing that appears
+// leaves the other's; a closed document gets none, whatever appears.
+TEST(Server, WarningsAsIncludeFilesAppearAndNoneAfterClosing) {
+  Project project;
+  Client client;
+  project.Start(client);
+  const fs::path file = project / "TWO.BAS";
+  client.Open(file, "$INCLUDE \"GONE.INC\"\r\n$INCLUDE \"LOST.INC\"\r\n");
+  const auto warning = [](int line, const char* name) {
+    return json{{"range", RangeJson(line, 10, 10 + static_cast<int>(std::string_view(name).size()))},
+                {"severity", 2},
+                {"source", "korvex"},
+                {"message", std::string("include file not found: ") + name}};
+  };
+  EXPECT_EQ(client.Diagnostics(file), json::array({warning(0, "GONE.INC"), warning(1, "LOST.INC")}));
+  project.dir.Write("INC/GONE.INC", "SUB Back\r\n");
+  EXPECT_EQ(client.LookAgain().size(), 1u);
+  EXPECT_EQ(client.Diagnostics(file), json::array({warning(1, "LOST.INC")}));
+
+  // A document on disk, read from there once it is closed.
+  const fs::path other = project.dir.Write("ONE.BAS", "$INCLUDE \"FAR.INC\"\r\n");
+  client.Open(other, "$INCLUDE \"FAR.INC\"\r\n");
+  EXPECT_EQ(client.Diagnostics(other), json::array({warning(0, "FAR.INC")}));
+  client.Notify("textDocument/didClose", Client::Document(other));
+  client.Notify("textDocument/didClose", Client::Document(file));
+  EXPECT_EQ(client.Diagnostics(other), json::array());
+  EXPECT_EQ(client.Diagnostics(file), json::array());
+  project.dir.Write("FAR.INC", "SUB Far\r\n");
+  project.dir.Write("LOST.INC", "SUB Lost\r\n");
+  EXPECT_TRUE(client.LookAgain().empty());
+  client.Notify("workspace/didChangeWatchedFiles", {{"changes", json::array()}});
+  EXPECT_EQ(client.Diagnostics(other), json::array());
+  EXPECT_EQ(client.Diagnostics(file), json::array());
 }
 
 TEST(Server, WorkspaceSymbolsByACaseBlindPartOfTheName) {

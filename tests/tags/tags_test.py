@@ -70,10 +70,19 @@ def run(command, cwd, expect_rc=0, env=None):
 
 
 def same_as(actual, name):
-    with open(os.path.join(HERE, name), "rb") as file:
+    """The bytes match the file beside this script; with KORVEX_UPDATE_GOLDEN
+    set in the environment (scripts/update-golden), they are written over it."""
+    path = os.path.join(HERE, name)
+    with open(path, "rb") as file:
         wanted = file.read()
-    if actual != wanted:
-        raise Failure(f"differs from {name}:\n{actual.decode('latin1')}")
+    if actual == wanted:
+        return
+    if "KORVEX_UPDATE_GOLDEN" in os.environ:
+        with open(path, "wb") as file:
+            file.write(actual)
+        print(f"rewrote {name}")
+        return
+    raise Failure(f"differs from {name}:\n{actual.decode('latin1')}")
 
 
 def vim_string(text):
@@ -269,6 +278,24 @@ def case_twins(korvex, work):
                                               + ("twins/Prog.bas" if "prog.bas:" in told[0] else "twins/prog.bas")
                                               + "'s, which DOS finds first"):
         raise Failure(f"stderr {told}")
+
+
+def case_same_include_name(korvex, work):
+    """Two programs in different folders that include files of one relative
+    name each get their own folder's file, whichever is read first."""
+    for folder, sub in (("one", b"FromOne"), ("two", b"FromTwo")):
+        os.makedirs(os.path.join(work, "pair", folder))
+        with open(os.path.join(work, "pair", folder, "MAIN.BAS"), "wb") as file:
+            file.write(b'$INCLUDE "COMMON.INC"\r\nSUB Main' + folder.encode() + b"\r\n")
+        with open(os.path.join(work, "pair", folder, "COMMON.INC"), "wb") as file:
+            file.write(b"SUB " + sub + b"\r\n")
+    wanted = [[b"FromOne", b"pair/one/COMMON.INC"], [b"FromTwo", b"pair/two/COMMON.INC"],
+              [b"Mainone", b"pair/one/MAIN.BAS"], [b"Maintwo", b"pair/two/MAIN.BAS"]]
+    for paths in (["pair"], ["pair/one/MAIN.BAS", "pair/two/MAIN.BAS"], ["pair/two/MAIN.BAS", "pair/one/MAIN.BAS"]):
+        done = run([korvex, "tags", "-o", "-"] + paths, work)
+        names = sorted(row.split(b"\t")[:2] for row in done.stdout.splitlines() if not row.startswith(b"!_TAG_"))
+        if names != wanted:
+            raise Failure(f"{paths}: tags {names}")
 
 
 def case_nothing_to_tag(korvex, work):
