@@ -53,12 +53,10 @@ std::string_view Prepare(std::string& line) {
 constexpr char AnySecond = dos::TextReader::AnySecond;
 using SecondNeeded = dos::TextReader::FirstBytes;
 
-constexpr char AsciiLowerChar(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch | 0x20) : ch; }
-
 // Lets lines matter that begin with first, in either letter case, and
 // second; two words with one first letter let any second one matter.
 constexpr void Need(SecondNeeded& needed, char first, char second) {
-  for (const char ch : {first, AsciiLowerChar(first)}) {
+  for (const char ch : {first, pc::AsciiLowerChar(first)}) {
     char& slot = needed[static_cast<uint8_t>(ch)];
     slot = slot == 0 || slot == second ? second : AnySecond;
   }

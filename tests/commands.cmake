@@ -1,5 +1,6 @@
 # korvex --help names every command, and korvex and each command answer
-# --help with their usage and --version with the project's version, exit 0.
+# --help with their usage and --version with the project's version, exit 0;
+# written to a full disk, either is no success.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${KORVEX} --help OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 foreach(command list tags lsp)
@@ -19,4 +20,13 @@ foreach(command "" list tags lsp)
   if(NOT rc EQUAL 0 OR NOT at EQUAL 0)
     message(FATAL_ERROR "korvex ${command} --help: exit ${rc}, output \"${out}\", stderr \"${err}\"")
   endif()
+endforeach()
+foreach(command "" list tags lsp)
+  foreach(option --help --version)
+    execute_process(COMMAND ${KORVEX} ${command} ${option} OUTPUT_FILE /dev/full ERROR_VARIABLE err RESULT_VARIABLE rc)
+    string(FIND "${err}" "cannot write to standard output: No space left on device" at)
+    if(NOT rc EQUAL 1 OR at EQUAL -1)
+      message(FATAL_ERROR "korvex ${command} ${option} > /dev/full: exit ${rc}, stderr \"${err}\"")
+    endif()
+  endforeach()
 endforeach()

@@ -56,6 +56,7 @@ std::string ErrorText(dos::DosError error) {
     case dos::DosError::FileNotFound: return "File not found";
     case dos::DosError::PathNotFound: return "Path not found";
     case dos::DosError::TooManyOpenFiles: return "Too many files";
+    case dos::DosError::InsufficientMemory: return "Out of memory";
     default: return "Path/File access error";
   }
 }
@@ -429,8 +430,8 @@ class Pb : public dos::Program {
 
 namespace apps {
 
-dos::ProgramEntry IdeEntry() {
-  return {"PB.EXE", ide::ImageFile(), [] { return std::make_unique<ide::Pb>(); }};
-}
+std::unique_ptr<dos::Program> NewIde() { return std::make_unique<ide::Pb>(); }
+
+dos::ProgramEntry IdeEntry() { return {"PB.EXE", ide::ImageFile(), NewIde}; }
 
 }  // namespace apps

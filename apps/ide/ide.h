@@ -4,11 +4,16 @@
 // directory; a name that does not exist starts a new, empty one.
 #pragma once
 
+#include <memory>
+
 #include "platform/dos/dos.h"
 
 namespace apps {
 
-// The program registered as PB.EXE.
+// PB, as PB.EXE on a real PC runs it.
+std::unique_ptr<dos::Program> NewIde();
+// The program registered as PB.EXE on the model: PB, with the image file
+// the model's drive shows for it.
 dos::ProgramEntry IdeEntry();
 
 }  // namespace apps

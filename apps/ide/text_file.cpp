@@ -1,5 +1,7 @@
 #include "apps/ide/text_file.h"
 
+#include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +12,29 @@ namespace ide {
 namespace {
 
 constexpr int TemporaryNames = 1000;
+// A save writes the file in chunks gathered in memory taken for it: as
+// large as WriteChunk, down to LeastChunk when memory is short, and only
+// with SpareBytes more free beside it for the rest of the save and the
+// message of one that fails.
 constexpr size_t WriteChunk = 32 * 1024;
+constexpr size_t LeastChunk = 1024;
+constexpr size_t SpareBytes = 4 * 1024;
+
+std::unique_ptr<char[]> TryTake(size_t bytes) { return std::unique_ptr<char[]>(new (std::nothrow) char[bytes]); }
+
+struct ChunkMemory {
+  std::unique_ptr<char[]> data;
+  size_t bytes = 0;
+};
+
+// Empty when not even the least chunk is free.
+ChunkMemory TakeChunkMemory() {
+  for (size_t bytes = WriteChunk; bytes >= LeastChunk; bytes /= 2) {
+    std::unique_ptr<char[]> data = TryTake(bytes);
+    if (data && TryTake(SpareBytes)) return {std::move(data), bytes};
+  }
+  return {};
+}
 
 // A file of a name no other file has, in the directory of the path given.
 dos::Result<std::pair<dos::Handle, std::string>> CreateTemporary(dos::Files& files, std::string_view path,
@@ -33,23 +57,52 @@ dos::DosError WriteAll(dos::Files& files, dos::Handle handle, std::string_view b
   return *written == bytes.size() ? dos::DosError::None : dos::DosError::DiskFull;
 }
 
-dos::DosError WriteLines(dos::Files& files, dos::Handle handle, const TextBuffer& text) {
-  std::string chunk;
-  chunk.reserve(WriteChunk);
+// Bytes gathered in the chunk and written when it is full; bytes larger
+// than the chunk go out as they are.
+class ChunkWriter {
+ public:
+  ChunkWriter(dos::Files& files, dos::Handle handle, ChunkMemory& memory)
+      : files_(files), handle_(handle), chunk_(memory.data.get()), size_(memory.bytes) {}
+
+  dos::DosError Add(std::string_view bytes) {
+    if (used_ + bytes.size() > size_) {
+      if (const dos::DosError error = Flush(); error != dos::DosError::None) return error;
+      if (bytes.size() > size_) return WriteAll(files_, handle_, bytes);
+    }
+    bytes.copy(chunk_ + used_, bytes.size());
+    used_ += bytes.size();
+    return dos::DosError::None;
+  }
+
+  dos::DosError Flush() {
+    if (used_ == 0) return dos::DosError::None;
+    const dos::DosError error = WriteAll(files_, handle_, {chunk_, used_});
+    used_ = 0;
+    return error;
+  }
+
+ private:
+  dos::Files& files_;
+  dos::Handle handle_;
+  char* chunk_;
+  size_t size_, used_ = 0;
+};
+
+dos::DosError WriteLines(dos::Files& files, dos::Handle handle, const TextBuffer& text, ChunkMemory& memory) {
+  ChunkWriter writer(files, handle, memory);
   const size_t last = text.lineCount() - 1;
   for (size_t number = 0; number <= last; ++number) {
     const Line& line = text.line(number);
     // Each line as it ends: the end line, and the last line of a file without a final break, have none;
     // after the end line, the Ctrl-Z the file had.
-    chunk += line.text;
-    chunk += LineEndBytes(line.end);
-    if (number == last && text.ctrlZ()) chunk += '\x1A';
-    if (chunk.size() >= WriteChunk || number == last) {
-      if (const dos::DosError error = WriteAll(files, handle, chunk); error != dos::DosError::None) return error;
-      chunk.clear();
+    for (std::string_view bytes : {std::string_view(line.text), LineEndBytes(line.end)}) {
+      if (const dos::DosError error = writer.Add(bytes); error != dos::DosError::None) return error;
     }
   }
-  return dos::DosError::None;
+  if (text.ctrlZ()) {
+    if (const dos::DosError error = writer.Add("\x1A"); error != dos::DosError::None) return error;
+  }
+  return writer.Flush();
 }
 
 }  // namespace
@@ -68,12 +121,14 @@ dos::Result<TextBuffer> ReadTextFile(dos::Files& files, std::string_view path) {
 }
 
 dos::DosError WriteTextFile(dos::Files& files, std::string_view path, TextBuffer& text) {
+  ChunkMemory memory = TakeChunkMemory();
+  if (memory.bytes == 0) return dos::DosError::InsufficientMemory;
   const dos::Result<uint8_t> old = files.GetAttributes(path);
   const uint8_t kept = old ? static_cast<uint8_t>(*old & (dos::attr::Hidden | dos::attr::System)) : 0;
   const auto temporary = CreateTemporary(files, path, kept);
   if (!temporary) return temporary.error();
   const auto& [handle, name] = *temporary;
-  dos::DosError error = WriteLines(files, handle, text);
+  dos::DosError error = WriteLines(files, handle, text, memory);
   const dos::DosError closed = files.Close(handle);
   if (error == dos::DosError::None) error = closed;
   if (error == dos::DosError::None) error = files.Rename(name, path, true);

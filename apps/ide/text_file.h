@@ -16,7 +16,8 @@ dos::Result<TextBuffer> ReadTextFile(dos::Files& files, std::string_view path);
 // Writes the text to a new temporary file beside the file (with the file's
 // hidden and system bits) and renames it over the file, so the file is
 // either the old one or the whole new one. On an error the temporary file
-// is removed and the error answered; the text is marked saved only on success.
+// is removed and the error answered (InsufficientMemory when too little
+// memory is free to write it); the text is marked saved only on success.
 dos::DosError WriteTextFile(dos::Files& files, std::string_view path, TextBuffer& text);
 
 }  // namespace ide

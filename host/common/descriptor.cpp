@@ -1,5 +1,7 @@
 #include "host/common/descriptor.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +42,15 @@ int ReadAll(int fd, size_t size, std::string& buffer) {
   }
   buffer.resize(length);
   return 0;
+}
+
+int ReadFile(const std::filesystem::path& file, std::string& buffer) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat status {};
+  const int error = ::fstat(fd, &status) == 0 ? ReadAll(fd, static_cast<size_t>(status.st_size), buffer) : errno;
+  ::close(fd);
+  return error;
 }
 
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type ch) {

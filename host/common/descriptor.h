@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <filesystem>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ bool WriteAll(int fd, std::string_view bytes);
 // Reads what is left of fd into buffer, which holds size bytes at first
 // (the file's size, say); an errno, or 0.
 int ReadAll(int fd, size_t size, std::string& buffer);
+// Reads the whole file of this machine into buffer; an errno, or 0.
+int ReadFile(const std::filesystem::path& file, std::string& buffer);
 
 // An output stream buffer over a file descriptor that keeps the first
 // write error; what is buffered is written at sync and at the end.

@@ -6,7 +6,8 @@ bits 32
 %include "platform/real/kernel.inc"
 
 extern korvex_start, korvex_wake
-extern __image_file_end, __image_memory_end, __stack_top, __bss_start, __bss_end
+extern __image_file_end, __image_memory_end, __stack_top, __bss_start, __bss_end, __heap_end
+extern korvex_image_flags
 global korvex_image
 
 section .korvex_header progbits alloc write noexec align=16
@@ -18,7 +19,9 @@ korvex_image:
     dd __image_memory_end
     dd __stack_top
     dd idt
-    times Image_size - ($ - korvex_image) db 0
+    times Image.heapEnd - ($ - korvex_image) db 0
+    dd __heap_end
+    dd korvex_image_flags
 
 section .text
 

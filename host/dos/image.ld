@@ -2,7 +2,8 @@
    its XMS block. The header comes first; the kernel copies the image up to
    __image_file_end and gives it __image_memory_end bytes in all: the
    zeroed data, then the heap of korvex_heap_bytes, then the stack of
-   korvex_stack_bytes (both given by the link). */
+   korvex_stack_bytes (both given by the link, with korvex_image_flags for
+   the header; a heap that grows moves the stack up with its end). */
 ENTRY(korvex_image)
 SECTIONS
 {

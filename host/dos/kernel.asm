@@ -63,7 +63,9 @@ rm_idtr:    dw 3FFh
 kseg        dw 0                        ; the kernel's segment
 psp         dw 0
 state       db ST_STARTING
-wake_pending db 0
+wake_pending db 0                       ; the pop-up key came; the wake-up waits for its turn
+popup_reads db 0                        ; awake for the pop-up key: the program reads the keys
+ring_ours   db 0                        ; words the kernel put into the ring may be unread
 stay        db 0                        ; main asked to stay resident
 ending      db 0                        ; the wake-up asked to end
 a20_ours    db 0                        ; the kernel switched A20 on
@@ -73,8 +75,12 @@ key_counted db 0                        ;   the shift bits compared
 identity    db 0                        ; a 2Fh identity is set
 id_ax       dw 0
 id_dx       dw 0
-feed_head   dw 0
+feed_head   dw 0                        ; the queue of words for the ring (resident.asm)
 feed_count  dw 0
+fed_left    dw 0                        ;   the program's fed words among them, the first ones
+popup_ahead dw 0                        ;   the words before a waiting pop-up key
+seen_tail   dw 0                        ; the ring's tail as the kernel last left it
+popup_slots dw 0                        ; ring slots holding a pop-up key the program may leave unread
 
 align 4
 xms         dd 0                        ; the XMS driver's entry

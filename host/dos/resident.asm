@@ -1,7 +1,9 @@
-; The resident part's interrupt handlers: the pop-up key taken from the
-; BIOS keyboard ring (INT 9, and INT 8 for keys stored there by software),
-; the wake-up at a tick when DOS is free or at DOS's idle call (INT 28h),
-; the wake-up by the program's 2Fh call, keys fed at ticks, and the end.
+; The resident part's interrupt handlers: the keys that reach the BIOS
+; keyboard ring looked at (INT 9, and INT 8 for keys stored there by
+; software), the pop-up key taken out, keys fed at ticks with the keys
+; typed meanwhile held back behind them, the wake-up at a tick when DOS is
+; free or at DOS's idle call (INT 28h), the wake-up by the program's 2Fh
+; call, and the end.
 
 BDA_SEG         equ 40h
 BDA_SHIFT       equ 17h
@@ -11,6 +13,8 @@ BDA_RING_START  equ 80h
 BDA_RING_END    equ 82h
 BOTH_SHIFTS     equ 03h
 STANDARD_HANDLES equ 5
+QUEUE_MASK      equ FEED_WORDS - 1
+MARKED_SLOTS    equ 16                  ; ring slots popup_slots has a bit for
 
 ; Vector %1 (ES = 0) from the far pointer at %2.
 %macro PUT_VECTOR 2
@@ -21,7 +25,8 @@ STANDARD_HANDLES equ 5
 ; ---- The handlers ------------------------------------------------------------
 
 ; A hooked handler's start: the old handler first, then DS = the kernel's
-; segment; on to .done, the end, unless the program sleeps.
+; segment; on to .done, the end, unless the program is resident and has
+; not ended (it sleeps or is awake).
 %macro AFTER_OLD_HANDLER 1
     pushf
     call far [cs:%1]
@@ -30,7 +35,9 @@ STANDARD_HANDLES equ 5
     mov ax, cs
     mov ds, ax
     cmp byte [state], ST_SLEEPING
-    jne .done
+    jb .done
+    cmp byte [state], ST_AWAKE
+    ja .done
 %endmacro
 
 %macro HANDLER_END 0
@@ -42,10 +49,12 @@ STANDARD_HANDLES equ 5
 
 int_08:
     AFTER_OLD_HANDLER old_08
+    call take_arrivals
     call feed_keys
-    call take_popup_key
-    cmp byte [wake_pending], 0
-    je .done
+    cmp byte [state], ST_SLEEPING
+    jne .done
+    call popup_due
+    jz .done
     call dos_state
     test ax, ax
     jnz .done
@@ -56,14 +65,17 @@ int_08:
 
 int_09:
     AFTER_OLD_HANDLER old_09
-    call take_popup_key
+    call take_arrivals
     HANDLER_END
 
 ; DOS waits for a key: InDOS may be 1, the wake-up's calls are all above 0Ch.
 int_28:
     AFTER_OLD_HANDLER old_28
-    cmp byte [wake_pending], 0
-    je .done
+    call take_arrivals
+    cmp byte [state], ST_SLEEPING
+    jne .done
+    call popup_due
+    jz .done
     call dos_state
     test ah, ah
     jnz .done
@@ -131,26 +143,67 @@ hardware_is_idle:
     test ah, ah
     ret
 
+; The keys typed since the pop-up key go into the ring first, for the
+; program to read.
 wake_for_key:
     mov byte [wake_pending], 0
+    mov byte [popup_reads], 1
+    mov word [popup_slots], 0
+    call feed_keys
     mov ax, WAKE_POPUP_KEY
     jmp wake
 
-; ---- The keyboard ring -------------------------------------------------------
+; ZF clear when the pop-up key waits with nothing before it: every word fed
+; ahead of it in the ring, and read.
+popup_due:
+    push ax
+    xor al, al
+    cmp byte [wake_pending], 0
+    je .answer
+    cmp word [popup_ahead], 0
+    jne .answer
+    cmp byte [ring_ours], 0
+    jne .answer
+    inc al
+.answer:
+    test al, al
+    pop ax
+    ret
+
+; ---- The keyboard ring and the queue ----------------------------------------
+;
+; The queue holds the words still to go into the ring, oldest first: the
+; program's fed keys (fed_left of them), then the keys typed while those
+; are on their way. Every word that reaches the ring is looked at once (an
+; arrival): while the queue holds words, or words the kernel put into the
+; ring are unread, or a pop-up key waits, it joins the queue's end, so
+; that it comes after them; the pop-up key is taken out and waits for the
+; words ahead of it (popup_ahead) to be fed and read. While the program
+; is awake for its pop-up key it reads the keys itself: the queue feeds
+; the ring for it, and the keys it leaves unread go, when it feeds its
+; own or goes back to sleep, behind those, a pop-up key among them
+; counting as one (popup_slots marks them while they wait in the ring).
 
 ; The start of a routine on the ring: ES = the BIOS data segment, the
-; registers it uses kept; RING_END ends it at .done.
+; registers it uses kept; RING_END ends it at .done, where the kernel
+; notes the ring's tail as it leaves it.
 %macro RING_BEGIN 0
     push es
     push si
     push di
     push bx
+    push cx
+    push dx
     mov ax, BDA_SEG
     mov es, ax
 %endmacro
 
 %macro RING_END 0
 .done:
+    mov ax, [es:BDA_TAIL]
+    mov [seen_tail], ax
+    pop dx
+    pop cx
     pop bx
     pop di
     pop si
@@ -159,7 +212,7 @@ wake_for_key:
     ret
 %endmacro
 
-; SI to the ring's next slot. ES = the BIOS data segment.
+; SI to the ring's next slot, or its slot before. ES = the BIOS data segment.
 ring_next:
     add si, 2
     cmp si, [es:BDA_RING_END]
@@ -168,13 +221,82 @@ ring_next:
 .in:
     ret
 
-; Takes the pop-up key out of the ring when it is there, and asks for a
-; wake-up. Its word's scan byte must match, and the shift bits that count,
-; either Shift counting as both.
-take_popup_key:
-    cmp byte [key_scan], 0
-    je .none
-    RING_BEGIN
+ring_prev:
+    cmp si, [es:BDA_RING_START]
+    ja .in
+    mov si, [es:BDA_RING_END]
+.in:
+    sub si, 2
+    ret
+
+; AX = the words from the slot at BX up to the one at AX.
+ring_span:
+    sub ax, bx
+    jae .in
+    add ax, [es:BDA_RING_END]
+    sub ax, [es:BDA_RING_START]
+.in:
+    shr ax, 1
+    ret
+
+; AX = the words waiting in the ring.
+ring_unread:
+    push bx
+    mov ax, [es:BDA_TAIL]
+    mov bx, [es:BDA_HEAD]
+    call ring_span
+    pop bx
+    ret
+
+; AX = the ring's free slots (it holds one word less than its slots).
+ring_room:
+    push bx
+    call ring_unread
+    mov bx, [es:BDA_RING_END]
+    sub bx, [es:BDA_RING_START]
+    shr bx, 1
+    dec bx
+    sub bx, ax
+    mov ax, bx
+    pop bx
+    ret
+
+; BX = the number of the slot at DI, MARKED_SLOTS or more past those marked.
+slot_number:
+    mov bx, di
+    sub bx, [es:BDA_RING_START]
+    shr bx, 1
+    ret
+
+; The slot at DI marked as holding a pop-up key (BL = 2) or not.
+mark_slot:
+    push bx
+    push ax
+    mov al, bl
+    call slot_number
+    cmp bx, MARKED_SLOTS
+    jae .done
+    cmp al, 2
+    je .set
+    btr word [popup_slots], bx
+    jmp .done
+.set:
+    bts word [popup_slots], bx
+.done:
+    pop ax
+    pop bx
+    ret
+
+; ZF set when the word AX is the pop-up key, with the shift state as it is:
+; its word's scan byte, and the shift bits that count, either Shift
+; counting as both.
+is_popup_key:
+    push bx
+    mov bl, [key_scan]
+    test bl, bl
+    jz .none
+    cmp ah, bl
+    jne .done
     mov bl, [es:BDA_SHIFT]
     test bl, BOTH_SHIFTS
     jz .shifts
@@ -182,51 +304,279 @@ take_popup_key:
 .shifts:
     and bl, [key_counted]
     cmp bl, [key_shift]
-    jne .done
-    mov si, [es:BDA_HEAD]
-.look:
-    cmp si, [es:BDA_TAIL]
-    je .done
+.done:
+    pop bx
+    ret
+.none:
+    inc bl                              ; ZF clear
+    pop bx
+    ret
+
+; ZF clear while a new word is to wait in the queue.
+holding:
+    push ax
+    mov al, [ring_ours]
+    or al, [wake_pending]
+    or al, [feed_count]
+    or al, [feed_count + 1]
+    pop ax
+    ret
+
+; AX to the queue's end; dropped when it is full, as the BIOS drops a key
+; when its ring is.
+queue_push:
+    push bx
+    mov bx, [feed_count]
+    cmp bx, FEED_WORDS
+    jae .full
+    add bx, [feed_head]
+    and bx, QUEUE_MASK
+    shl bx, 1
+    mov [feed_queue + bx], ax
+    inc word [feed_count]
+.full:
+    pop bx
+    ret
+
+; AX = the queue's first word, taken out of it (it holds one).
+queue_pop:
+    push bx
+    mov bx, [feed_head]
+    shl bx, 1
+    mov ax, [feed_queue + bx]
+    shr bx, 1
+    inc bx
+    and bx, QUEUE_MASK
+    mov [feed_head], bx
+    dec word [feed_count]
+    pop bx
+    ret
+
+; The words stored into the ring since the kernel last looked, as many as
+; are still unread, each one an arrival (see above).
+take_arrivals:
+    RING_BEGIN
+    call ring_unread
+    mov cx, ax
+    mov ax, [es:BDA_TAIL]
+    mov bx, [seen_tail]
+    call ring_span
+    cmp ax, cx
+    jb .some
+    mov ax, cx                          ; no older word unread: the kernel's are read
+    mov byte [ring_ours], 0
+.some:
+    mov dx, ax
+    test dx, dx
+    jz .done
+    mov si, [es:BDA_TAIL]
+    mov cx, dx
+.first:
+    call ring_prev
+    loop .first
+    mov di, si                          ; the words that stay close up from here
+    mov cx, dx
+.next:
     mov ax, [es:si]
-    cmp ah, [key_scan]
-    je .found
     call ring_next
-    jmp .look
-.found:                                 ; the later words move up one slot
-    mov di, si
-    call ring_next
-    cmp si, [es:BDA_TAIL]
-    je .cut
-    mov ax, [es:si]
+    call arrival
+    test bl, bl
+    jz .taken
     mov [es:di], ax
-    jmp .found
-.cut:
+    call mark_slot
+    xchg si, di
+    call ring_next
+    xchg si, di
+.taken:
+    loop .next
     mov [es:BDA_TAIL], di
-    mov byte [wake_pending], 1
     RING_END
 
-; As many of the queued keys as the ring takes.
+; What becomes of the arrival AX: BL = 0 when it is taken out (the pop-up
+; key, or held back in the queue), 1 when it stays in the ring, 2 when it
+; stays but came as the pop-up key while the program reads the keys itself.
+; ES = the BIOS data segment.
+arrival:
+    call holding
+    jz .free
+    cmp byte [popup_reads], 0           ; the queue feeds the program awake for its key:
+    jne .queue                          ; a key like any other
+    cmp byte [wake_pending], 0
+    jne .queue
+    call is_popup_key
+    jne .queue
+    call wait_for_popup
+    jmp .taken
+.queue:
+    call queue_push
+.taken:
+    xor bl, bl
+    ret
+.free:
+    mov bl, 1
+    call is_popup_key
+    jne .stays
+    cmp byte [state], ST_SLEEPING
+    jne .awake
+    call wait_for_popup
+    jmp .taken
+.awake:
+    cmp byte [popup_reads], 0
+    je .stays
+    mov bl, 2
+.stays:
+    ret
+
+; The pop-up key has come, behind the words now in the queue.
+wait_for_popup:
+    push ax
+    mov byte [wake_pending], 1
+    mov ax, [feed_count]
+    mov [popup_ahead], ax
+    pop ax
+    ret
+
+; As many queued words as the ring takes, one slot kept free for a key
+; typed meanwhile; none past a waiting pop-up key, and while the program
+; is awake only those it is to read itself.
 feed_keys:
-    cmp word [feed_count], 0
+    cmp byte [state], ST_SLEEPING
+    je .fill
+    cmp byte [popup_reads], 0
     je .none
+.fill:
     RING_BEGIN
 .next:
     cmp word [feed_count], 0
     je .done
+    cmp byte [wake_pending], 0
+    je .room
+    cmp word [popup_ahead], 0
+    je .done
+.room:
+    call ring_room
+    cmp ax, 2
+    jb .done
+    cmp byte [wake_pending], 0
+    je .take
+    dec word [popup_ahead]
+.take:
+    call queue_pop
+    cmp word [fed_left], 0
+    je .store
+    dec word [fed_left]
+.store:
     mov di, [es:BDA_TAIL]
+    mov [es:di], ax
+    mov bl, 1
+    call mark_slot
     mov si, di
     call ring_next
-    cmp si, [es:BDA_HEAD]
-    je .done                            ; full
-    mov bx, [feed_head]
-    shl bx, 1
-    mov ax, [feed_queue + bx]
-    mov [es:di], ax
     mov [es:BDA_TAIL], si
-    inc word [feed_head]
-    dec word [feed_count]
+    mov byte [ring_ours], 1
     jmp .next
     RING_END
+
+; The queue anew: the CX words at the transfer buffer's start (the
+; program's keys to feed), then, when the program read the keys itself,
+; the words it left in the ring, then the queue's typed words. Fed words
+; of before not yet in the ring are dropped. DS = the kernel's segment.
+requeue:
+    push es
+    mov ax, [fed_left]
+    sub [feed_count], ax
+    add [feed_head], ax
+    and word [feed_head], QUEUE_MASK
+    cmp byte [wake_pending], 0
+    je .dropped
+    sub [popup_ahead], ax
+    add [popup_ahead], cx
+.dropped:
+    mov [fed_left], cx
+    mov di, cx
+    shl di, 1
+    add di, transfer
+    cmp byte [popup_reads], 0
+    je .typed
+    mov byte [popup_reads], 0
+    call take_unread
+.typed:
+    mov cx, [feed_count]
+    jcxz .place
+.copy:
+    call queue_pop
+    mov [di], ax
+    add di, 2
+    loop .copy
+.place:
+    mov cx, di
+    sub cx, transfer
+    shr cx, 1
+    cmp cx, FEED_WORDS
+    jbe .fits
+    mov cx, FEED_WORDS
+.fits:
+    mov [feed_count], cx
+    cmp [popup_ahead], cx
+    jbe .counted
+    mov [popup_ahead], cx
+.counted:
+    mov word [feed_head], 0
+    mov si, transfer
+    mov di, feed_queue
+    push ds
+    pop es
+    cld
+    rep movsw
+    pop es
+    ret
+
+; The ring's unread words to DS:DI on, DI past them, the ring emptied; a
+; marked pop-up key among them waits for the words before it.
+take_unread:
+    push es
+    push bx
+    push si
+    mov ax, BDA_SEG
+    mov es, ax
+    mov si, [es:BDA_HEAD]
+.next:
+    cmp si, [es:BDA_TAIL]
+    je .empty
+    mov ax, [es:si]
+    xchg si, di
+    call slot_number
+    xchg si, di
+    cmp bx, MARKED_SLOTS
+    jae .word
+    bt word [popup_slots], bx
+    jnc .word
+    cmp ah, [key_scan]
+    jne .word
+    cmp byte [wake_pending], 0
+    jne .word
+    mov byte [wake_pending], 1
+    mov bx, di
+    sub bx, transfer
+    shr bx, 1
+    mov [popup_ahead], bx
+    jmp .advance
+.word:
+    mov [di], ax
+    add di, 2
+.advance:
+    call ring_next
+    jmp .next
+.empty:
+    mov [es:BDA_TAIL], si
+    mov [es:BDA_HEAD], si
+    mov [seen_tail], si
+    mov word [popup_slots], 0
+    mov byte [ring_ours], 0
+    pop si
+    pop bx
+    pop es
+    ret
 
 ; ---- The wake-up -------------------------------------------------------------
 
@@ -284,6 +634,11 @@ wake:
     sti
     call enter_image
     cli
+    cmp byte [popup_reads], 0
+    je .fed
+    xor cx, cx                          ; the keys it left unread, for the program it interrupted
+    call requeue
+.fed:
     frstor [fpu_state]
     call a20_restore
     xor ax, ax

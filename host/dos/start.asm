@@ -92,6 +92,12 @@ go_resident:
     inc bx
     cmp bx, STANDARD_HANDLES
     jb .close
+    push es
+    mov ax, BDA_SEG
+    mov es, ax
+    mov ax, [es:BDA_TAIL]
+    mov [seen_tail], ax
+    pop es
     mov byte [state], ST_SLEEPING
     mov dx, bss_end + 15
     shr dx, 4
@@ -247,8 +253,6 @@ place_image:
     mov [cs:image_start], eax
     mov eax, [es:Image.wake]
     mov [wake_entry], eax
-    mov eax, [es:Image.stackTop]
-    mov [stack32], eax
     mov eax, [es:Image.idt]
     mov [cs:image_idt], eax
     mov eax, [es:Image.memoryBytes]
@@ -258,7 +262,12 @@ place_image:
     cmp eax, 0FFFFh
     ja .fail
     mov dx, ax
-    mov [cs:needed_kb], ax
+    test byte [es:Image.flags], IMAGE_GROWS_HEAP
+    jz .sized
+    call grow_heap
+.sized:
+    mov eax, [es:Image.stackTop]
+    mov [stack32], eax
     mov ah, 09h                         ; allocate DX KB
     call far [xms]
     test ax, ax
@@ -298,6 +307,26 @@ place_image:
 .fail:
     pop es
     stc
+    ret
+
+; DX KB, the image's memory, become the largest free XMS block when that
+; is larger, the heap's end and the stack's top moving up by the rest.
+; ES = the image's copy.
+grow_heap:
+    push dx
+    mov ah, 08h                         ; query free: AX the largest block's KB
+    call far [xms]
+    pop dx
+    cmp ax, dx
+    jbe .kept
+    mov dx, ax
+    movzx eax, ax
+    shl eax, 10
+    sub eax, [es:Image.memoryBytes]
+    add [es:Image.memoryBytes], eax
+    add [es:Image.heapEnd], eax
+    add [es:Image.stackTop], eax
+.kept:
     ret
 
 fail:
@@ -371,7 +400,6 @@ gate_far        dw resident_gate, 0
 xms_far         dd 0
 image_start     dd 0
 image_idt       dd 0
-needed_kb       dw 0
 exit_code       db 0
 probe           dw 0
 move:                                   ; an XMS move: conventional memory to the block

@@ -226,21 +226,13 @@ svc_resident:
     mov byte [stay], 1
     ret
 
-; ECX words from the transfer buffer's start take the place of the queue.
+; ECX words from the transfer buffer's start: the keys to feed (requeue).
 svc_feed:
     cmp ecx, FEED_WORDS
     jbe .fits
     mov ecx, FEED_WORDS
 .fits:
-    mov si, transfer
-    mov di, feed_queue
-    cld
-    rep movsw
-    mov word [feed_head], 0
-    sub di, feed_queue
-    shr di, 1
-    mov [feed_count], di
-    ret
+    jmp requeue
 
 svc_can_remove:
     call can_remove

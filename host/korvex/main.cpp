@@ -6,9 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ostream>
-#include <sstream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,12 +47,12 @@ int Usage(std::ostream& err, const std::string& error) {
 
 int RunHeadless(const host::SessionOptions& options, StandardStreams& streams) {
   std::ostream& err = streams.err;
-  std::ifstream file(options.script, std::ios::binary);
-  if (!file) return Usage(err, "cannot read the script \"" + options.script + "\"");
-  std::stringstream text;
-  text << file.rdbuf();
+  std::string text;
+  if (const int error = host::ReadFile(options.script, text); error != 0) {
+    return Usage(err, "cannot read the script \"" + options.script + "\": " + std::strerror(error));
+  }
   const int columns = 80;
-  host::Script script = host::ParseScript(text.str(), options.machine.layout, options.machine.rows, columns);
+  host::Script script = host::ParseScript(text, options.machine.layout, options.machine.rows, columns);
   if (script.error) {
     err << "korvex: script line " << script.error->line << ": " << script.error->message << "\n";
     return ExitUsage;
@@ -117,5 +116,12 @@ int main(int argc, char** argv) {
     return code;
   }
   StandardStreams streams;
-  return Run(args, streams);
+  const int code = Run(args, streams);
+  // Nor is a usage, a version or a script's output that did not reach it.
+  streams.out.flush();
+  if (const int error = streams.outBuffer.error(); error != 0 && code == 0) {
+    streams.err << "korvex: cannot write to standard output: " << std::strerror(error) << "\n";
+    return 1;
+  }
+  return code;
 }

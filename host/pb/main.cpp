@@ -8,5 +8,5 @@
 int DosMain() {
   pc::Machine machine;
   dos::Dos dos(machine);
-  return apps::IdeEntry().create()->Main(dos).code;
+  return apps::NewIde()->Main(dos).code;
 }

@@ -1,9 +1,8 @@
 #include "host/scan/scan_job.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "host/common/descriptor.h"
 #include "platform/dos/host_files.h"
 #include "platform/pc/cp437.h"
 
@@ -158,11 +157,8 @@ bool ScanJob::ScanAs(std::string_view file, const std::filesystem::path& hostFil
   result.file = std::string(file);
   const analysis::ScanSettings settings = Settings(result.file);
   result.mainProgram = analysis::IsMainProgram(settings);
-  std::ifstream in(hostFile, std::ios::binary);
-  std::ostringstream content;
-  if (in) content << in.rdbuf();
-  if (!in || in.bad()) return analysis::ReportCannotOpen(settings, reporter);
-  const std::string text = std::move(content).str();
+  std::string text;
+  if (ReadFile(hostFile, text) != 0) return analysis::ReportCannotOpen(settings, reporter);
   dos::TextReader reader(text);
   return analysis::ScanText(reader, files_, settings, result.tables, reporter);
 }

@@ -15,6 +15,7 @@ enum class DosError : uint16_t {
   TooManyOpenFiles = 0x04,
   AccessDenied = 0x05,
   InvalidHandle = 0x06,
+  InsufficientMemory = 0x08,
   BadFormat = 0x0B,
   InvalidDrive = 0x0F,
   NotSameDevice = 0x11,

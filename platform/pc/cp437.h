@@ -59,8 +59,9 @@ std::string UpperCase(std::string_view text);
 bool UpperStartsWith(std::string_view text, std::string_view prefix);
 
 // The ASCII rule, as command lines, environment names and typed letters are
-// read: a-z only.
+// read: a-z only, and A-Z the other way.
 constexpr char AsciiUpperChar(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+constexpr char AsciiLowerChar(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 std::string AsciiUpperCase(std::string_view text);
 
 // The two kinds of white space text is trimmed of. Blanks (20h) are what

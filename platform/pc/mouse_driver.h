@@ -11,6 +11,17 @@
 
 namespace pc {
 
+// What a program switching to another saves of the driver (16h) and puts
+// back (17h): pointer position and visibility, ranges and text-pointer
+// masks. A real driver's state is its own bytes (platform/real/pc).
+struct MouseState {
+  int16_t x = 0, y = 0;
+  int showCount = -1;
+  int16_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+  uint16_t screenMask = 0, cursorMask = 0;
+  bool operator==(const MouseState&) const = default;
+};
+
 class MouseDriver {
  public:
   // poll runs at every query, which is how a program waits for the mouse.

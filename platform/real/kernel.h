@@ -19,8 +19,15 @@ struct Image {
   uint32_t service, serviceSelector, fault, faultSelector;
   uint16_t psp, transfer;
   uint32_t transferBytes;
+  // From the link, the kernel moving heapEnd (and stackTop, memoryBytes) up
+  // when the heap grows:
+  uint32_t heapEnd;  // the heap runs from the zeroed data's end to here
+  uint32_t flags;    // ImageGrowsHeap
 };
-static_assert(sizeof(Image) == 64);
+static_assert(sizeof(Image) == 72);
+
+// The heap takes the largest free XMS block when that is larger than the image's memory.
+constexpr uint32_t ImageGrowsHeap = 1;
 
 enum class Service : uint32_t {
   Interrupt = 1,  // BL: the interrupt, with the call block's registers

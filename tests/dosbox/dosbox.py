@@ -56,6 +56,30 @@ def typed_words(text):
     return [key_word(ch) for ch in text]
 
 
+# Make codes of the keys pressed through the keyboard controller; the grey
+# keys come with an E0h prefix, a break code is the make code + 80h.
+MAKE_CODES = {"Esc": 0x01, "Enter": 0x1C, "Tab": 0x0F, "Backspace": 0x0E, "F11": 0x57, "F12": 0x58,
+              **{f"F{n}": 0x3A + n for n in range(1, 11)}}
+GREY_CODES = {"Home": 0x47, "Up": 0x48, "PgUp": 0x49, "Left": 0x4B, "Right": 0x4D, "End": 0x4F,
+              "Down": 0x50, "PgDn": 0x51, "Ins": 0x52, "Del": 0x53}
+MODIFIER_CODES = {"Alt": 0x38, "Ctrl": 0x1D, "Shift": 0x2A}
+
+
+def scan_codes(key):
+    """The scan codes of a keystroke as the keyboard sends them: "a", "A"
+    (with Shift), "Down", "Alt+F2": the modifiers' make codes, the key's
+    make and break codes, the modifiers' break codes."""
+    *modifiers, name = key.split("+") if len(key) > 1 else [key]
+    if len(name) == 1 and name.isupper():
+        modifiers.append("Shift")
+    if name in GREY_CODES:
+        make, prefix = GREY_CODES[name], [0xE0]
+    else:
+        make, prefix = MAKE_CODES.get(name) or SCAN_CODES[name.lower()], []
+    held = [MODIFIER_CODES[m] for m in modifiers]
+    return held + prefix + [make] + prefix + [make | 0x80] + [code | 0x80 for code in reversed(held)]
+
+
 class Schedule:
     """PLAY.COM's steps (play.asm has their format)."""
 
@@ -74,6 +98,12 @@ class Schedule:
 
     def type(self, text):
         return self.key(*typed_words(text))
+
+    def press(self, *keys):
+        """Keystrokes through the keyboard controller, one right after another."""
+        codes = [code for key in keys for code in scan_codes(key)]
+        self.steps += struct.pack("<BB", 5, len(codes)) + bytes(codes)
+        return self
 
     def snap(self):
         self.steps += b"\x03"

@@ -1,6 +1,6 @@
 ; IDE.COM: a stand-in for the BASIC IDE in the DOSBox tests.
 ;
-;   IDE FILE
+;   IDE [/S] FILE
 ;
 ; Shows the IDE's screen as the resident program reads it: the menu bar in
 ; row 1, the editor's frame with FILE's full path in its top border (row
@@ -8,7 +8,8 @@
 ; FILE's first lines inside. Every key word it reads (INT 16h AH=10h, the
 ; extended keys included) goes into IDEKEYS.TXT as four hexadecimal digits
 ; and a line end, until Alt+X. F3, a name and Enter load that file, as the
-; IDE's Load does.
+; IDE's Load does. /S reads a key at most once a timer tick, as a program
+; busy between its keys would, so that keys fed to it wait in the ring.
 org 100h
 cpu 386
 %include "platform/real/kernel.inc"
@@ -28,6 +29,12 @@ MAX_TEXT        equ 16384
 start:
     mov si, 81h
     call skip_blanks
+    cmp word [si], '/S'
+    jne .named
+    mov byte [slow], 1
+    add si, 2
+    call skip_blanks
+.named:
     cmp byte [si], 13
     je usage
     mov di, typed
@@ -40,9 +47,7 @@ start:
     jc usage
     mov [log], ax
 .key:
-    mov ah, 10h
-    int 16h
-    call log_key
+    call read_key
     cmp ax, KEY_ALT_X
     je .quit
     cmp ax, KEY_F3
@@ -100,9 +105,7 @@ upper:
 read_name:
     mov di, typed
 .key:
-    mov ah, 10h
-    int 16h
-    call log_key
+    call read_key
     cmp ax, KEY_ESC
     je .cancel
     cmp ax, KEY_ENTER
@@ -355,7 +358,25 @@ read_text:
 .done:
     ret
 
-; ---- The log -----------------------------------------------------------------
+; ---- The keys ----------------------------------------------------------------
+
+; AX: the next key word, logged; with /S not before the next tick.
+read_key:
+    cmp byte [slow], 0
+    je .read
+    push es
+    mov ax, 40h
+    mov es, ax
+    mov ax, [es:6Ch]
+.tick:
+    cmp ax, [es:6Ch]
+    je .tick
+    pop es
+.read:
+    mov ah, 10h
+    int 16h
+    jmp log_key
+
 
 ; AX as four hexadecimal digits and a line end. Keeps every register.
 log_key:
@@ -371,7 +392,7 @@ log_key:
     popa
     ret
 
-usage_text      db 'IDE FILE', 13, 10, '$'
+usage_text      db 'IDE [/S] FILE', 13, 10, '$'
 log_name        db 'IDEKEYS.TXT', 0
 menu_bar        db '     File     Edit     Search     Window     Help', 0
 status_line     db ' F1=Help  F2=Save  F3=Load  Alt+S=Search  Alt+W=Window  F10=Menu  Alt+X=Exit', 0
@@ -380,6 +401,7 @@ line            db '0000', 13, 10
 log             dw 0
 rows            dw 25
 path_length     dw 0
+slow            db 0
 
 section .bss
 typed           resb MAX_PATH

@@ -5,12 +5,22 @@
 ;               SNAP5.BIN and PLAY.BIN
 ;
 ; A step (dosbox.py writes them): 1 WAIT ticks(2); 2 KEY word(2), stored in
-; the BIOS keyboard ring as soon as there is room; 3 SNAP, a copy of the
-; text screen; 4 UNTIL row(1) col(1) length(1) ticks(2) text, which waits
-; until the screen shows the text there (0-based), at most so many ticks;
-; 0 END. A snapshot file holds the rows and columns (two words), then
-; the cells. PLAY.BIN holds three words: the steps done, the waits that
-; timed out, 1 when the schedule ended.
+; the BIOS keyboard ring as soon as there is room, as software stores a
+; key; 3 SNAP, a copy of the text screen; 4 UNTIL row(1) col(1) length(1)
+; ticks(2) text, which waits until the screen shows the text there
+; (0-based), at most so many ticks; 5 PRESS count(1) codes(count), scan
+; codes raised through the keyboard controller one after another, each a
+; keyboard interrupt as a keystroke makes it; 0 END. A snapshot file holds
+; the rows and columns (two words), then the cells. PLAY.BIN holds three
+; words: the steps done, the waits that timed out, 1 when the schedule
+; ended.
+;
+; A scan code is raised so: the keyboard is sent its echo command through
+; port 60h, and the byte it answers with raises IRQ 1 like a keystroke;
+; the BIOS's keyboard interrupt passes what it read to INT 15h AH=4Fh (the
+; keyboard intercept), where PLAY puts the scan code in its place. So the
+; whole chain runs as for a key: whatever hooked INT 9, the BIOS's
+; translation and shift state, the ring.
 org 100h
 cpu 8086
 %include "tools.inc"
@@ -26,12 +36,17 @@ STEP_WAIT       equ 1
 STEP_KEY        equ 2
 STEP_SNAP       equ 3
 STEP_UNTIL      equ 4
+STEP_PRESS      equ 5
+KEYBOARD_DATA   equ 60h
+KEYBOARD_STATUS equ 64h
+KEYBOARD_ECHO   equ 0EEh
 
 start:
     jmp install
 
 old_1c          dd 0
 old_2f          dd 0
+old_15          dd 0
 busy            db 0
 waiting         dw 0
 until_ticks     dw 0
@@ -40,6 +55,9 @@ steps_done      dw 0
 timeouts        dw 0
 ended           dw 0
 snaps           dw 0
+press_step      dw 0                    ; the PRESS step under way, 0 when none
+pressing        dw 0                    ; its next scan code
+press_left      db 0                    ; how many are still to be raised
 
 int_1c:
     pushf
@@ -72,6 +90,8 @@ int_1c:
     je .snap
     cmp al, STEP_UNTIL
     je .until
+    cmp al, STEP_PRESS
+    je .press
     mov word [ended], 1
     jmp .free
 .wait:
@@ -108,6 +128,26 @@ int_1c:
     add si, 6
     call next
     jmp .step
+.press:
+    cmp [press_step], si
+    je .pressing
+    mov [press_step], si
+    lea ax, [si + 2]
+    mov [pressing], ax
+    mov al, [si + 1]
+    mov [press_left], al
+    call raise_scan_code
+    jmp .free
+.pressing:
+    cmp byte [press_left], 0
+    jne .free                           ; the codes still come: next tick
+    mov word [press_step], 0
+    xor ax, ax
+    mov al, [si + 1]
+    add si, ax
+    add si, 2
+    call next
+    jmp .step
 .free:
     mov byte [busy], 0
 .out:
@@ -135,6 +175,38 @@ int_2f:
     iret
 .chain:
     jmp far [cs:old_2f]
+
+; The keyboard intercept: while a PRESS step runs, the byte the BIOS read
+; is the next scan code, and the one after it is raised.
+int_15:
+    cmp ah, 4Fh
+    jne .chain
+    cmp byte [cs:press_left], 0
+    je .chain
+    push si
+    mov si, [cs:pressing]
+    mov al, [cs:si]
+    inc si
+    mov [cs:pressing], si
+    pop si
+    dec byte [cs:press_left]
+    jz .last
+    push ax
+    call raise_scan_code
+    pop ax
+.last:
+    stc                                 ; the BIOS is to take the code
+.chain:
+    jmp far [cs:old_15]
+
+; The keyboard answers its echo command with a byte: IRQ 1.
+raise_scan_code:
+    in al, KEYBOARD_STATUS
+    test al, 2                          ; the controller's input buffer is full
+    jnz raise_scan_code
+    mov al, KEYBOARD_ECHO
+    out KEYBOARD_DATA, al
+    ret
 
 ; CF set when the ring has no room for AX.
 store_key:
@@ -285,11 +357,18 @@ install:
     int 21h
     mov [old_2f], bx
     mov [old_2f + 2], es
+    mov ax, 3515h
+    int 21h
+    mov [old_15], bx
+    mov [old_15 + 2], es
     mov dx, int_1c
     mov ax, 251Ch
     int 21h
     mov dx, int_2f
     mov ax, 252Fh
+    int 21h
+    mov dx, int_15
+    mov ax, 2515h
     int 21h
     mov dx, resident_end + 15
     mov cl, 4

@@ -37,6 +37,15 @@ class Ide(unittest.TestCase):
         result = run.play(["PLAY PLAY.DAT", "IDE MAIN.BAS", "PLAY W"])
         self.assertEqual(result.lines("IDEKEYS.TXT"), [f"{dosbox.key_word(k):04X}" for k in keys + ["Alt+X"]])
 
+    # Through the keyboard controller: the BIOS makes the words, the shift
+    # state and the grey keys' E0h included.
+    def test_logs_keys_pressed_through_the_keyboard_controller(self):
+        run = dosbox.Run(BUILD, "ide_pressed")
+        run.add_file("MAIN.BAS", MAIN)
+        run.schedule.until(0, 5, "File").press("a", "A", "Down", "Alt+F2", "Enter").wait(2).press("Alt+X")
+        result = run.play(["PLAY PLAY.DAT", "IDE MAIN.BAS", "PLAY W"])
+        self.assertEqual(result.lines("IDEKEYS.TXT"), ["1E61", "1E41", "50E0", "6900", "1C0D", "2D00"])
+
 
 if __name__ == "__main__":
     dosbox.skip_without_dosbox()

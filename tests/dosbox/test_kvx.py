@@ -1,6 +1,7 @@
 """KVX.EXE in DOSBox over the test IDE and at the DOS prompt: going
 resident, the pop-up with the example program's procedures and include
 files, Goto's and Load's keys typed into the IDE, the screen put back,
+keys pressed while those are fed or right after the hotkey in their order,
 removal with every byte of conventional memory given back (none while a
 later program holds its vectors), the options and the palette, the
 settings record kept in KVX.EXE, and a PC without XMS."""
@@ -17,6 +18,9 @@ ALT_O, ALT_P, ALT_F3 = 0x1800, 0x1900, 0x6A00  # Options and Ok; the palette gro
 # A cell inside the main window: its attribute is the palette's window colour.
 WINDOW_CELL = (3, 12)
 STANDARD_WINDOW, BLUE_WINDOW = 0x7F, 0x31
+
+# The test IDE reading a key a tick: the keys fed to it take a while.
+SLOW_IDE = "IDE /S MAIN.BAS"
 
 # Rows and columns (0-based) of what the schedules wait for.
 IDE_MENU = (0, 5, "File")
@@ -41,6 +45,11 @@ def fed(text):
 
 def goto_keys(search):
     return [ESC, ESC, "7600", "4700", "1F00"] + fed("f" + search) + [ENTER] + fed("uwb") + [ENTER]
+
+
+def pressed(text):
+    """The key words of characters pressed on the keyboard: with their scan codes."""
+    return [f"{dosbox.key_word(ch):04X}" for ch in text]
 
 
 def load_keys(name):
@@ -105,12 +114,12 @@ class Resident(unittest.TestCase):
 
 
 class OverTheIde(unittest.TestCase):
-    def play(self, name, schedule_rest, start="KVX > KVX.TXT"):
+    def play(self, name, schedule_rest, start="KVX > KVX.TXT", ide="IDE MAIN.BAS"):
         run = kvx_run(name)
         first_pop_up(run.schedule.snap()).snap()
         schedule_rest(run.schedule)
         run.schedule.wait(36).key("Alt+X")
-        result = run.play(["PLAY C:\\PLAY.DAT", start, "IDE MAIN.BAS", "PLAY W"])
+        result = run.play(["PLAY C:\\PLAY.DAT", start, ide, "PLAY W"])
         self.assertEqual(result.timeouts, 0, result.screens)
         return result
 
@@ -133,6 +142,36 @@ class OverTheIde(unittest.TestCase):
     def test_the_include_chooser_types_loads_keys(self):
         result = self.play("load", lambda schedule: schedule.key("Alt+I", "Down", "Down", "Enter"))
         self.assertEqual(result.lines("IDEKEYS.TXT"), load_keys("STOCK.INC") + [ALT_X])
+
+    # The hotkey pressed while Goto's keys are being fed, or right after its
+    # Enter while Korvex is still awake, pops it up again only once the IDE
+    # has read every one of them.
+    def test_the_hotkey_while_gotos_keys_are_fed_waits_for_them(self):
+        cases = {"fed": lambda schedule: schedule.key("End", "Enter").wait(3).press("Alt+F2"),
+                 "awake": lambda schedule: schedule.press("End", "Enter", "Alt+F2")}
+        for name, hotkey in cases.items():
+            with self.subTest(name):
+                result = self.play("hotkey_" + name, lambda schedule: hotkey(schedule).until(*MAIN_WINDOW).snap()
+                                   .key("Esc"), ide=SLOW_IDE)
+                self.assertEqual(result.lines("IDEKEYS.TXT"), goto_keys("SUB Warn") + [ESC, ALT_X])
+                self.assertIn("Include-files of MAIN.BAS", result.screens[2].row(MAIN_WINDOW[0]))
+
+    # Keys pressed while Goto's keys are being fed, more than the BIOS ring
+    # holds, or right after its Enter, come after them, every one.
+    def test_keys_pressed_while_gotos_keys_are_fed_come_after_them(self):
+        cases = {"fed": ("abcdefghijklmnopqrst", lambda schedule, text: schedule.wait(2).press(*text)),
+                 "awake": ("abc", lambda schedule, text: schedule.press(*text))}
+        for name, (text, typing) in cases.items():
+            with self.subTest(name):
+                result = self.play("typed_" + name, lambda schedule: typing(schedule.press("Down", "Enter"), text)
+                                   .wait(len(text)), ide=SLOW_IDE)
+                self.assertEqual(result.lines("IDEKEYS.TXT"), goto_keys("SUB DrawMenu") + pressed(text) + [ALT_X])
+
+    # Keys pressed right after the hotkey, before Korvex wakes, are its own.
+    def test_keys_pressed_right_after_the_hotkey_go_to_the_pop_up(self):
+        result = self.play("after_hotkey", lambda schedule: schedule.key("Esc").wait(9)
+                           .press("Alt+F2", "Down", "Down", "Enter"))
+        self.assertEqual(result.lines("IDEKEYS.TXT"), [ESC] + goto_keys("DEF FNPercent") + [ALT_X])
 
     # Blue in the options dialog, Ok, back to the IDE: the next pop-up is blue.
     def test_the_options_dialog_sets_the_palette_of_the_next_pop_up(self):

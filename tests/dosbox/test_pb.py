@@ -1,12 +1,17 @@
 """PB.EXE, the editor of apps/ide over the real PC, in DOSBox: KVX resident
 over it on the example drive, Goto putting PB's cursor on the declaration,
 the include chooser loading an include file into PB; saves, byte for byte
-when nothing changed; and the real DOS's file operations a save uses
+when nothing changed, of a source of 3.1 MB too, and with the heap used up
+(SAVETEST.EXE); and the real DOS's file operations a save uses
 (FILETEST.EXE)."""
 import os
+import sys
 import unittest
 
 import dosbox
+
+sys.path.insert(0, os.path.join(dosbox.HERE, "..", "..", "bench"))
+from basic_source import file_text, program  # noqa: E402
 
 EXAMPLE = os.path.join(dosbox.HERE, "..", "..", "examples", "drive")
 
@@ -63,6 +68,40 @@ class Files(unittest.TestCase):
         # Nothing left aside by a rename.
         self.assertEqual(sorted(os.listdir(os.path.join(result.drive, "WORK"))), ["OLD.TXT"])
         self.assertEqual(result.file("WORK/OLD.TXT"), "made")
+
+
+class SavingWithLittleMemory(unittest.TestCase):
+    def test_a_save_with_the_heap_used_up_answers_out_of_memory_and_keeps_file_and_text(self):
+        run = dosbox.Run(BUILD, "pb_savetest")
+        run.add_program("SAVETEST.EXE")
+        run.add_file("WORK/APP.BAS", "".join(f"PRINT \"line {n}\"\r\n" for n in range(600)))
+        result = run.play(["SAVETEST > OUT.TXT"])
+        lines = result.lines("OUT.TXT")
+        self.assertEqual(len(lines or []), 4, lines)
+        for line in lines:
+            self.assertTrue(line.endswith(": ok"), line)
+        self.assertEqual(os.listdir(os.path.join(result.drive, "WORK")), ["APP.BAS"])
+
+    # A source of 3.1 MB, more than PB's least heap of 1 MB, or one of 4 MB,
+    # holds: the heap takes the extended memory free (about 15 MB here).
+    def test_a_source_of_100000_lines_is_edited_and_saved(self):
+        source = file_text(program(100_000, 1000, 11))
+        run = dosbox.Run(BUILD, "pb_large")
+        run.add_program("PB.EXE")
+        run.add_file("MAIN.BAS", source)
+        run.schedule.until(BOTTOM_BORDER, MARKER_COLUMN, "=", ticks=1000).wait(9).key("x") \
+            .until(BOTTOM_BORDER, MARKER_COLUMN, "*").key("F2").until(BOTTOM_BORDER, MARKER_COLUMN, "=", ticks=400) \
+            .snap().key("Alt+X")
+        result = run.play(["PLAY C:\\PLAY.DAT", "PB MAIN.BAS > PB.TXT", "PLAY W"], timeout=180)
+        self.assertEqual(result.timeouts, 0, result.file("PB.TXT"))
+        with open(os.path.join(result.drive, "MAIN.BAS"), "rb") as f:
+            self.assertTrue(f.read() == b"x" + source, "the saved file is the source with the edit")
+        self.assertEqual([name for name in os.listdir(result.drive) if name.endswith(".$$$")], [])
+
+    # The model's stand-in image of PB.EXE is the model drive's, not linked into PB.EXE.
+    def test_pb_exe_holds_no_image_of_the_model(self):
+        with open(os.path.join(BUILD, "PB.EXE"), "rb") as f:
+            self.assertNotIn(b"PB runs on the Korvex PC.", f.read())
 
 
 class KvxOverPb(unittest.TestCase):

@@ -134,6 +134,20 @@ TEST(TextFile, EditsAtTheEndWriteTheBreaksTheTextShows) {
   }
 }
 
+// A save writes in chunks: lines across their boundaries, and a line longer
+// than a chunk, come out whole.
+TEST(TextFile, ALargeFileIsSavedByteForByte) {
+  std::string bytes;
+  for (int number = 0; number < 5000; ++number) bytes += "  PRINT " + std::to_string(number) + "\r\n";
+  bytes += std::string(70000, 'x') + "\n" + std::string(40000, 'y') + "\r\x1A";
+  dos::TestDos t;
+  t.c.Write("big.bas", bytes);
+  TextBuffer text = *ReadTextFile(t.dos.files(), "BIG.BAS");
+  text.Insert({0, 0}, "'");
+  ASSERT_EQ(WriteTextFile(t.dos.files(), "C:\\BIG.BAS", text), DosError::None);
+  EXPECT_EQ(t.c.Read("big.bas"), "'" + bytes);
+}
+
 TEST(TextFile, ASaveKeepsTheFilesHiddenBitAndLeavesOtherFilesAlone) {
   dos::TestDos t;
   t.c.Write("app.bas", "old\r\n");

@@ -5,7 +5,7 @@
 #   install     the installed files, and the installed korvex run: --version,
 #               list and tags on the installed example drive, a session
 #               whose system drive goes to the home
-#   destdir     DESTDIR staging, and KVX.EXE for DOS installed when it exists
+#   destdir     DESTDIR staging, and KVX.EXE and PB.EXE for DOS installed when they exist
 #   manpages    every manual page rendered by man without a warning
 #   options     every option each command's --help names is in its manual
 #               page and its completion, and the completion offers no other;
@@ -20,8 +20,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 version=$(sed -n 's/^project(korvex VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
-# KVX.EXE, installed with the rest when the DOS build has made it.
-dos_program=$source/build/dos/KVX.EXE
+# KVX.EXE and PB.EXE, installed with the rest when the DOS build has made them.
+dos_programs=(KVX.EXE PB.EXE)
 
 fail() {
   echo "install_test: $case_name: $*" >&2
@@ -45,7 +45,9 @@ expected_tree() {
     echo share/doc/korvex/changelog.gz
     (cd "$source/docs" && ls ./*.md ./*.svg | sed 's|^\./|share/doc/korvex/docs/|')
     (cd "$source/examples" && find drive -type f | sed 's|^|share/doc/korvex/examples/|')
-    [ ! -f "$dos_program" ] || echo share/korvex/dos/KVX.EXE
+    for program in "${dos_programs[@]}"; do
+      [ ! -f "$source/build/dos/$program" ] || echo "share/korvex/dos/$program"
+    done
   } | LC_ALL=C sort
 }
 
@@ -92,12 +94,19 @@ case_install() {
 case_destdir() {
   DESTDIR=$work/stage cmake --install "$build" --prefix /opt/korvex >/dev/null || fail "cmake --install with DESTDIR failed"
   check_tree "$work/stage/opt/korvex"
-  [ -f "$dos_program" ] || [ ! -e "$work/stage/opt/korvex/share/korvex/dos" ] || fail "a folder for KVX.EXE without one"
+  [ -f "$source/build/dos/KVX.EXE" ] || [ -f "$source/build/dos/PB.EXE" ] ||
+    [ ! -e "$work/stage/opt/korvex/share/korvex/dos" ] || fail "a folder for the DOS programs without one"
 
-  printf 'MZ' >"$work/KVX.EXE"
-  DESTDIR=$work/dos cmake -DCMAKE_INSTALL_PREFIX=/usr -DKORVEX_DOS_PROGRAM="$work/KVX.EXE" \
-    -P "$build/cmake_install.cmake" >/dev/null || fail "the installation with KVX.EXE failed"
-  cmp -s "$work/KVX.EXE" "$work/dos/usr/share/korvex/dos/KVX.EXE" || fail "KVX.EXE is not in share/korvex/dos"
+  local named=()
+  for program in "${dos_programs[@]}"; do
+    printf 'MZ%s' "$program" >"$work/$program"
+    named+=("$work/$program")
+  done
+  DESTDIR=$work/dos cmake -DCMAKE_INSTALL_PREFIX=/usr -DKORVEX_DOS_PROGRAMS="$(IFS=';'; echo "${named[*]}")" \
+    -P "$build/cmake_install.cmake" >/dev/null || fail "the installation with the DOS programs failed"
+  for program in "${dos_programs[@]}"; do
+    cmp -s "$work/$program" "$work/dos/usr/share/korvex/dos/$program" || fail "$program is not in share/korvex/dos"
+  done
 }
 
 # The manual pages as man renders them, in ASCII and UTF-8: nothing on

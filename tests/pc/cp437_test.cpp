@@ -38,6 +38,8 @@ TEST(UpperCase, TheCodePageRuleAndTheAsciiOne) {
     EXPECT_EQ(static_cast<uint8_t>(UpperChar(every[code])), expected(codePage, code));
     EXPECT_EQ(static_cast<uint8_t>(asciiUpper[code]), expected(ascii, code));
     EXPECT_EQ(static_cast<uint8_t>(AsciiUpperChar(every[code])), expected(ascii, code));
+    const bool capital = code >= 'A' && code <= 'Z';
+    EXPECT_EQ(static_cast<uint8_t>(AsciiLowerChar(every[code])), capital ? code + 0x20 : code);
   }
 }
 
