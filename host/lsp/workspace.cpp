@@ -422,7 +422,7 @@ void Search(const fs::path& file, const IndexedFile& entry, std::string_view nam
 }
 
 // The name of the file an include line names, without its drive and
-// directory, in capitals.
+// directory.
 std::string_view IncludedFileName(std::string_view name) {
   const size_t cut = name.find_last_of("\\/:");
   return cut == std::string_view::npos ? name : name.substr(cut + 1);
