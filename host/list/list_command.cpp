@@ -68,13 +68,8 @@ void PrintPlain(const ListOptions& options, const ScanResult& listing, std::stri
     const std::string_view entry = tables.procedure(number);
     out += "  " + Utf8(pc::TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n";
     if (!options.details || tables.procedureCount() == 0) continue;
-    const analysis::DetailLines lines = analysis::ProcedureDetails(entry, tables.procedureKind(number));
-    out += "    " + Utf8(lines.parameters) + "\n";
-    if (!lines.overflow.empty()) out += "               " + Utf8(lines.overflow) + "\n";
-    for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
-      out += "    ";
-      out += pc::TrimRight(*line);
-      out += "\n";
+    for (const std::string& line : analysis::DetailText(entry, tables.procedureKind(number))) {
+      out += "    " + Utf8(line) + "\n";
     }
   }
   if (!options.scan.includes && !options.scan.headers) return;
