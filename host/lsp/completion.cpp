@@ -1,7 +1,6 @@
 #include "host/lsp/completion.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "analysis/calls.h"
@@ -51,7 +50,7 @@ class Items {
     if (!Wanted(word)) return;
     std::string written(word);
     if (small_) {
-      for (char& ch : written) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      for (char& ch : written) ch = pc::AsciiLowerChar(ch);
     }
     Add(word, CompletionKeyword, "", '2', written);
   }
