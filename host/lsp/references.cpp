@@ -70,6 +70,7 @@ std::string NoUse(Workspace& workspace, const Lookup& found) {
   const std::string name = QuotedCp437(found.name);
   if (kind == analysis::TokenKind::Label) return name + " is a label here";
   if (kind == analysis::TokenKind::Field) return name + " is in a TYPE block here";
+  if (kind == analysis::TokenKind::TypeName) return name + " is a type name here";
   return name + " is in a string, a comment or DATA here";
 }
 

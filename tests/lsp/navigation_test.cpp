@@ -362,5 +362,46 @@ TEST(Navigation, LabelsJumpsAndTypeFieldsAreNoUsesOfAProcedure) {
   }
 }
 
+
+TEST(Navigation, ATypeAfterAsInADeclarationIsNoUseOfAProcedure) {
+  OneFile one("AS.BAS", {
+                            "TYPE Rec",                                    // 0
+                            "  Inner AS Rec",                              // 1
+                            "END TYPE",                                    // 2
+                            "DECLARE SUB Show (r AS Rec, n AS INTEGER)",   // 3
+                            "DIM SHARED r AS Rec, s(3) AS Rec",            // 4
+                            "REDIM t(5) AS Rec: STATIC q AS Rec",          // 5
+                            "COMMON SHARED c AS Rec",                      // 6
+                            "DEF FNArea (p AS Rec) = Rec + 1",             // 7
+                            "x = Rec: OPEN \"F\" FOR INPUT AS Rec",      // 8
+                            "SUB Show (r AS Rec, n AS INTEGER) STATIC",    // 9
+                            "  SHARED g AS Rec",                           // 10
+                            "END SUB",                                     // 11
+                            "FUNCTION Rec",                                // 12
+                            "END FUNCTION",                                // 13
+                            "DIM u AS _",                                  // 14
+                            "  Rec",                                       // 15
+                        });
+  const fs::path& file = one.file;
+  Client& client = one.client;
+  // The uses in expressions stay, OPEN's file number among them.
+  const std::vector<std::string> references = {"7:24-27", "8:4-7", "8:31-34", "12:9-12"};
+  EXPECT_EQ(one.References(12, 10), references);
+  EXPECT_EQ(client.Result("textDocument/documentHighlight", Client::At(file, 12, 10)).size(), references.size());
+  const json edit = client.Result("textDocument/rename", RenameParams(file, 12, 10, "Area"));
+  EXPECT_EQ(edit["changes"][UriOfPath(file)].size(), references.size());
+  const json items = client.Result("textDocument/prepareCallHierarchy", Client::At(file, 12, 10));
+  EXPECT_EQ(Calls(client.Result("callHierarchy/incomingCalls", {{"item", items[0]}}), "from"),
+            (std::vector<std::string>{"AS.BAS (AS.BAS) 8:4-7 8:31-34", "FNArea (AS.BAS) 7:24-27"}));
+  for (const auto& [line, column] : {std::pair{3, 24}, std::pair{4, 17}, std::pair{4, 30}, std::pair{5, 15},
+                                     std::pair{5, 32}, std::pair{6, 20}, std::pair{7, 18}, std::pair{9, 16},
+                                     std::pair{10, 15}, std::pair{15, 3}}) {
+    SCOPED_TRACE(std::to_string(line) + ":" + std::to_string(column));
+    EXPECT_EQ(client.Result("textDocument/definition", Client::At(file, line, column)), json());
+    EXPECT_EQ(client.Request("textDocument/prepareRename", Client::At(file, line, column))["error"]["message"],
+              "\"Rec\" is a type name here");
+  }
+}
+
 }  // namespace
 }  // namespace lsp
