@@ -187,12 +187,12 @@ std::optional<std::string> Conflict(Workspace& workspace, const Declared& target
 std::vector<Reference> ReferencesOf(Workspace& workspace, const Declared& declared, const fs::path* only) {
   std::vector<Reference> references;
   const auto look = [&](const IndexEntry& indexed) {
-    const auto& [file, entry] = indexed;
+    const fs::path& file = indexed.first;
     std::string_view spelling;
     // Whether the spelling's uses reach the declaration, and others too, once asked.
     std::optional<bool> reaches;
     bool shared = false;
-    entry.uses.Matching(declared.procedure->name, [&](std::string_view used, const analysis::NameUse& use) {
+    indexed.second.uses.Matching(declared.procedure->name, [&](std::string_view used, const analysis::NameUse& use) {
       if (used != spelling) {
         spelling = used;
         reaches.reset();
