@@ -35,6 +35,9 @@ struct DeclarationKind {
   std::string_view access;
   // The word followed by "=" assigns a function's result: no declaration.
   bool assignsWithWord;
+  // Returns no value, so only a statement calls it (as its first word, or
+  // after CALL), and no name with a type suffix is it.
+  bool statementOnly;
   // A declaration that assigns its value after its name ("DEF FNPi = 3.14")
   // is the whole procedure, on its line.
   bool oneLineWhenAssigned;
@@ -59,6 +62,7 @@ inline constexpr std::array<DeclarationKind, static_cast<size_t>(ItemKind::Inclu
      .variables = "",
      .access = "",
      .assignsWithWord = false,
+     .statementOnly = true,
      .oneLineWhenAssigned = false,
      .nested = false,
      .tagLetter = 's',
@@ -73,6 +77,7 @@ inline constexpr std::array<DeclarationKind, static_cast<size_t>(ItemKind::Inclu
      .variables = "",
      .access = "",
      .assignsWithWord = true,
+     .statementOnly = false,
      .oneLineWhenAssigned = false,
      .nested = false,
      .tagLetter = 'f',
@@ -87,6 +92,7 @@ inline constexpr std::array<DeclarationKind, static_cast<size_t>(ItemKind::Inclu
      .variables = "SHARED ",
      .access = "PRIVATE ",
      .assignsWithWord = false,
+     .statementOnly = false,
      .oneLineWhenAssigned = true,
      .nested = true,
      .tagLetter = 'd',

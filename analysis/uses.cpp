@@ -12,15 +12,26 @@ namespace analysis {
 namespace {
 
 // What the first word of a statement makes of the names after it.
-enum class Statement : uint8_t { Other, Declaring, Declare, Let };
+enum class Statement : uint8_t { Other, Declaring, Declare, Let, Call };
+
+// The kind of declaration whose word a token is, if any.
+const DeclarationKind* KindOfWord(std::string_view line, const Token& token) {
+  for (const DeclarationKind& kind : DeclarationKinds) {
+    if (IsWord(line, token, kind.word)) return &kind;
+  }
+  return nullptr;
+}
 
 Statement StatementOf(std::string_view line, const Token& first) {
-  for (const DeclarationKind& kind : DeclarationKinds) {
-    if (IsWord(line, first, kind.word)) return Statement::Declaring;
-  }
+  if (KindOfWord(line, first)) return Statement::Declaring;
   if (IsWord(line, first, "DECLARE")) return Statement::Declare;
   if (IsWord(line, first, "LET")) return Statement::Let;
+  if (IsWord(line, first, "CALL")) return Statement::Call;
   return Statement::Other;
+}
+
+bool IsSymbol(std::string_view line, const Token& token, char symbol) {
+  return token.kind == TokenKind::Symbol && line[token.column] == symbol;
 }
 
 size_t NumberSize(uint64_t value) {
@@ -44,6 +55,10 @@ uint32_t Hash(std::string_view text) {
 
 std::string NameUses::UpperBase(std::string_view declared) { return JoinedUpper(BaseName(LeadingName(declared))); }
 
+bool MayCall(ItemKind kind, std::string_view spelling, bool statement) {
+  return !KindOf(kind).statementOnly || (statement && BaseName(spelling).size() == spelling.size());
+}
+
 // Names as they come, each found again in a table by its capitals; the
 // places in the order of the lines, packed by name at the end.
 class NameUsesBuilder {
@@ -53,11 +68,12 @@ class NameUsesBuilder {
       if (token.starts) {
         position_ = 0;
         statement_ = Statement::Other;
+        head_.reset();
+        depth_ = 0;
       }
-      if (token.kind == TokenKind::Symbol && line[token.column] == '=' && assignable_) {
-        pending_[*assignable_].role = NameRole::Assigned;
-      }
+      if (IsSymbol(line, token, '=') && assignable_) pending_[*assignable_].role = NameRole::Assigned;
       assignable_.reset();
+      if (head_ && position_ > 0) Head(line, token);
       if (token.kind == TokenKind::Name) Name(number, line, token);
       ++position_;
     }
@@ -114,31 +130,60 @@ class NameUsesBuilder {
     int line = 0;
     size_t column = 0;
     NameRole role = NameRole::Use;
+    bool statement = false;
     uint32_t gap = 0;
   };
 
   static uint64_t LineNumber(const Pending& place, int last) {
     return static_cast<uint64_t>(place.line - last) << 1 | (place.gap != 0 ? 1 : 0);
   }
-  static uint64_t Packed(const Pending& place) { return uint64_t{place.column} << 2 | static_cast<uint64_t>(place.role); }
+  static uint64_t Packed(const Pending& place) {
+    return uint64_t{place.column} << 3 | (place.statement ? 4u : 0u) | static_cast<uint64_t>(place.role);
+  }
   std::string_view Spelling(uint32_t entry) const {
     return {spellings_.data() + entries_[entry].spelling, entries_[entry].length};
   }
 
   void Name(int number, std::string_view line, const Token& token) {
     NameRole role = NameRole::Use;
+    bool statement = false;
     if (position_ == 0) {
       statement_ = StatementOf(line, token);
-      if (statement_ == Statement::Other) assignable_ = pending_.size();
+      declaring_ = KindOfWord(line, token);
+      statement = true;
+      if (statement_ == Statement::Other) assignable_ = head_ = pending_.size();
     } else if (position_ == 1 && statement_ == Statement::Let) {
       assignable_ = pending_.size();
+    } else if (position_ == 1 && statement_ == Statement::Call) {
+      statement = true;
     } else if (position_ == 1 && statement_ == Statement::Declaring && !IsWord(line, token, "SEG")) {
       role = NameRole::Declared;
+      statement = declaring_->statementOnly;
+    } else if (position_ == 1 && statement_ == Statement::Declare) {
+      declaring_ = KindOfWord(line, token);
+    } else if (position_ == 2 && statement_ == Statement::Declare) {
+      statement = declaring_ && declaring_->statementOnly;
     }
     if (statement_ == Statement::Declare) role = NameRole::Declare;
     const std::string_view name = line.substr(token.column, token.length);
     const size_t gap = PrefixGap(name);
-    pending_.push_back({Find(name, gap), number, token.column, role, static_cast<uint32_t>(gap)});
+    pending_.push_back({Find(name, gap), number, token.column, role, statement, static_cast<uint32_t>(gap)});
+  }
+
+  // A statement's first name is no call when "=" follows it or its
+  // subscripts, or a field follows them ("a(1).x = 5"): an assignment.
+  void Head(std::string_view line, const Token& token) {
+    if (depth_ > 0) {
+      if (IsSymbol(line, token, '(')) ++depth_;
+      if (IsSymbol(line, token, ')')) --depth_;
+      return;
+    }
+    if (position_ == 1 && IsSymbol(line, token, '(')) {
+      depth_ = 1;
+      return;
+    }
+    if (IsSymbol(line, token, '=') || (position_ > 1 && IsSymbol(line, token, '.'))) pending_[*head_].statement = false;
+    head_.reset();
   }
 
   // The entry of a name, made at its first use; without its gap, which
@@ -180,11 +225,16 @@ class NameUsesBuilder {
   std::string spellings_;
   std::string upper_;
   std::vector<Pending> pending_;
-  // The statement read: its kind, how many tokens came before, and the
-  // place of a name that "=" would make Assigned.
+  // The statement read: its kind, the kind of procedure it declares, how
+  // many tokens came before, the place of a name that "=" would make
+  // Assigned, and that of its first name while what follows may show it
+  // assigned, with the brackets open after it.
   Statement statement_ = Statement::Other;
+  const DeclarationKind* declaring_ = nullptr;
   size_t position_ = 0;
   std::optional<size_t> assignable_;
+  std::optional<size_t> head_;
+  int depth_ = 0;
 };
 
 NameUses ReadNameUses(dos::TextReader& text) {

@@ -1,7 +1,8 @@
 // Where a source's code uses each name, read once with the code reader:
 // every name token (none inside a string, a comment or a DATA item, no
-// label, nothing a TYPE block declares, no type after AS), its place, and
-// what its statement makes of it. Held without the source's text: each
+// label, nothing a TYPE block declares, no type after AS), its place, what
+// its statement makes of it, and whether it stands as a statement, where
+// alone a SUB's name may. Held without the source's text: each
 // name once, in capitals and without the blanks after a DEF FN's FN, and
 // its places packed a few bytes apiece, so that an index of many files
 // stays small.
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/kinds.h"
 #include "analysis/names.h"
 #include "platform/dos/text_reader.h"
 
@@ -29,6 +31,10 @@ struct NameUse {
   int line = 0;  // physical, from 1
   size_t column = 0;
   NameRole role = NameRole::Use;
+  // The name stands as a statement: its first word, unless "=" follows
+  // the name or its subscripts (an assignment); the name after CALL; the
+  // name a SUB or a DECLARE SUB statement gives.
+  bool statement = false;
   size_t gap = 0;  // the blanks written after a DEF FN's FN ("FN Spaced"), no part of the spelling
 };
 
@@ -89,8 +95,9 @@ class NameUses {
     }
   }
   // Each place: the line's distance from the one before (from line 0)
-  // times 2, plus 1 when a gap follows; then the column and the role,
-  // column * 4 + role; then the gap, if any; seven bits a byte.
+  // times 2, plus 1 when a gap follows; then the column, whether the name
+  // stands as a statement and the role, column * 8 + statement * 4 + role;
+  // then the gap, if any; seven bits a byte.
   template <typename Visit>
   void Places(size_t name, Visit& visit) const {
     const std::string_view spelling = SpellingOf(name);
@@ -100,7 +107,8 @@ class NameUses {
       const uint64_t line = Number(at);
       use.line += static_cast<int>(line >> 1);
       const uint64_t place = Number(at);
-      use.column = static_cast<size_t>(place >> 2);
+      use.column = static_cast<size_t>(place >> 3);
+      use.statement = (place & 4) != 0;
       use.role = static_cast<NameRole>(place & 3);
       use.gap = (line & 1) != 0 ? static_cast<size_t>(Number(at)) : 0;
       visit(spelling, use);
@@ -113,5 +121,10 @@ class NameUses {
 };
 
 NameUses ReadNameUses(dos::TextReader& text);
+
+// Whether a use of a name spelled so may call a procedure of the kind: any
+// use, but for a kind that only a statement calls (a SUB), which a use
+// calls only when it stands as a statement and has no type suffix.
+bool MayCall(ItemKind kind, std::string_view spelling, bool statement);
 
 }  // namespace analysis

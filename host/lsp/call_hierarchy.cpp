@@ -136,11 +136,14 @@ Answer OutgoingCalls(Context& context, const Json& params) {
   std::sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) {
     return std::pair(a.second.line, a.second.column) < std::pair(b.second.line, b.second.column);
   });
-  std::map<std::string_view, std::vector<Declared>> reached;
+  std::map<std::pair<std::string_view, bool>, std::vector<Declared>> reached;
   Calls calls;
   for (const auto& [spelling, use] : uses) {
-    auto targets = reached.find(spelling);
-    if (targets == reached.end()) targets = reached.emplace(spelling, context.workspace().Declarations(file, spelling)).first;
+    const std::pair key(spelling, use.statement);
+    auto targets = reached.find(key);
+    if (targets == reached.end()) {
+      targets = reached.emplace(key, context.workspace().Declarations(file, spelling, use.statement)).first;
+    }
     for (const Declared& target : targets->second) {
       calls.Add(*target.file, target.procedure,
                 context.RangeJson(file, use.line - 1, use.column, use.column + spelling.size() + use.gap));

@@ -164,7 +164,8 @@ Answer SignatureHelp(Context& context, const Json& params) {
   size_t lineStart = 0;
   if (!StatementOf(workspace, place, statement, lineStart)) return Failure{RequestFailed, CannotRead(place.file)};
   for (const analysis::ArgumentPlace& list : analysis::ArgumentsAt(statement, lineStart + place.column)) {
-    const std::vector<Declared> found = workspace.Declarations(place.file, list.name);
+    // A list may be a call's, as a statement or not: every procedure of the name.
+    const std::vector<Declared> found = workspace.Declarations(place.file, list.name, true);
     if (found.empty()) continue;
     Json signatures = Json::array();
     for (const Declared& declared : found) {

@@ -1,6 +1,7 @@
 #include "host/lsp/references.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -82,14 +83,15 @@ std::string NoUse(Workspace& workspace, const Lookup& found) {
 std::optional<std::string> SharedUse(Workspace& workspace, const Declared& target, const Reference& reference) {
   const std::string where = QuotedCp437(analysis::LeadingName(target.procedure->name)) + " on line " +
                             std::to_string(reference.use.line) + " of " + Shown(workspace, reference.file());
-  const std::vector<Declared> own = workspace.InReach(reference.file(), reference.spelling);
+  const bool statement = reference.use.statement;
+  const std::vector<Declared> own = workspace.InReach(reference.file(), reference.spelling, statement);
   if (!own.empty()) {
     return where + " names " + std::to_string(own.size()) +
            " procedures its include lines reach: renaming one would change what it calls";
   }
   bool called = false;
   for (const fs::path* program : workspace.Includers(reference.file())) {
-    const std::vector<Declared> calls = workspace.InReach(*program, reference.spelling);
+    const std::vector<Declared> calls = workspace.InReach(*program, reference.spelling, statement);
     if (calls.empty()) continue;
     if (calls.size() > 1 || calls.front() != target) {
       return where + " is also " + Shown(workspace, *program) +
@@ -123,9 +125,10 @@ std::variant<Renamed, Failure> RenameTarget(Context& context, const Json& params
                                       " procedures here: rename one where it is declared"};
   }
   std::vector<Reference> references = ReferencesOf(workspace, found.found.front());
-  std::set<std::pair<const fs::path*, std::string_view>> checked;  // each file and spelling once
+  // Each file, spelling and way of standing once.
+  std::set<std::tuple<const fs::path*, std::string_view, bool>> checked;
   for (const Reference& reference : references) {
-    if (!reference.shared || !checked.emplace(&reference.file(), reference.spelling).second) continue;
+    if (!reference.shared || !checked.emplace(&reference.file(), reference.spelling, reference.use.statement).second) continue;
     if (std::optional<std::string> shared = SharedUse(workspace, found.found.front(), reference)) {
       return Failure{RequestFailed, std::move(*shared)};
     }
@@ -168,8 +171,8 @@ std::optional<std::string> Conflict(Workspace& workspace, const Declared& target
       return already(path, *lastResort);
     }
     std::optional<analysis::NameUse> use;
-    entry.uses.Matching(name, [&](std::string_view, const analysis::NameUse& found) {
-      if (!use) use = found;
+    entry.uses.Matching(name, [&](std::string_view spelling, const analysis::NameUse& found) {
+      if (!use && analysis::MayCall(target.procedure->kind, spelling, found.statement)) use = found;
     });
     if (!use) continue;
     bool reaches = users.contains(path);
@@ -189,26 +192,28 @@ std::vector<Reference> ReferencesOf(Workspace& workspace, const Declared& declar
   const auto look = [&](const IndexEntry& indexed) {
     const fs::path& file = indexed.first;
     std::string_view spelling;
-    // Whether the spelling's uses reach the declaration, and others too, once asked.
-    std::optional<bool> reaches;
-    bool shared = false;
+    // Whether the spelling's uses reach the declaration, and others too,
+    // once asked: those that stand as a statement, and the others.
+    std::array<std::optional<bool>, 2> reaches;
+    std::array<bool, 2> shared{};
     indexed.second.uses.Matching(declared.procedure->name, [&](std::string_view used, const analysis::NameUse& use) {
       if (used != spelling) {
         spelling = used;
-        reaches.reset();
+        reaches = {};
       }
+      const size_t standing = use.statement ? 1 : 0;
       if (use.role == NameRole::Declared) {
         if (!AtDeclaration(declared, file, use)) return;
       } else {
-        if (!reaches) {
-          const std::vector<Declared> found = workspace.Declarations(file, used);
-          reaches = std::find(found.begin(), found.end(), declared) != found.end();
-          shared = found.size() > 1;
+        if (!reaches[standing]) {
+          const std::vector<Declared> found = workspace.Declarations(file, used, use.statement);
+          reaches[standing] = std::find(found.begin(), found.end(), declared) != found.end();
+          shared[standing] = found.size() > 1;
         }
-        if (!*reaches) return;
+        if (!*reaches[standing]) return;
       }
       references.push_back({&indexed, used, use, used.size() + use.gap, analysis::BaseName(used).size() + use.gap,
-                            use.role != NameRole::Declared && shared});
+                            use.role != NameRole::Declared && shared[standing]});
     });
   };
   if (only) {

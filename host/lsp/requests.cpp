@@ -97,14 +97,14 @@ std::variant<LinePlace, Failure> Context::PlaceOf(const Json& params) {
 
 namespace {
 
-// Whether the index holds a use of the name where it lies: a name in code,
-// as references find them, no label and nothing in a string.
-bool InCode(Workspace& workspace, const fs::path& file, int line, const analysis::NameSpan& span) {
+// The index's use of the name where it lies, if it holds one: a name in
+// code, as references find them, no label and nothing in a string.
+std::optional<analysis::NameUse> UseAt(Workspace& workspace, const fs::path& file, int line, const analysis::NameSpan& span) {
   const IndexEntry* entry = workspace.Indexed(file);
-  bool found = false;
+  std::optional<analysis::NameUse> found;
   if (entry) {
     entry->second.uses.Matching(span.name, [&](std::string_view, const analysis::NameUse& use) {
-      found = found || (use.line == line + 1 && use.column == span.start);
+      if (use.line == line + 1 && use.column == span.start) found = use;
     });
   }
   return found;
@@ -118,8 +118,9 @@ std::variant<Lookup, Failure> Context::LookUp(const Json& params) {
   const LinePlace& at = std::get<LinePlace>(place);
   const analysis::NameSpan span = analysis::NameAt(at.text, at.column);
   Lookup lookup{at.file, at.line, span.start, span.name.size(), std::string(span.name), false, {}};
-  lookup.inCode = !span.name.empty() && InCode(workspace_, at.file, at.line, span);
-  if (lookup.inCode) lookup.found = workspace_.Declarations(at.file, span.name);
+  const std::optional<analysis::NameUse> use = span.name.empty() ? std::nullopt : UseAt(workspace_, at.file, at.line, span);
+  lookup.inCode = use.has_value();
+  if (use) lookup.found = workspace_.Declarations(at.file, span.name, use->statement);
   return lookup;
 }
 

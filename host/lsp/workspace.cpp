@@ -400,9 +400,11 @@ void Workspace::Reach(const fs::path& file, const std::function<bool(const fs::p
 
 namespace {
 
-void Search(const fs::path& file, const IndexedFile& entry, std::string_view name, std::vector<Declared>& found) {
+void Search(const fs::path& file, const IndexedFile& entry, std::string_view name, bool statement, std::vector<Declared>& found) {
   for (const analysis::OutlineProcedure& procedure : entry.procedures) {
-    if (analysis::SameName(name, procedure.name)) found.push_back({&file, &procedure});
+    if (analysis::SameName(name, procedure.name) && analysis::MayCall(procedure.kind, name, statement)) {
+      found.push_back({&file, &procedure});
+    }
   }
 }
 
@@ -415,11 +417,11 @@ std::string_view IncludedFileName(std::string_view name) {
 
 }  // namespace
 
-std::vector<Declared> Workspace::InReach(const fs::path& file, std::string_view name) {
+std::vector<Declared> Workspace::InReach(const fs::path& file, std::string_view name, bool statement) {
   std::vector<Declared> found;
   bool first = true;
   Reach(file, [&](const fs::path& in, const IndexedFile& entry) {
-    Search(in, entry, name, found);
+    Search(in, entry, name, statement, found);
     // Found in the file itself, the search ends there.
     const bool more = !(first && !found.empty());
     first = false;
@@ -428,14 +430,14 @@ std::vector<Declared> Workspace::InReach(const fs::path& file, std::string_view 
   return found;
 }
 
-std::vector<Declared> Workspace::Declarations(const fs::path& file, std::string_view name) {
-  std::vector<Declared> found = InReach(file, name);
+std::vector<Declared> Workspace::Declarations(const fs::path& file, std::string_view name, bool statement) {
+  std::vector<Declared> found = InReach(file, name, statement);
   if (!found.empty()) return found;
   // What none of them declares is looked for everywhere: the same answer
   // for every file, kept until the index changes.
-  const auto [known, added] = anywhere_.try_emplace(analysis::JoinedUpper(name));
+  const auto [known, added] = anywhere_.try_emplace(std::pair(analysis::JoinedUpper(name), statement));
   if (added) {
-    for (const auto& [path, entry] : index_) Search(path, entry, name, found);
+    for (const auto& [path, entry] : index_) Search(path, entry, name, statement, found);
     known->second = std::move(found);
   }
   return known->second;

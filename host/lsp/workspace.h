@@ -115,12 +115,13 @@ class Workspace {
   // first, the file itself first, at most 100, until visit answers false.
   void Reach(const std::filesystem::path& file,
              const std::function<bool(const std::filesystem::path&, const IndexedFile&)>& visit);
-  // The definition rule: the declarations a name used in the file reaches.
-  // Those in the file; else those in the files its include lines reach;
-  // else those anywhere in the index.
-  std::vector<Declared> Declarations(const std::filesystem::path& file, std::string_view name);
+  // The definition rule: the declarations a name used in the file reaches,
+  // among those the use may call (analysis::MayCall; statement: it stands
+  // as a statement). Those in the file; else those in the files its include
+  // lines reach; else those anywhere in the index.
+  std::vector<Declared> Declarations(const std::filesystem::path& file, std::string_view name, bool statement);
   // Its first two steps: none where only the last resort finds some.
-  std::vector<Declared> InReach(const std::filesystem::path& file, std::string_view name);
+  std::vector<Declared> InReach(const std::filesystem::path& file, std::string_view name, bool statement);
   // The files of the index whose include lines reach the file, directly
   // or through others: the programs it is part of.
   std::vector<const std::filesystem::path*> Includers(const std::filesystem::path& file);
@@ -172,9 +173,10 @@ class Workspace {
   // file and the name in capitals.
   std::map<std::pair<std::filesystem::path, std::string>, std::optional<std::filesystem::path>> resolved_;
   uint64_t resolvedIn_ = 0;
-  // The declarations of each name anywhere in the index, by its capitals,
-  // as far as they were asked for since the index last changed.
-  std::map<std::string, std::vector<Declared>> anywhere_;
+  // The declarations of each name anywhere in the index, by its capitals
+  // and whether it stands as a statement, as far as they were asked for
+  // since the index last changed.
+  std::map<std::pair<std::string, bool>, std::vector<Declared>> anywhere_;
   std::set<std::filesystem::path> unreached_;  // reported already
   std::vector<std::string> notices_;
 };

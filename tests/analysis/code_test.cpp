@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/blocks.h"
@@ -121,6 +123,48 @@ TEST(Code, UsesOfANameInCodeOnlyWithTheirRoles) {
   EXPECT_EQ(Uses(source, "total&"), (std::vector<std::string>{"10:18 assigned TOTAL", "10:26 use TOTAL", "10:41 use TOTAL&"}));
   EXPECT_EQ(Uses(source, "Dra"), std::vector<std::string>());
   EXPECT_EQ(Uses(source, "x"), (std::vector<std::string>{"1:18 declare X%", "6:10 use X%", "7:5 use X%", "7:18 use X%"}));
+}
+
+// Every name of a source in the order of its places, "*" before one that
+// stands as a statement; "|" between lines.
+std::string Standing(const std::vector<std::string>& lines) {
+  std::string source;
+  for (const std::string& line : lines) source += line + "\r\n";
+  dos::TextReader text(source);
+  std::vector<std::tuple<int, size_t, std::string>> places;
+  ReadNameUses(text).All([&](std::string_view spelling, const NameUse& use) {
+    places.emplace_back(use.line, use.column, (use.statement ? "*" : "") + std::string(spelling));
+  });
+  std::sort(places.begin(), places.end());
+  std::string shown;
+  int line = 1;
+  for (const auto& [at, column, name] : places) {
+    for (; line < at; ++line) shown += " |";
+    shown += (shown.empty() ? "" : " ") + name;
+  }
+  return shown;
+}
+
+TEST(Code, ANameStandsAsAStatementFirstAfterCallAndInASubsDeclarations) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::string names;
+  };
+  const Case cases[] = {
+      {{"CALL Count(1): Count 2, (3)"}, "*CALL *COUNT *COUNT"},
+      {{"count = 5: PRINT count: LET count = 1"}, "COUNT *PRINT COUNT *LET COUNT"},
+      {{"count(1) = 4: count (2).x = 1: Count (3), 4: Count (5) + 1"}, "COUNT COUNT X *COUNT *COUNT"},
+      {{"IF x THEN Count ELSE count = 1"}, "*IF X THEN *COUNT ELSE COUNT"},
+      {{"10 Count: Start: Count"}, "*COUNT *START *COUNT"},
+      {{"Count _", "  (4) _", "  = 5: Count _", "  (6), 7"}, "COUNT | | *COUNT"},
+      {{"DECLARE SUB Count (count): DECLARE FUNCTION Total (n)"}, "*DECLARE SUB *COUNT COUNT *DECLARE FUNCTION TOTAL N"},
+      {{"SUB Draw (count) STATIC: END SUB"}, "*SUB *DRAW COUNT STATIC *END SUB"},
+      {{"FUNCTION Total (n): DEF FNx(a) = a: DEF SEG"}, "*FUNCTION TOTAL N *DEF FNX A A *DEF SEG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    EXPECT_EQ(Standing(c.lines), c.names);
+  }
 }
 
 TEST(Code, LabelsAndWhatATypeBlockDeclaresAreNoUses) {

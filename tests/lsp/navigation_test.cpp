@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -175,7 +176,7 @@ TEST(Navigation, ARenameIsRefusedWithAReasonTheUserCanRead) {
       {"MAIN.BAS", 5, 7, "Frame$", "\"Frame$\" has another type suffix than \"DrawFrame\""},
       {"MAIN.BAS", 5, 7, "FNFrame", "\"FNFrame\" begins with FN, as only a DEF FN's name does"},
       {"MAIN.BAS", 5, 7, "countitems", "\"countitems\" is the name of a procedure in REPORT.INC already, which MAIN.BAS reaches"},
-      {"MAIN.BAS", 5, 7, "Total", "\"Total\" is used in MAIN.BAS already, line 11"},
+      {"REPORT.INC", 4, 10, "Total%", "\"Total%\" is used in MAIN.BAS already, line 11"},
       {"REPORT.INC", 0, 5, "DrawFrame", "\"DrawFrame\" is the name of a procedure in INC/SCREEN.INC already, which MAIN.BAS reaches"},
       {"MAIN.BAS", 4, 1, "Clear", "\"CLS\" names no procedure"},
       {"MAIN.BAS", 5, 19, "Paper", "no name here to rename"},
@@ -412,6 +413,107 @@ TEST(Navigation, LabelsJumpsTypeFieldsAndTypesAfterAsAreNoUsesOfAProcedure) {
                 place.why);
     }
   }
+}
+
+// A SUB returns no value: only a statement calls it (after CALL, or as its
+// first word), a DECLARE SUB line declares it, and no name with a type
+// suffix is it. A variable of its name, a parameter, an assignment and a
+// FUNCTION's DECLARE line are none of its uses, in its file or in one that
+// reaches it only as the definition rule's last resort.
+TEST(Navigation, ASubIsUsedOnlyWhereAStatementCallsIt) {
+  struct Place {
+    const char* file;
+    int line, column;
+  };
+  struct Case {
+    std::map<std::string, Lines> files;
+    Place declaration;
+    std::vector<std::string> references;  // "FILE:line:start-end", the declaration's too
+    std::vector<Place> noUses;
+  };
+  const Case cases[] = {
+      {{{"COUNT.BAS",
+         {
+             "SUB Count (n)",                                   // 0
+             "END SUB",                                         // 1
+             "CALL Count(1): Count 2",                          // 2
+             "count = 5: PRINT count",                          // 3
+             "FOR i = 1 TO count: NEXT",                        // 4
+             "IF x THEN Count 3 ELSE count = 1",                // 5
+             "LET count = 2: count(1) = 4: count (2).x = 1",    // 6
+             "Count _",                                         // 7
+             "  (4), 5",                                        // 8
+             "DECLARE SUB Count (count)",                       // 9
+             "DECLARE FUNCTION Total (count)",                  // 10
+             "SUB Draw (count, a$)",                            // 11
+             "END SUB",                                         // 12
+             "10 Count: count% = 1: CALL count%",               // 13
+         }}},
+       {"COUNT.BAS", 0, 5},
+       {"COUNT.BAS:0:4-9", "COUNT.BAS:2:5-10", "COUNT.BAS:2:15-20", "COUNT.BAS:5:10-15", "COUNT.BAS:7:0-5",
+        "COUNT.BAS:9:12-17", "COUNT.BAS:13:3-8"},
+       {{"COUNT.BAS", 3, 0},   {"COUNT.BAS", 3, 17},  {"COUNT.BAS", 4, 13},  {"COUNT.BAS", 5, 23},
+        {"COUNT.BAS", 6, 4},   {"COUNT.BAS", 6, 15},  {"COUNT.BAS", 6, 29},  {"COUNT.BAS", 9, 19},
+        {"COUNT.BAS", 10, 24}, {"COUNT.BAS", 11, 10}, {"COUNT.BAS", 13, 10}, {"COUNT.BAS", 13, 27}}},
+      // A DEF FN's parameter and a variable of a one-letter SUB's name.
+      {{{"TRICKY.BAS", {"SUB A: END SUB", "DEF FNx$(a$) = a$ + \"!\"", "a = 1: A", "CALL A: PRINT a"}}},
+       {"TRICKY.BAS", 0, 4},
+       {"TRICKY.BAS:0:4-5", "TRICKY.BAS:2:7-8", "TRICKY.BAS:3:5-6"},
+       {{"TRICKY.BAS", 1, 9}, {"TRICKY.BAS", 1, 15}, {"TRICKY.BAS", 2, 0}, {"TRICKY.BAS", 3, 14}}},
+      // A program that includes nothing reaches the SUB only as the last
+      // resort: its statement still calls it, its variables do not.
+      {{{"COUNTER.BAS", {"SUB Count", "END SUB", "CALL Count"}},
+        {"UNREL.BAS", {"count = 5", "PRINT count", "FOR i = 1 TO count: NEXT"}},
+        {"CALLER.BAS", {"Count"}}},
+       {"COUNTER.BAS", 0, 5},
+       {"CALLER.BAS:0:0-5", "COUNTER.BAS:0:4-9", "COUNTER.BAS:2:5-10"},
+       {{"UNREL.BAS", 0, 0}, {"UNREL.BAS", 1, 6}, {"UNREL.BAS", 2, 13}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration.file);
+    std::vector<std::string> expected = c.references;
+    std::sort(expected.begin(), expected.end());
+    dos::TempDir dir;
+    for (const auto& [name, lines] : c.files) dir.Write(name, Joined(lines));
+    Client client;
+    client.Initialize(dir.path());
+    const auto shown = [&](const json& uri, const json& range) {
+      return fs::path(uri.get<std::string>()).filename().string() + ":" + Shown::Range(range);
+    };
+    json params = Client::At(dir.path() / c.declaration.file, c.declaration.line, c.declaration.column);
+    params["context"] = {{"includeDeclaration", true}};
+    std::vector<std::string> references;
+    for (const json& location : client.Result("textDocument/references", params)) {
+      references.push_back(shown(location["uri"], location["range"]));
+    }
+    std::sort(references.begin(), references.end());
+    EXPECT_EQ(references, expected);
+    const json edit = client.Result("textDocument/rename",
+                                    RenameParams(dir.path() / c.declaration.file, c.declaration.line, c.declaration.column, "Tally"));
+    std::vector<std::string> edits;
+    for (const auto& [uri, changes] : edit["changes"].items()) {
+      for (const json& change : changes) edits.push_back(shown(uri, change["range"]));
+    }
+    std::sort(edits.begin(), edits.end());
+    EXPECT_EQ(edits, expected);
+    for (const Place& place : c.noUses) {
+      SCOPED_TRACE(std::string(place.file) + ":" + std::to_string(place.line) + ":" + std::to_string(place.column));
+      const json at = Client::At(dir.path() / place.file, place.line, place.column);
+      EXPECT_EQ(client.Result("textDocument/definition", at), json());
+      EXPECT_EQ(client.Result("textDocument/hover", at), json());
+      const json refused = client.Request("textDocument/prepareRename", at)["error"]["message"];
+      EXPECT_TRUE(refused.is_string() && refused.get<std::string>().ends_with("names no procedure")) << refused;
+    }
+  }
+}
+
+// A SUB's new name conflicts with a name code uses only where a statement
+// would then call the SUB by it.
+TEST(Navigation, ASubsNewNameIsTakenOnlyWhereAStatementUsesIt) {
+  OneFile one("TICK.BAS", {"SUB Count", "END SUB", "tick = 1: PRINT tick%", "Tick", "tock(1) = 2: PRINT tock"});
+  EXPECT_EQ(one.client.Request("textDocument/rename", RenameParams(one.file, 0, 5, "Tick"))["error"]["message"],
+            "\"Tick\" is used in TICK.BAS already, line 4");
+  EXPECT_EQ(one.client.Result("textDocument/rename", RenameParams(one.file, 0, 5, "Tock"))["changes"][UriOfPath(one.file)].size(), 1u);
 }
 
 }  // namespace
