@@ -81,9 +81,10 @@ IncludeLocation LocateInclude(services::Files& files, const ScanSettings& settin
   return location;
 }
 
+bool IsMainProgramName(std::string_view fileName) { return fileName.find(".BAS") != std::string_view::npos; }
+
 bool IsMainProgram(const ScanSettings& settings) {
-  return (settings.IncludeDisplay || settings.HeaderDisplay) &&
-         settings.EditorFileName.find(".BAS") != std::string_view::npos;
+  return (settings.IncludeDisplay || settings.HeaderDisplay) && IsMainProgramName(settings.EditorFileName);
 }
 
 bool ScanSource(dos::Dos& dos, services::Files& files, const ScanSettings& settings, Tables& tables,

@@ -53,8 +53,11 @@ struct IncludeLocation {
 };
 IncludeLocation LocateInclude(services::Files& files, const ScanSettings& settings, std::string_view name);
 
-// A main program has its include files listed: include or header display is
-// on and the name holds ".BAS" (in capitals) anywhere.
+// Whether a file of the name is a main program: the name holds ".BAS" (in
+// capitals, as the IDE shows names) anywhere.
+bool IsMainProgramName(std::string_view fileName);
+// Whether the scan lists a main program's include files: include or header
+// display is on and the file's name is a main program's.
 bool IsMainProgram(const ScanSettings& settings);
 
 // Rebuilds the tables from the file; answers false, with the failure

@@ -157,7 +157,7 @@ std::optional<std::filesystem::path> ScanJob::TwinReached(std::string_view dosNa
 bool ScanJob::Scan(std::string_view file, ScanResult& result, const analysis::ScanReporter& reporter) {
   result.file = std::string(file);
   const analysis::ScanSettings settings = Settings(result.file);
-  result.mainProgram = analysis::IsMainProgram(settings);
+  result.mainProgram = analysis::IsMainProgramName(result.file);
   return analysis::ScanSource(dos_, files_, settings, result.tables, reporter);
 }
 
@@ -165,7 +165,7 @@ bool ScanJob::ScanAs(std::string_view file, const std::filesystem::path& hostFil
                      const analysis::ScanReporter& reporter) {
   result.file = std::string(file);
   const analysis::ScanSettings settings = Settings(result.file);
-  result.mainProgram = analysis::IsMainProgram(settings);
+  result.mainProgram = analysis::IsMainProgramName(result.file);
   std::string text;
   if (ReadFile(hostFile, text) != 0) return analysis::ReportCannotOpen(settings, reporter);
   dos::TextReader reader(text);

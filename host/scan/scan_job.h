@@ -40,7 +40,7 @@ bool ReadDialect(ArgumentReader& reader, analysis::Dialect& dialect);
 // What the scan of one file found.
 struct ScanResult {
   std::string file;  // the DOS name scanned
-  bool mainProgram = false;
+  bool mainProgram = false;  // by its name, whether or not its include files were listed
   analysis::Tables tables;
 };
 

@@ -217,6 +217,29 @@ TEST(ScanSource, TheMainProgramEntryNamesTheDriveAndTheFileOnly) {
   }
 }
 
+// The name makes a main program whatever the display; the display makes
+// the scan list its include files.
+TEST(ScanSource, AMainProgramByItsNameHasItsIncludeFilesListedOnlyWithADisplayOn) {
+  struct Case {
+    ScanSettings settings;
+    bool mainName, listed;
+  };
+  const Case cases[] = {
+      {{.EditorFileName = "C:\\APP.BAS"}, true, false},
+      {{.EditorFileName = "C:\\APP.BAS", .IncludeDisplay = true}, true, true},
+      {{.EditorFileName = "C:\\APP.BAS", .HeaderDisplay = true}, true, true},
+      {{.EditorFileName = "C:\\app.bas", .IncludeDisplay = true}, false, false},
+      {{.EditorFileName = "C:\\OLD.BAS\\LIB.INC", .IncludeDisplay = true}, true, true},
+      {{.EditorFileName = "C:\\LIB.INC", .IncludeDisplay = true, .HeaderDisplay = true}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.settings.EditorFileName) + (c.settings.IncludeDisplay ? " includes" : "") +
+                 (c.settings.HeaderDisplay ? " headers" : ""));
+    EXPECT_EQ(IsMainProgramName(c.settings.EditorFileName), c.mainName);
+    EXPECT_EQ(IsMainProgram(c.settings), c.listed);
+  }
+}
+
 TEST(ScanSource, EveryScanClosesItsFile) {
   ScanFixture scan;
   scan.pc.c.Write("APP.BAS", "SUB Draw\r\n");
