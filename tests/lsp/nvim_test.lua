@@ -2,9 +2,10 @@
 -- outline, a jump from a CALL to a SUB in an include file found in the
 -- include directory, the hover text of a FUNCTION, the link of an include
 -- line, the warning for a missing include (gone once the file appears),
--- the references of the SUB (none in a string, a comment or a longer
--- name), completion through the include file (also of a name typed in other
--- letters), a rename across both files,
+-- the references of the SUB (none in a string, a comment, a longer name or
+-- a variable of its name), completion through the include file (also of a
+-- name typed in other letters, and a DEF FN's written with a blank after
+-- its FN typed without it), a rename across both files,
 -- and the outline after an edit. Run by tests/lsp/CMakeLists.txt as
 --   nvim --headless -u NONE -i NONE -n -c "luafile nvim_test.lua"
 -- with KORVEX naming the executable; exits 0 when every check holds.
@@ -27,8 +28,10 @@ local function run()
     "Hello 2: PRINT \"Hello\"; HelloThere ' Hello",
     "CALL Hel",
     "CALL hEL",
+    "y = fnh",
+    "hello = 3: PRINT hello",
   })
-  write(root .. "/INC/UTIL.INC", { "SUB Hello (n%)", "  PRINT n%", "END SUB" })
+  write(root .. "/INC/UTIL.INC", { "SUB Hello (n%)", "  PRINT n%", "END SUB", "DEF FN Half (x) = x / 2" })
 
   local ready = false
   local id = vim.lsp.start_client({
@@ -115,6 +118,12 @@ local function run()
     table.insert(words, item.word)
   end
   check(table.concat(words, ",") == "hELlo", "completion of hEL offers hELlo, not " .. table.concat(words, ","))
+  words = {}
+  completion = request("textDocument/completion", at(10, 7))
+  for _, item in ipairs(vim.lsp.util.text_document_completion_list_to_complete_items(completion, "fnh")) do
+    table.insert(words, item.word)
+  end
+  check(table.concat(words, ",") == "fnhalf", "completion of fnh offers fnhalf, not " .. table.concat(words, ","))
 
   -- The rename, as the user makes it: both files change, the string and the comment do not.
   vim.api.nvim_win_set_cursor(0, { 3, 6 })
@@ -123,6 +132,7 @@ local function run()
     "the rename changes the CALL")
   check(vim.api.nvim_buf_get_lines(buf, 7, 8, false)[1] == "Greet 2: PRINT \"Hello\"; HelloThere ' Hello",
     "the rename changes the call without CALL and leaves the rest")
+  check(vim.api.nvim_buf_get_lines(buf, 11, 12, false)[1] == "hello = 3: PRINT hello", "the rename leaves the variable")
   local util = vim.fn.bufnr(root .. "/INC/UTIL.INC")
   check(util > 0 and vim.api.nvim_buf_get_lines(util, 0, 1, false)[1] == "SUB Greet (n%)", "the rename changes the SUB")
 
