@@ -103,27 +103,27 @@ local function run()
     "the references of Hello, not " .. table.concat(found, " "))
   vim.cmd("cclose")
 
-  -- Completion, through the client's own handling of the items.
-  local completion = request("textDocument/completion", at(8, 8))
-  local words = {}
-  for _, item in ipairs(vim.lsp.util.text_document_completion_list_to_complete_items(completion, "Hel")) do
-    table.insert(words, item.word .. " " .. item.menu)
+  -- Completion, through the client's own handling of the items: what is
+  -- offered where the line ends in the letters typed.
+  local function offered(line, typed, shown)
+    local character = #vim.api.nvim_buf_get_lines(buf, line, line + 1, false)[1]
+    local completion = request("textDocument/completion", at(line, character))
+    local words = {}
+    for _, item in ipairs(vim.lsp.util.text_document_completion_list_to_complete_items(completion, typed)) do
+      table.insert(words, shown(item))
+    end
+    return table.concat(words, ",")
   end
-  check(table.concat(words, ",") == "Hello SUB (n%) in UTIL.INC", "completion offers Hello, not " .. table.concat(words, ","))
+  local function word(item) return item.word end
+  local hello = offered(8, "Hel", function(item) return item.word .. " " .. item.menu end)
+  check(hello == "Hello SUB (n%) in UTIL.INC", "completion offers Hello, not " .. hello)
   -- Typed in other letters, it is offered too: 0.7 keeps only what begins
-  -- with the letters typed as they are.
-  words = {}
-  completion = request("textDocument/completion", at(9, 8))
-  for _, item in ipairs(vim.lsp.util.text_document_completion_list_to_complete_items(completion, "hEL")) do
-    table.insert(words, item.word)
+  -- with the letters typed as they are; so is a DEF FN written with a
+  -- blank after its FN, typed without it.
+  for _, case in ipairs({ { 9, "hEL", "hELlo" }, { 10, "fnh", "fnhalf" } }) do
+    local words = offered(case[1], case[2], word)
+    check(words == case[3], "completion of " .. case[2] .. " offers " .. case[3] .. ", not " .. words)
   end
-  check(table.concat(words, ",") == "hELlo", "completion of hEL offers hELlo, not " .. table.concat(words, ","))
-  words = {}
-  completion = request("textDocument/completion", at(10, 7))
-  for _, item in ipairs(vim.lsp.util.text_document_completion_list_to_complete_items(completion, "fnh")) do
-    table.insert(words, item.word)
-  end
-  check(table.concat(words, ",") == "fnhalf", "completion of fnh offers fnhalf, not " .. table.concat(words, ","))
 
   -- The rename, as the user makes it: both files change, the string and the comment do not.
   vim.api.nvim_win_set_cursor(0, { 3, 6 })
