@@ -1,6 +1,7 @@
 // Text video memory's segments and what the video BIOS answers: the
 // cursor, the display combination, the EGA information and the state of
-// the display, the same on every PC.
+// the display, which DisplayOf derives from the BIOS's own state; the same
+// on every PC.
 #pragma once
 
 #include <cstdint>
