@@ -32,7 +32,6 @@ class Files {
   Result<size_t> Read(Handle handle, std::span<char> bytes);
   // Reads ahead at every call, as many bytes as BufferSize.
   Result<std::string_view> ReadBuffered(Handle handle);
-  // A transfer buffer's worth at a time; fewer bytes written than asked is DiskFull.
   Result<size_t> Write(Handle handle, std::string_view bytes);
   Result<uint32_t> Seek(Handle handle, int32_t offset, SeekFrom from);
   Result<uint32_t> Length(Handle handle);
