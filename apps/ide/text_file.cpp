@@ -42,8 +42,8 @@ ChunkMemory TakeChunkMemory() {
 // and given back, for the lines' text LoadStep bytes at a time and for each
 // growth of the list of lines, with LoadLeaves more free beside it for the
 // read-ahead, a line read across two reads, and the editing that follows.
-constexpr size_t LoadStep = 64 * 1024;
-constexpr size_t LoadLeaves = 64 * 1024;
+constexpr size_t LoadStep = 16 * 1024;
+constexpr size_t LoadLeaves = 32 * 1024;
 // What the heap adds to a block it gives: its header and the rounding.
 constexpr size_t BlockCost = 16;
 constexpr size_t FirstLines = 256;
