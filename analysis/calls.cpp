@@ -42,7 +42,9 @@ std::optional<std::string_view> PrefixAt(std::string_view line, size_t column) {
   for (size_t at = 0; at < tokens.size() && tokens[at].column < column; ++at) {
     const Token& token = tokens[at];
     if (InText(line, token, at + 1 < tokens.size() ? &tokens[at + 1] : nullptr, column)) return std::nullopt;
-    if (token.kind == TokenKind::Name && column <= token.column + token.length) {
+    // A type after AS is completed as any name is: INTEGER, STRING and the rest are keywords.
+    const bool named = token.kind == TokenKind::Name || token.kind == TokenKind::TypeName;
+    if (named && column <= token.column + token.length) {
       return line.substr(token.column, column - token.column);
     }
   }

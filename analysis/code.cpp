@@ -73,8 +73,9 @@ bool IsWord(std::string_view line, const Token& token, std::string_view upper) {
 
 // The words the reader gives a meaning, each found once a name.
 enum class CodeReader::Word : uint8_t {
-  Other, Rem, Data, Then, Else, Goto, Gosub, Resume, Return, Restore, Next, Type, End,
+  Other, Rem, Data, Then, Else, Goto, Gosub, Resume, Return, Restore, Next, Type, End, As,
   Declaring,  // a declaration's (SUB, FUNCTION, DEF)
+  Dim,        // a statement that gives variables or parameters types: DIM, REDIM, SHARED, STATIC, COMMON, DECLARE
 };
 
 CodeReader::Word CodeReader::WordOf(std::string_view name) {
@@ -86,6 +87,8 @@ CodeReader::Word CodeReader::WordOf(std::string_view name) {
       {"REM", Word::Rem},       {"DATA", Word::Data},     {"THEN", Word::Then},       {"ELSE", Word::Else},
       {"GOTO", Word::Goto},     {"GOSUB", Word::Gosub},   {"RESUME", Word::Resume},   {"RETURN", Word::Return},
       {"RESTORE", Word::Restore}, {"NEXT", Word::Next},   {"TYPE", Word::Type},       {"END", Word::End},
+      {"AS", Word::As},         {"DIM", Word::Dim},       {"REDIM", Word::Dim},       {"SHARED", Word::Dim},
+      {"STATIC", Word::Dim},    {"COMMON", Word::Dim},    {"DECLARE", Word::Dim},
   };
   static constexpr auto Rows = [] {
     std::array<Row, std::size(Fixed) + DeclarationKinds.size()> rows{};
@@ -176,7 +179,10 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
   const bool goesOn = continued_;
   const bool inData = data_;
   continued_ = data_ = false;
-  if (!goesOn) jump_ = Jump::None;
+  if (!goesOn) {
+    jump_ = Jump::None;
+    typeNext_ = false;
+  }
   const std::string_view kept = pc::TrimRight(line, pc::WhiteSpace);
   const size_t mark = kept.ends_with('_') ? kept.size() - 1 : std::string_view::npos;
   size_t at = inData ? Data(line, 0, tokens) : 0;
@@ -189,7 +195,10 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
     }
     Token token{TokenKind::Symbol, starts, at, 1};
     starts = false;
-    if (token.starts) jump_ = Jump::None;
+    if (token.starts) {
+      jump_ = Jump::None;
+      typed_ = false;
+    }
     Word word = Word::Other;
     switch (kind) {
       case Class::Quote: {
@@ -219,6 +228,8 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
           break;
         }
         token.kind = NameKind(line, token, word, token.starts && tokens.empty() && !goesOn);
+        if (token.kind == TokenKind::Name && typeNext_) token.kind = TokenKind::TypeName;
+        if (token.kind == TokenKind::Name && token.starts) typed_ = word == Word::Dim || word == Word::Declaring;
         starts = token.kind == TokenKind::Name && (word == Word::Then || word == Word::Else);
         break;
       }
@@ -245,6 +256,8 @@ void CodeReader::Read(std::string_view line, std::vector<Token>& tokens) {
         break;
     }
     tokens.push_back(token);
+    // Past a continuation mark too: "AS _" gives the next line's first name.
+    typeNext_ = typed_ && token.kind == TokenKind::Name && word == Word::As;
     at += token.length;
     if (continued_) return;
     if (token.kind == TokenKind::Name && token.starts && word == Word::Data) {

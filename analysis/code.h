@@ -4,11 +4,13 @@
 // statement), the items of a DATA statement, and the symbols between them.
 // ":" separates statements, THEN and ELSE begin one, and a line whose code
 // ends in "_" goes on in the next one, the mark being no part of any token.
-// A name in a string, a comment or a DATA item is part of that token. Two
+// A name in a string, a comment or a DATA item is part of that token. Three
 // kinds of name name no procedure and are tokens of their own: labels (a
 // line's own, "Draw:" at its start, and those GOTO, GOSUB, RESUME, RETURN
-// and RESTORE jump to) and what a TYPE block declares (the type's name, its
-// fields and their types).
+// and RESTORE jump to), what a TYPE block declares (the type's name, its
+// fields and their types), and the type AS gives a name elsewhere: in DIM,
+// REDIM, SHARED, STATIC, COMMON and the parameter lists of SUB, FUNCTION,
+// DEF FN and DECLARE ("DIM r AS Rec").
 #pragma once
 
 #include <cstddef>
@@ -21,7 +23,7 @@
 
 namespace analysis {
 
-enum class TokenKind : uint8_t { Name, Number, String, Comment, Data, Symbol, Label, Field };
+enum class TokenKind : uint8_t { Name, Number, String, Comment, Data, Symbol, Label, Field, TypeName };
 
 struct Token {
   TokenKind kind = TokenKind::Symbol;
@@ -52,6 +54,8 @@ class CodeReader {
   bool data_ = false;  // the statement going on is a DATA statement
   Jump jump_ = Jump::None;
   bool type_ = false;  // inside a TYPE block
+  bool typed_ = false;     // the statement going on gives its names types with AS
+  bool typeNext_ = false;  // the token before was such an AS: a type's name follows
 };
 
 // Whether a token of a line is the word, in any letter case.

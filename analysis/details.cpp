@@ -122,4 +122,16 @@ DetailLines ProcedureDetails(std::string_view entry, ItemKind kind) {
   return lines;
 }
 
+std::vector<std::string> DetailText(std::string_view entry, ItemKind kind) {
+  // The window prints the overflow eleven columns right of the parameter line.
+  constexpr size_t OverflowIndent = 11;
+  const DetailLines lines = ProcedureDetails(entry, kind);
+  std::vector<std::string> text{lines.parameters};
+  if (!lines.overflow.empty()) text.push_back(std::string(OverflowIndent, ' ') + lines.overflow);
+  for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
+    text.emplace_back(pc::TrimRight(*line));
+  }
+  return text;
+}
+
 }  // namespace analysis

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/kinds.h"
 
@@ -36,5 +37,9 @@ struct ProcedureFacts {
 // From a declaration text of the kind, as a procedure entry holds it from column 41.
 ProcedureFacts ReadDeclaration(std::string_view declaration, ItemKind kind);
 DetailLines ProcedureDetails(std::string_view entry, ItemKind kind);
+// The information window's lines below its title, as text in code page
+// 437: the parameter line, the overflow indented as the window places it,
+// then the type, variables and access lines without their trailing blank.
+std::vector<std::string> DetailText(std::string_view entry, ItemKind kind);
 
 }  // namespace analysis

@@ -116,6 +116,17 @@ std::string JoinedUpper(std::string_view name) {
   return upper;
 }
 
+std::optional<size_t> TypedLength(std::string_view name, std::string_view typed) {
+  const Gap nameGap = GapOf(name), typedGap = GapOf(typed);
+  const size_t size = typed.size() - typedGap.length;
+  if (size > name.size() - nameGap.length) return std::nullopt;
+  for (size_t at = 0; at < size; ++at) {
+    if (pc::UpperChar(Joined(name, nameGap, at)) != pc::UpperChar(Joined(typed, typedGap, at))) return std::nullopt;
+  }
+  // Typed up to the prefix, or past it: the rest begins before the gap, or after it.
+  return size <= nameGap.at ? size : size + nameGap.length;
+}
+
 NameSpan NameAt(std::string_view line, size_t column) {
   const auto part = [](char ch) { return InName(ch) || IsSuffix(ch); };
   size_t at = std::min(column, line.size());

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,10 @@ std::string_view BaseName(std::string_view name);
 // The name in capitals without the blanks after its prefix: how it is
 // compared.
 std::string JoinedUpper(std::string_view name);
+// How many bytes of name the part of a name typed stands for, compared as
+// names are (any letter case, the blanks after the prefix left out, so
+// that "FNSp" begins "FN Spaced"); none when name does not begin with it.
+std::optional<size_t> TypedLength(std::string_view name, std::string_view typed);
 
 // The name (CodeNameLength's) the column lies in, or ends just before it.
 NameSpan NameAt(std::string_view line, size_t column);

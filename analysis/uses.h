@@ -1,9 +1,10 @@
 // Where a source's code uses each name, read once with the code reader:
 // every name token (none inside a string, a comment or a DATA item, no
-// label, nothing a TYPE block declares), its place, and what its statement
-// makes of it. Held without the source's text: each name once, in capitals
-// and without the blanks after a DEF FN's FN, and its places packed a few
-// bytes apiece, so that an index of many files stays small.
+// label, nothing a TYPE block declares, no type after AS), its place, and
+// what its statement makes of it. Held without the source's text: each
+// name once, in capitals and without the blanks after a DEF FN's FN, and
+// its places packed a few bytes apiece, so that an index of many files
+// stays small.
 #pragma once
 
 #include <cstddef>

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/arguments.h"
 #include "host/common/descriptor.h"
-#include "host/common/version.h"
 #include "host/list/list_command.h"
 #include "host/lsp/lsp_command.h"
 #include "host/script/script_front_end.h"
@@ -22,8 +22,6 @@
 #include "host/terminal/terminal_front_end.h"
 
 namespace {
-
-constexpr int ExitUsage = 2;
 
 // Standard output and error as streams, made only for the commands that
 // write through streams: korvex list writes its bytes itself and is spared
@@ -40,10 +38,7 @@ struct StandardStreams {
   std::ostream err{&errBuffer};
 };
 
-int Usage(std::ostream& err, const std::string& error) {
-  err << "korvex: " << error << "\nTry 'korvex --help'.\n";
-  return ExitUsage;
-}
+int Usage(std::ostream& err, const std::string& error) { return host::UsageError("korvex", error, err); }
 
 int RunHeadless(const host::SessionOptions& options, StandardStreams& streams) {
   std::ostream& err = streams.err;
@@ -55,7 +50,7 @@ int RunHeadless(const host::SessionOptions& options, StandardStreams& streams) {
   host::Script script = host::ParseScript(text, options.machine.layout, options.machine.rows, columns);
   if (script.error) {
     err << "korvex: script line " << script.error->line << ": " << script.error->message << "\n";
-    return ExitUsage;
+    return host::ExitUsage;
   }
   host::ScriptFrontEnd frontEnd(std::move(script.commands), streams.out, err);
   host::Session session(options, pc::ClockKind::Virtual);
@@ -76,28 +71,25 @@ int RunInTerminal(const host::SessionOptions& options, std::ostream& err) {
   return 0;
 }
 
-int Run(std::span<const std::string_view> args, StandardStreams& streams) {
-  std::ostream& out = streams.out;
+int RunSession(const host::SessionOptions& options, StandardStreams& streams) {
   std::ostream& err = streams.err;
-  if (!args.empty() && args.front() == "tags") return host::TagsMain(args.subspan(1), out, err);
-  if (!args.empty() && args.front() == "lsp") return lsp::LspMain(args.subspan(1), out, err);
-  const host::ParsedOptions parsed = host::ParseOptions(args);
-  if (!parsed.error.empty()) return Usage(err, parsed.error);
-  const host::SessionOptions& options = parsed.options;
-  if (options.help) {
-    out << host::Usage;
-    return 0;
-  }
-  if (options.version) {
-    out << host::VersionLine();
-    return 0;
-  }
   if (const std::string error = host::CheckDirectories(options); !error.empty()) return Usage(err, error);
   host::SessionOptions session = options;
   session.home = host::HomeDirectory(options, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (session.home->empty()) return Usage(err, "no home directory for the system drive Z:; give it with --home DIR");
   if (const std::string error = host::PrepareHome(*session.home); !error.empty()) return Usage(err, error);
   return options.headless ? RunHeadless(session, streams) : RunInTerminal(session, err);
+}
+
+int Run(std::span<const std::string_view> args, StandardStreams& streams) {
+  std::ostream& out = streams.out;
+  std::ostream& err = streams.err;
+  if (!args.empty() && args.front() == "tags") return host::TagsMain(args.subspan(1), out, err);
+  if (!args.empty() && args.front() == "lsp") return lsp::LspMain(args.subspan(1), out, err);
+  const host::ParsedOptions parsed = host::ParseOptions(args);
+  const host::SessionOptions& options = parsed.options;
+  const host::Asked asked{.error = parsed.error, .help = options.help, .version = options.version};
+  return host::CommandMain("korvex", asked, host::Usage, out, err, [&] { return RunSession(options, streams); });
 }
 
 }  // namespace

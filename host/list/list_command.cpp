@@ -6,14 +6,12 @@
 #include "analysis/details.h"
 #include "analysis/tables.h"
 #include "host/common/arguments.h"
-#include "host/common/version.h"
 #include "platform/pc/cp437.h"
 
 namespace host {
 namespace {
 
 constexpr int ExitCannotOpen = 1;
-constexpr int ExitUsage = 2;
 
 // Code page 437 text as the pop-up shows it.
 std::string Utf8(std::string_view text) { return pc::TextToUtf8(text, pc::Kept::None); }
@@ -68,13 +66,8 @@ void PrintPlain(const ListOptions& options, const ScanResult& listing, std::stri
     const std::string_view entry = tables.procedure(number);
     out += "  " + Utf8(pc::TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n";
     if (!options.details || tables.procedureCount() == 0) continue;
-    const analysis::DetailLines lines = analysis::ProcedureDetails(entry, tables.procedureKind(number));
-    out += "    " + Utf8(lines.parameters) + "\n";
-    if (!lines.overflow.empty()) out += "               " + Utf8(lines.overflow) + "\n";
-    for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
-      out += "    ";
-      out += pc::TrimRight(*line);
-      out += "\n";
+    for (const std::string& line : analysis::DetailText(entry, tables.procedureKind(number))) {
+      out += "    " + Utf8(line) + "\n";
     }
   }
   if (!options.scan.includes && !options.scan.headers) return;
@@ -140,14 +133,7 @@ bool ReadOption(ArgumentReader& reader, ListOptions& options) {
   const std::string_view arg = reader.current();
   if (arg == "--help" || arg == "-h") return options.help = true;
   if (arg == "--version") return options.version = true;
-  if (arg == "--dialect") {
-    std::string_view value;
-    if (!reader.Value(value)) return false;
-    const std::optional<analysis::Dialect> dialect = analysis::DialectNamed(value);
-    if (!dialect) return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
-    options.scan.dialect = *dialect;
-    return true;
-  }
+  if (arg == "--dialect") return ReadDialect(reader, options.scan.dialect);
   if (arg == "--includes") return options.scan.includes = true;
   if (arg == "--headers") return options.scan.headers = true;
   if (arg == "--logic") return options.scan.logic = true;
@@ -232,19 +218,8 @@ int RunList(const ListOptions& options, std::string& out, std::string& err) {
 
 int ListMain(std::span<const std::string_view> args, std::string& out, std::string& err) {
   const ParsedList parsed = ParseListOptions(args);
-  if (!parsed.error.empty()) {
-    err += "korvex list: " + parsed.error + "\nTry 'korvex list --help'.\n";
-    return ExitUsage;
-  }
-  if (parsed.options.help) {
-    out += ListUsage;
-    return 0;
-  }
-  if (parsed.options.version) {
-    out += VersionLine();
-    return 0;
-  }
-  return RunList(parsed.options, out, err);
+  const Asked asked{.error = parsed.error, .help = parsed.options.help, .version = parsed.options.version};
+  return CommandMain("korvex list", asked, ListUsage, out, err, [&] { return RunList(parsed.options, out, err); });
 }
 
 }  // namespace host

@@ -114,10 +114,10 @@ Answer IncomingCalls(Context& context, const Json& params) {
   Calls calls;
   for (const Reference& reference : ReferencesOf(context.workspace(), {&callee.entry->first, callee.procedure})) {
     if (reference.use.role != analysis::NameRole::Use) continue;
-    const IndexEntry* from = context.workspace().Indexed(*reference.file);
+    const auto& [file, entry] = *reference.entry;
     const int line = reference.use.line - 1;
-    calls.Add(from->first, Around(from->second, reference.use.line),
-              context.RangeJson(from->first, line, reference.use.column, reference.use.column + reference.length));
+    calls.Add(file, Around(entry, reference.use.line),
+              context.RangeJson(file, line, reference.use.column, reference.use.column + reference.length));
   }
   return calls.Answer(context, "from");
 }

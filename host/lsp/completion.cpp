@@ -1,13 +1,13 @@
 #include "host/lsp/completion.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "analysis/calls.h"
 #include "analysis/code.h"
 #include "analysis/details.h"
 #include "analysis/keywords.h"
+#include "analysis/names.h"
 #include "platform/pc/cp437.h"
 
 namespace lsp {
@@ -30,7 +30,6 @@ class Items {
   Items(Context& context, const LinePlace& place, std::string_view prefix)
       : place_(place),
         prefix_(prefix),
-        upper_(pc::UpperCase(prefix)),
         small_(std::any_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }) &&
                std::none_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })),
         keepsTyped_(context.client().keepsTypedCase),
@@ -39,21 +38,23 @@ class Items {
   // rank orders the items: the file's procedures, those in reach, the
   // keywords, then the others.
   void Procedure(const fs::path& file, const analysis::OutlineProcedure& procedure, char rank) {
-    if (!Wanted(procedure.name)) return;
+    const std::optional<size_t> typed = Wanted(procedure.name);
+    if (!typed) return;
     const analysis::DeclarationKind& kind = analysis::KindOf(procedure.kind);
     std::string detail = std::string(kind.word) + " " + ParametersOf(procedure);
     if (file != place_.file) detail += " in " + file.filename().string();
-    Add(procedure.name, kind.completionKind, detail, rank, procedure.name);
+    Add(procedure.name, *typed, kind.completionKind, detail, rank, procedure.name);
   }
   // A keyword goes in as the user writes them: in small letters after a
   // prefix of small letters, else in capitals.
   void Keyword(std::string_view word) {
-    if (!Wanted(word)) return;
+    const std::optional<size_t> typed = Wanted(word);
+    if (!typed) return;
     std::string written(word);
     if (small_) {
-      for (char& ch : written) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      for (char& ch : written) ch = pc::AsciiLowerChar(ch);
     }
-    Add(word, CompletionKeyword, "", '2', written);
+    Add(word, *typed, CompletionKeyword, "", '2', written);
   }
 
   Written Answer() const {
@@ -61,23 +62,29 @@ class Items {
   }
 
  private:
-  // Whether a name begins with the prefix and there is room for it.
-  bool Wanted(std::string_view name) {
-    if (!pc::UpperStartsWith(name, upper_)) return false;
+  // How much of a name the prefix stands for (analysis::TypedLength);
+  // none when the name does not begin with it or there is no room for it.
+  std::optional<size_t> Wanted(std::string_view name) {
+    const std::optional<size_t> typed = analysis::TypedLength(name, prefix_);
+    if (!typed) return std::nullopt;
     incomplete_ = incomplete_ || count_ == MaxItems;
-    return !incomplete_;
+    if (incomplete_) return std::nullopt;
+    return typed;
   }
 
-  // The text begun with the part typed, as the user typed it.
-  std::string AsTyped(std::string_view text) const { return std::string(prefix_) + std::string(text.substr(prefix_.size())); }
+  // The text as the user typed its first typed bytes, then the rest of it.
+  std::string AsTyped(std::string_view text, size_t typed) const {
+    return std::string(prefix_) + std::string(text.substr(typed));
+  }
 
-  void Add(std::string_view name, int kind, const std::string& detail, char rank, std::string_view written) {
+  // typed: how many bytes of name (and of written) the prefix stands for.
+  void Add(std::string_view name, size_t typed, int kind, const std::string& detail, char rank, std::string_view written) {
     const std::string label = Text(FromCp437(name));
     // As the user began it, so that a client that matches letter cases keeps it.
-    const std::string filter = FromCp437(AsTyped(name));
+    const std::string filter = FromCp437(AsTyped(name, typed));
     // What goes in over the part typed: as written, or for a client that
     // keeps only what begins with the typed letters, those and the rest.
-    const std::string text = FromCp437(keepsTyped_ ? AsTyped(written) : std::string(written));
+    const std::string text = FromCp437(keepsTyped_ ? AsTyped(written, typed) : std::string(written));
     if (count_++ > 0) items_ += ',';
     items_ += "{\"label\":" + label + ",\"kind\":" + std::to_string(kind) + ",\"sortText\":" + Text(rank + FromCp437(name)) +
               ",\"filterText\":" + Text(filter) + ",\"textEdit\":{\"range\":" + range_ + ",\"newText\":" + Text(text) + "}";
@@ -87,7 +94,6 @@ class Items {
 
   const LinePlace& place_;
   std::string_view prefix_;
-  std::string upper_;
   bool small_;  // the prefix has small letters and no capitals
   bool keepsTyped_;
   std::string range_;

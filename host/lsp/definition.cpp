@@ -10,14 +10,8 @@ namespace {
 // The information window's lines, in the window's layout, as a code block.
 std::string HoverText(const analysis::OutlineProcedure& procedure) {
   const std::string entry = analysis::EntryOf(procedure);
-  const analysis::DetailLines lines = analysis::ProcedureDetails(entry, procedure.kind);
-  std::string text = "```text\n" + FromCp437(pc::TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n\n" +
-                     FromCp437(lines.parameters) + "\n";
-  if (!lines.overflow.empty()) text += std::string(11, ' ') + FromCp437(lines.overflow) + "\n";
-  for (const std::string* line : {&lines.type, &lines.variables, &lines.access}) {
-    text += pc::TrimRight(*line);
-    text += "\n";
-  }
+  std::string text = "```text\n" + FromCp437(pc::TrimRight(entry.substr(0, analysis::DisplayWidth))) + "\n\n";
+  for (const std::string& line : analysis::DetailText(entry, procedure.kind)) text += FromCp437(line) + "\n";
   return text + "```";
 }
 

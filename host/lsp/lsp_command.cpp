@@ -10,14 +10,13 @@
 
 #include "host/common/arguments.h"
 #include "host/common/descriptor.h"
-#include "host/common/version.h"
 #include "host/lsp/connection.h"
 #include "host/lsp/methods.h"
+#include "host/scan/scan_job.h"
 
 namespace lsp {
 namespace {
 
-constexpr int ExitUsage = 2;
 // How often the server looks again for include files that were missing.
 constexpr int LookAgainMs = 1000;
 // The lines of the usage are at most this long, the comma after one too.
@@ -65,12 +64,7 @@ ParsedLsp ParseLspOptions(std::span<const std::string_view> args) {
     if (arg == "--version") return parsed.version = true;
     if (arg == "--include-dir") return arguments.Value(options.includeDir);
     if (arg == "--header-dir") return arguments.Value(options.headerDir);
-    if (arg == "--dialect") {
-      std::string_view value;
-      if (!arguments.Value(value)) return false;
-      options.dialect = analysis::DialectNamed(value);
-      return options.dialect.has_value() || arguments.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
-    }
+    if (arg == "--dialect") return host::ReadDialect(arguments, options.dialect.emplace());
     return arguments.Fail("unknown argument \"" + std::string(arg) + "\"");
   });
   return parsed;
@@ -101,22 +95,13 @@ int Serve(const ServerOptions& options, int in, int out) {
 
 int LspMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   ParsedLsp parsed = ParseLspOptions(args);
-  if (!parsed.error.empty()) {
-    err << "korvex lsp: " << parsed.error << "\nTry 'korvex lsp --help'.\n";
-    return ExitUsage;
-  }
-  if (parsed.help) {
-    out << LspUsage();
-    return 0;
-  }
-  if (parsed.version) {
-    out << host::VersionLine();
-    return 0;
-  }
-  std::error_code error;
-  parsed.options.currentDirectory = std::filesystem::current_path(error);
-  out.flush();
-  return Serve(parsed.options, STDIN_FILENO, STDOUT_FILENO);
+  const host::Asked asked{.error = parsed.error, .help = parsed.help, .version = parsed.version};
+  return host::CommandMain("korvex lsp", asked, LspUsage(), out, err, [&] {
+    std::error_code error;
+    parsed.options.currentDirectory = std::filesystem::current_path(error);
+    out.flush();
+    return Serve(parsed.options, STDIN_FILENO, STDOUT_FILENO);
+  });
 }
 
 }  // namespace lsp

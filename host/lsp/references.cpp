@@ -27,10 +27,10 @@ bool AtDeclaration(const Declared& declared, const fs::path& file, const analysi
 }
 
 bool Before(const Reference& a, const Reference& b) {
-  return std::tie(*a.file, a.use.line, a.use.column) < std::tie(*b.file, b.use.line, b.use.column);
+  return std::tie(a.file(), a.use.line, a.use.column) < std::tie(b.file(), b.use.line, b.use.column);
 }
 bool SamePlace(const Reference& a, const Reference& b) {
-  return *a.file == *b.file && a.use.line == b.use.line && a.use.column == b.use.column;
+  return a.file() == b.file() && a.use.line == b.use.line && a.use.column == b.use.column;
 }
 
 // The references of every declaration found, each place once.
@@ -47,7 +47,7 @@ std::vector<Reference> ReferencesOfAll(Workspace& workspace, const std::vector<D
 }
 
 Json RangeOf(Context& context, const Reference& reference, size_t length) {
-  return context.RangeJson(*reference.file, reference.use.line - 1, reference.use.column, reference.use.column + length);
+  return context.RangeJson(reference.file(), reference.use.line - 1, reference.use.column, reference.use.column + length);
 }
 
 // How a file is named in a message: inside the folder from it.
@@ -70,6 +70,7 @@ std::string NoUse(Workspace& workspace, const Lookup& found) {
   const std::string name = QuotedCp437(found.name);
   if (kind == analysis::TokenKind::Label) return name + " is a label here";
   if (kind == analysis::TokenKind::Field) return name + " is in a TYPE block here";
+  if (kind == analysis::TokenKind::TypeName) return name + " is a type name here";
   return name + " is in a string, a comment or DATA here";
 }
 
@@ -80,14 +81,14 @@ std::string NoUse(Workspace& workspace, const Lookup& found) {
 // target by it, and no program that includes it calls another.
 std::optional<std::string> SharedUse(Workspace& workspace, const Declared& target, const Reference& reference) {
   const std::string where = QuotedCp437(analysis::LeadingName(target.procedure->name)) + " on line " +
-                            std::to_string(reference.use.line) + " of " + Shown(workspace, *reference.file);
-  const std::vector<Declared> own = workspace.InReach(*reference.file, reference.spelling);
+                            std::to_string(reference.use.line) + " of " + Shown(workspace, reference.file());
+  const std::vector<Declared> own = workspace.InReach(reference.file(), reference.spelling);
   if (!own.empty()) {
     return where + " names " + std::to_string(own.size()) +
            " procedures its include lines reach: renaming one would change what it calls";
   }
   bool called = false;
-  for (const fs::path* program : workspace.Includers(*reference.file)) {
+  for (const fs::path* program : workspace.Includers(reference.file())) {
     const std::vector<Declared> calls = workspace.InReach(*program, reference.spelling);
     if (calls.empty()) continue;
     if (calls.size() > 1 || calls.front() != target) {
@@ -124,7 +125,7 @@ std::variant<Renamed, Failure> RenameTarget(Context& context, const Json& params
   std::vector<Reference> references = ReferencesOf(workspace, found.found.front());
   std::set<std::pair<const fs::path*, std::string_view>> checked;  // each file and spelling once
   for (const Reference& reference : references) {
-    if (!reference.shared || !checked.emplace(reference.file, reference.spelling).second) continue;
+    if (!reference.shared || !checked.emplace(&reference.file(), reference.spelling).second) continue;
     if (std::optional<std::string> shared = SharedUse(workspace, found.found.front(), reference)) {
       return Failure{RequestFailed, std::move(*shared)};
     }
@@ -142,7 +143,7 @@ std::optional<std::string> Conflict(Workspace& workspace, const Declared& target
   // Another letter case, or the suffix written out, names the same.
   if (analysis::SameName(name, target.procedure->name)) return std::nullopt;
   std::set<fs::path> users{*target.file};
-  for (const Reference& reference : references) users.insert(*reference.file);
+  for (const Reference& reference : references) users.insert(reference.file());
   const auto other = [&](const analysis::OutlineProcedure& procedure) {
     return &procedure != target.procedure && analysis::SameName(name, procedure.name);
   };
@@ -185,12 +186,13 @@ std::optional<std::string> Conflict(Workspace& workspace, const Declared& target
 
 std::vector<Reference> ReferencesOf(Workspace& workspace, const Declared& declared, const fs::path* only) {
   std::vector<Reference> references;
-  const auto look = [&](const fs::path& file, const IndexedFile& entry) {
+  const auto look = [&](const IndexEntry& indexed) {
+    const fs::path& file = indexed.first;
     std::string_view spelling;
     // Whether the spelling's uses reach the declaration, and others too, once asked.
     std::optional<bool> reaches;
     bool shared = false;
-    entry.uses.Matching(declared.procedure->name, [&](std::string_view used, const analysis::NameUse& use) {
+    indexed.second.uses.Matching(declared.procedure->name, [&](std::string_view used, const analysis::NameUse& use) {
       if (used != spelling) {
         spelling = used;
         reaches.reset();
@@ -205,17 +207,17 @@ std::vector<Reference> ReferencesOf(Workspace& workspace, const Declared& declar
         }
         if (!*reaches) return;
       }
-      references.push_back({&file, used, use, used.size() + use.gap, analysis::BaseName(used).size() + use.gap,
+      references.push_back({&indexed, used, use, used.size() + use.gap, analysis::BaseName(used).size() + use.gap,
                             use.role != NameRole::Declared && shared});
     });
   };
   if (only) {
-    if (const IndexEntry* entry = workspace.Indexed(*only)) look(entry->first, entry->second);
+    if (const IndexEntry* entry = workspace.Indexed(*only)) look(*entry);
   } else {
     const std::map<fs::path, IndexedFile>& index = workspace.Index();
-    for (const auto& [file, entry] : index) look(file, entry);
+    for (const IndexEntry& entry : index) look(entry);
     if (!index.contains(*declared.file)) {
-      if (const IndexEntry* entry = workspace.Indexed(*declared.file)) look(entry->first, entry->second);
+      if (const IndexEntry* entry = workspace.Indexed(*declared.file)) look(*entry);
     }
   }
   std::sort(references.begin(), references.end(), Before);
@@ -231,7 +233,7 @@ Answer References(Context& context, const Json& params) {
   Json locations = Json::array();
   for (const Reference& reference : ReferencesOfAll(context.workspace(), std::get<Lookup>(lookup).found)) {
     if (reference.use.role == NameRole::Declared && !declarations) continue;
-    locations.push_back({{"uri", context.UriOf(*reference.file)}, {"range", RangeOf(context, reference, reference.length)}});
+    locations.push_back({{"uri", context.UriOf(reference.file())}, {"range", RangeOf(context, reference, reference.length)}});
   }
   return locations;
 }
@@ -276,7 +278,7 @@ Answer Rename(Context& context, const Json& params) {
   const std::string base(analysis::BaseName(*typed));
   Json changes = Json::object();
   for (const Reference& reference : references) {
-    changes[context.UriOf(*reference.file)].push_back(
+    changes[context.UriOf(reference.file())].push_back(
         {{"range", RangeOf(context, reference, reference.baseLength)}, {"newText", base}});
   }
   return Json{{"changes", std::move(changes)}};

@@ -13,12 +13,14 @@
 namespace lsp {
 
 struct Reference {
-  const std::filesystem::path* file = nullptr;
+  const IndexEntry* entry = nullptr;  // the file's, which holds until the next request
   std::string_view spelling;  // the index's
   analysis::NameUse use;      // the declaration's own name has the role Declared
   size_t length = 0;          // of the name as written there, its suffix too
   size_t baseLength = 0;      // without the suffix
   bool shared = false;        // definition from there reaches other procedures too
+
+  const std::filesystem::path& file() const { return entry->first; }
 };
 
 // In the order of the files, then of their lines; only in the file when

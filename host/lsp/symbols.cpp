@@ -1,19 +1,13 @@
 #include "host/lsp/symbols.h"
 
-#include <charconv>
-
 #include "analysis/details.h"
+#include "host/common/numbers.h"
 #include "platform/pc/cp437.h"
 
 namespace lsp {
 namespace {
 
 namespace fs = std::filesystem;
-
-void AppendNumber(std::string& out, int64_t number) {
-  char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-}
 
 // A JSON string of code page 437 text as FromCp437 makes it: its tabs,
 // the only control characters left, escaped, as quotes and backslashes are.
@@ -32,9 +26,9 @@ void AppendJsonText(std::string& out, std::string_view cp437) {
 
 void AppendPosition(std::string& out, int line, int character) {
   out += "{\"line\":";
-  AppendNumber(out, line);
+  host::AppendNumber(out, line);
   out += ",\"character\":";
-  AppendNumber(out, character);
+  host::AppendNumber(out, character);
   out += '}';
 }
 
@@ -49,7 +43,7 @@ void AppendSymbol(std::string& out, const analysis::OutlineProcedure& procedure,
   out += ",\"detail\":";
   AppendJsonText(out, analysis::ReadDeclaration(procedure.declaration, procedure.kind).parameters);
   out += ",\"kind\":";
-  AppendNumber(out, SymbolKind(procedure.kind));
+  host::AppendNumber(out, SymbolKind(procedure.kind));
   out += ",\"range\":{\"start\":";
   place(procedure.start.line - 1, procedure.start.column);
   out += ",\"end\":";

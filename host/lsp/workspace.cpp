@@ -1,14 +1,10 @@
 #include "host/lsp/workspace.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <utility>
 
@@ -53,15 +49,6 @@ std::optional<Stamp> StampOf(const fs::path& file) {
 
 bool Same(const IndexedFile& entry, const Stamp& stamp) {
   return !entry.fromDocument && entry.written == stamp.written && entry.size == stamp.size;
-}
-
-// The file's bytes as this machine has them.
-bool ReadBytes(const fs::path& file, uintmax_t size, std::string& buffer) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const int error = host::ReadAll(fd, static_cast<size_t>(size), buffer);
-  ::close(fd);
-  return error == 0;
 }
 
 }  // namespace
@@ -157,10 +144,8 @@ bool Workspace::ReadFromDisk(const fs::path& file, Use&& use) {
   // this machine has it.
   std::error_code error;
   if (!fs::is_regular_file(file, error)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return false;
+  std::string content;
+  if (host::ReadFile(file, content) != 0) return false;
   dos::TextReader text(content);
   return use(text);
 }
@@ -266,7 +251,7 @@ void Workspace::ReadInto(const std::vector<std::pair<fs::path, IndexedFile>>& fi
       files.size(),
       [&](size_t index, unsigned worker) {
         const auto& [path, stamp] = files[index];
-        if (!ReadBytes(path, stamp.size, buffers[worker])) return;
+        if (host::ReadFile(path, buffers[worker]) != 0) return;
         read[index] = IndexOf(buffers[worker]);
         read[index]->written = stamp.written;
         read[index]->size = stamp.size;

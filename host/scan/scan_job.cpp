@@ -31,6 +31,15 @@ bool SpelledAsTheHost(std::string_view dosName, std::filesystem::path file) {
 
 }  // namespace
 
+bool ReadDialect(ArgumentReader& reader, analysis::Dialect& dialect) {
+  std::string_view value;
+  if (!reader.Value(value)) return false;
+  const std::optional<analysis::Dialect> named = analysis::DialectNamed(value);
+  if (!named) return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
+  dialect = *named;
+  return true;
+}
+
 std::string DosText(std::string_view typed) {
   if (std::all_of(typed.begin(), typed.end(), [](char ch) { return static_cast<uint8_t>(ch) < 0x80; })) {
     return std::string(typed);

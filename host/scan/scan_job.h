@@ -14,6 +14,7 @@
 
 #include "analysis/scanner.h"
 #include "analysis/tables.h"
+#include "host/common/arguments.h"
 #include "host/common/drive_mounts.h"
 #include "platform/dos/dos.h"
 #include "platform/pc/machine.h"
@@ -31,6 +32,10 @@ struct ScanOptions {
   bool logic = false;      // SortOrder 1, the file's order
   analysis::Dialect dialect = analysis::Dialect::Pb;  // which include lines count
 };
+
+// Reads the value of --dialect, the option in hand, into dialect; false,
+// the reader failed, for a value that names no dialect.
+bool ReadDialect(ArgumentReader& reader, analysis::Dialect& dialect);
 
 // What the scan of one file found.
 struct ScanResult {

@@ -28,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int ExitCannotRead = 1;
-constexpr int ExitUsage = 2;
 
 // The file in its directory with the links on the way resolved; the file
 // keeps its own name, a link too.
@@ -250,13 +249,7 @@ bool ReadOption(ArgumentReader& reader, TagsOptions& options) {
     const std::string error = AddDriveMount(options.drives, value);
     return error.empty() || reader.Fail(error);
   }
-  if (arg == "--dialect") {
-    if (!reader.Value(value)) return false;
-    const std::optional<analysis::Dialect> dialect = analysis::DialectNamed(value);
-    if (!dialect) return reader.Fail("--dialect is pb or qb, not \"" + std::string(value) + "\"");
-    options.dialect = *dialect;
-    return true;
-  }
+  if (arg == "--dialect") return ReadDialect(reader, options.dialect);
   if (arg.starts_with("-")) return reader.Fail("unknown option \"" + std::string(arg) + "\"");
   options.paths.emplace_back(arg);
   return true;
@@ -335,19 +328,8 @@ int RunTags(const TagsOptions& options, std::ostream& out, std::ostream& err) {
 
 int TagsMain(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
   const ParsedTags parsed = ParseTagsOptions(args);
-  if (!parsed.error.empty()) {
-    err << "korvex tags: " << parsed.error << "\nTry 'korvex tags --help'.\n";
-    return ExitUsage;
-  }
-  if (parsed.options.help) {
-    out << TagsUsage;
-    return 0;
-  }
-  if (parsed.options.version) {
-    out << VersionLine();
-    return 0;
-  }
-  return RunTags(parsed.options, out, err);
+  const Asked asked{.error = parsed.error, .help = parsed.options.help, .version = parsed.options.version};
+  return CommandMain("korvex tags", asked, TagsUsage, out, err, [&] { return RunTags(parsed.options, out, err); });
 }
 
 }  // namespace host

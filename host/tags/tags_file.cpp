@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <deque>
 #include <numeric>
 #include <ostream>
 
+#include "host/common/numbers.h"
 #include "host/scan/workers.h"
 #include "platform/pc/cp437.h"
 
@@ -47,12 +47,6 @@ constexpr auto ControlEscapes = [] {
   for (size_t code = 0; code < escapes.size(); ++code) escapes[code] = {'\\', 'x', Digits[code >> 4], Digits[code & 15]};
   return escapes;
 }();
-
-void AppendNumber(std::string& out, int number) {
-  std::array<char, 12> digits;
-  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-  out.append(digits.data(), end);
-}
 
 // Appends text with the bytes escape has a text for replaced by it.
 template <typename Escape>

@@ -16,8 +16,8 @@ namespace {
 
 // Each line's tokens: "|" before one that begins a statement, a name or a
 // symbol as it is, "#" before a number, s, c and d before a string, a
-// comment and DATA items, l before a label and f before a name of a TYPE
-// block; "_" at the end of a line that goes on.
+// comment and DATA items, l before a label, f before a name of a TYPE
+// block and t before a type AS gives; "_" at the end of a line that goes on.
 std::vector<std::string> Tokens(const std::vector<std::string>& lines) {
   CodeReader reader;
   std::vector<Token> tokens;
@@ -28,7 +28,7 @@ std::vector<std::string> Tokens(const std::vector<std::string>& lines) {
     for (const Token& token : tokens) {
       if (!text.empty()) text += ' ';
       if (token.starts) text += '|';
-      const char* kinds[] = {"", "#", "s", "c", "d", "", "l", "f"};
+      const char* kinds[] = {"", "#", "s", "c", "d", "", "l", "f", "t"};
       text += kinds[static_cast<int>(token.kind)] + line.substr(token.column, token.length);
     }
     shown.push_back(text + (reader.continued() ? " _" : ""));
@@ -60,6 +60,14 @@ TEST(Code, TokensOfTheLinesOfRealPrograms) {
       {{"TYPE Rec", "  Count AS INTEGER", "  Name AS STRING * 20 ' its name", "END TYPE", "r.Count = 5"},
        {"|TYPE fRec", "|fCount fAS fINTEGER", "|fName fAS fSTRING * #20 c' its name", "|END TYPE", "|r.Count = #5"}},
       {{"TYPE Rec", "  x AS INTEGER", "SUB Draw"}, {"|TYPE fRec", "|fx fAS fINTEGER", "|SUB Draw"}},
+      // The type AS gives in a declaration; elsewhere AS is followed by what it names.
+      {{"DIM SHARED r AS Rec, s(3) AS STRING * 8", "REDIM t(5) AS Rec: STATIC q AS Rec", "COMMON SHARED c AS _", "  Rec"},
+       {"|DIM SHARED r AS tRec , s ( #3 ) AS tSTRING * #8", "|REDIM t ( #5 ) AS tRec : |STATIC q AS tRec",
+        "|COMMON SHARED c AS _", "tRec"}},
+      {{"DECLARE SUB Show (r AS Rec)", "SUB Show (r AS Rec) STATIC", "DEF FNArea (p AS Rec) = Rec + 1"},
+       {"|DECLARE SUB Show ( r AS tRec )", "|SUB Show ( r AS tRec ) STATIC", "|DEF FNArea ( p AS tRec ) = Rec + #1"}},
+      {{"OPEN f$ FOR INPUT AS Rec: NAME a$ AS b$", "IF x THEN DIM y AS Rec", "DIM z AS", "Rec"},
+       {"|OPEN f$ FOR INPUT AS Rec : |NAME a$ AS b$", "|IF x THEN |DIM y AS tRec", "|DIM z AS", "|Rec"}},
       // A DEF FN's name with blanks after its FN.
       {{"DEF FN Spaced (x) = FN  Spaced(x - 1) + FNmax(2) + fn"},
        {"|DEF FN Spaced ( x ) = FN  Spaced ( x - #1 ) + FNmax ( #2 ) + fn"}},

@@ -96,6 +96,27 @@ TEST(ProcedureDetails, LongParameterLinesSplitAfter74Characters) {
   }
 }
 
+TEST(DetailText, LinesAsTheWindowLaysThemOut) {
+  const std::string wide = "(" + std::string(70, 'p') + ")";
+  struct Case {
+    std::string declaration;
+    std::vector<std::string> text;
+  };
+  const Case cases[] = {
+      {"SUB Draw (x, y) STATIC ",
+       {"Parameters: (x, y)", "Type      : SUB", "Variables : STATIC", "Accessible: PRIVATE"}},
+      {"FUNCTION Wide " + wide + " PUBLIC ",
+       {"Parameters: " + wide.substr(0, 62), std::string(11, ' ') + wide.substr(62), "Type      : FUNCTION",
+        "Variables : LOCAL", "Accessible: PUBLIC"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    const std::optional<DeclaredName> declared = ReadDeclaredName(c.declaration);
+    ASSERT_TRUE(declared.has_value());
+    EXPECT_EQ(DetailText(ProcedureEntry("Name", true, c.declaration), declared->kind), c.text);
+  }
+}
+
 TEST(ProcedureDetails, ReadsOnlyTheDeclarationPartOfTheEntry) {
   // The display field holds a bracket and keywords of its own; they do not count.
   const std::string entry = ProcedureEntry("Odd (STATIC) PUBLIC", true, "SUB Odd ");

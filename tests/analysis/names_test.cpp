@@ -53,6 +53,25 @@ TEST(Names, CaseBlindAndTheSuffixOnlyWhereBothHaveOne) {
   }
 }
 
+TEST(Names, HowMuchOfANameThePartTypedStandsFor) {
+  struct Case {
+    const char* name;
+    const char* typed;
+    std::optional<size_t> length;
+  };
+  const Case cases[] = {
+      {"DrawFrame", "", 0},           {"DrawFrame", "draw", 4},       {"DrawFrame", "DrawX", std::nullopt},
+      {"Draw", "DrawFrame", std::nullopt},
+      // A DEF FN's gap, typed or not, stands in neither.
+      {"FN Spaced", "FNSp", 5},       {"FN Spaced", "fn  sp", 5},     {"FNSpaced", "FN Sp", 4},
+      {"FN Spaced", "FN", 2},         {"FN Spaced", "FNX", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " / " + c.typed);
+    EXPECT_EQ(TypedLength(c.name, c.typed), c.length);
+  }
+}
+
 TEST(Names, WhatANewNameOfAProcedureCannotBe) {
   struct Case {
     const char* name;

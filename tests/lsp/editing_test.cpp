@@ -2,6 +2,7 @@
 // client, on the program of tests/lsp/program.h.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -107,6 +108,32 @@ TEST(Editing, ForNeovimCompletionPutsInTheLettersTypedAsTheyAre) {
       const json items = client.Result("textDocument/completion", Client::At(program / "MAIN.BAS", 13, end))["items"];
       ASSERT_EQ(items.size(), 1u);
       EXPECT_EQ(items[0]["textEdit"]["newText"], written);
+    }
+  }
+}
+
+TEST(Editing, CompletionFindsADefFnWithOrWithoutTheBlanksAfterItsFn) {
+  dos::TempDir dir;
+  const std::filesystem::path file = dir.Write("FN.BAS", "");
+  // Each client's edit: the name as declared, or for Neovim's the letters
+  // typed and the rest of the name, which is also what the filter matches.
+  for (const char* name : {"Emacs", "Neovim"}) {
+    SCOPED_TRACE(name);
+    Client client;
+    client.Result("initialize", {{"processId", nullptr},
+                                 {"rootUri", UriOfPath(dir.path())},
+                                 {"capabilities", json::object()},
+                                 {"clientInfo", {{"name", name}, {"version", "0.7.2"}}}});
+    for (const auto& [typed, filter] : {std::pair{"FNSp", "FNSpaced"}, std::pair{"fnsp", "fnspaced"},
+                                        std::pair{"FN  Spa", "FN  Spaced"}, std::pair{"FN", "FN Spaced"}}) {
+      SCOPED_TRACE(typed);
+      const std::string line = std::string("y = ") + typed;
+      client.Open(file, "DEF FN Spaced (x) = x\r\n" + line + "\r\n");
+      const json items = client.Result("textDocument/completion", Client::At(file, 1, static_cast<int>(line.size())))["items"];
+      const auto found = std::find_if(items.begin(), items.end(), [](const json& item) { return item["label"] == "FN Spaced"; });
+      ASSERT_NE(found, items.end());
+      EXPECT_EQ((*found)["filterText"], filter);
+      EXPECT_EQ((*found)["textEdit"]["newText"], std::string(name) == "Neovim" ? filter : "FN Spaced");
     }
   }
 }

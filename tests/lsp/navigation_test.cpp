@@ -327,38 +327,90 @@ TEST(Navigation, ADefFnWithBlanksAfterItsFnIsOneName) {
   }
 }
 
-TEST(Navigation, LabelsJumpsAndTypeFieldsAreNoUsesOfAProcedure) {
-  OneFile one("T.BAS", {
-                           "TYPE Rec",                                      // 0
-                           "  Count AS INTEGER",                            // 1
-                           "END TYPE",                                      // 2
-                           "DIM r AS Rec",                                  // 3
-                           "r.Count = 5",                                   // 4
-                           "SUB Count",                                     // 5
-                           "END SUB",                                       // 6
-                           "CALL Count",                                    // 7
-                           "Count: GOSUB Count",                            // 8
-                           "ON x GOSUB Count, Count: ON ERROR GOTO Count",  // 9
-                           "RESUME Count",                                  // 10
-                           "RETURN Count",                                  // 11
-                           "GOTO Count",                                    // 12
-                       });
-  const fs::path& file = one.file;
-  Client& client = one.client;
-  EXPECT_EQ(one.References(5, 5), (std::vector<std::string>{"5:4-9", "7:5-10"}));
-  EXPECT_EQ(client.Result("textDocument/documentHighlight", Client::At(file, 5, 5)).size(), 2u);
-  const json edit = client.Result("textDocument/rename", RenameParams(file, 5, 5, "Tally"));
-  EXPECT_EQ(edit["changes"][UriOfPath(file)].size(), 2u);
-  const json items = client.Result("textDocument/prepareCallHierarchy", Client::At(file, 5, 5));
-  EXPECT_EQ(Calls(client.Result("callHierarchy/incomingCalls", {{"item", items[0]}}), "from"),
-            (std::vector<std::string>{"T.BAS (T.BAS) 7:5-10"}));
-  // From such a name nothing is found, and a rename says why.
-  for (const auto& [line, column, why] : {std::tuple{1, 3, "is in a TYPE block here"}, std::tuple{8, 2, "is a label here"},
-                                          std::tuple{9, 13, "is a label here"}, std::tuple{12, 6, "is a label here"}}) {
-    SCOPED_TRACE(line);
-    EXPECT_EQ(client.Result("textDocument/definition", Client::At(file, line, column)), json());
-    EXPECT_EQ(client.Request("textDocument/prepareRename", Client::At(file, line, column))["error"]["message"],
-              std::string("\"Count\" ") + why);
+// From the procedure only its uses are found; from these names nothing,
+// and a rename says why.
+TEST(Navigation, LabelsJumpsTypeFieldsAndTypesAfterAsAreNoUsesOfAProcedure) {
+  struct NoUse {
+    int line;
+    int column;
+    const char* why;
+  };
+  struct Case {
+    const char* file;
+    Lines lines;
+    int line, column;  // on the procedure's declaration
+    std::vector<std::string> references;
+    std::vector<std::string> callers;
+    std::vector<NoUse> noUses;
+  };
+  const Case cases[] = {
+      {"T.BAS",
+       {
+           "TYPE Rec",                                      // 0
+           "  Count AS INTEGER",                            // 1
+           "END TYPE",                                      // 2
+           "DIM r AS Rec",                                  // 3
+           "r.Count = 5",                                   // 4
+           "SUB Count",                                     // 5
+           "END SUB",                                       // 6
+           "CALL Count",                                    // 7
+           "Count: GOSUB Count",                            // 8
+           "ON x GOSUB Count, Count: ON ERROR GOTO Count",  // 9
+           "RESUME Count",                                  // 10
+           "RETURN Count",                                  // 11
+           "GOTO Count",                                    // 12
+       },
+       5, 5,
+       {"5:4-9", "7:5-10"},
+       {"T.BAS (T.BAS) 7:5-10"},
+       {{1, 3, "\"Count\" is in a TYPE block here"}, {8, 2, "\"Count\" is a label here"},
+        {9, 13, "\"Count\" is a label here"}, {12, 6, "\"Count\" is a label here"}}},
+      // The uses in expressions stay, OPEN's file number among them.
+      {"AS.BAS",
+       {
+           "TYPE Rec",                                   // 0
+           "  Inner AS Rec",                             // 1
+           "END TYPE",                                   // 2
+           "DECLARE SUB Show (r AS Rec, n AS INTEGER)",  // 3
+           "DIM SHARED r AS Rec, s(3) AS Rec",           // 4
+           "REDIM t(5) AS Rec: STATIC q AS Rec",         // 5
+           "COMMON SHARED c AS Rec",                     // 6
+           "DEF FNArea (p AS Rec) = Rec + 1",            // 7
+           "x = Rec: OPEN \"F\" FOR INPUT AS Rec",     // 8
+           "SUB Show (r AS Rec, n AS INTEGER) STATIC",   // 9
+           "  SHARED g AS Rec",                          // 10
+           "END SUB",                                    // 11
+           "FUNCTION Rec",                               // 12
+           "END FUNCTION",                               // 13
+           "DIM u AS _",                                 // 14
+           "  Rec",                                      // 15
+       },
+       12, 10,
+       {"7:24-27", "8:4-7", "8:31-34", "12:9-12"},
+       {"AS.BAS (AS.BAS) 8:4-7 8:31-34", "FNArea (AS.BAS) 7:24-27"},
+       {{3, 24, "\"Rec\" is a type name here"}, {4, 17, "\"Rec\" is a type name here"},
+        {4, 30, "\"Rec\" is a type name here"}, {5, 15, "\"Rec\" is a type name here"},
+        {5, 32, "\"Rec\" is a type name here"}, {6, 20, "\"Rec\" is a type name here"},
+        {7, 18, "\"Rec\" is a type name here"}, {9, 16, "\"Rec\" is a type name here"},
+        {10, 15, "\"Rec\" is a type name here"}, {15, 3, "\"Rec\" is a type name here"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    OneFile one(c.file, c.lines);
+    const fs::path& file = one.file;
+    Client& client = one.client;
+    EXPECT_EQ(one.References(c.line, c.column), c.references);
+    EXPECT_EQ(client.Result("textDocument/documentHighlight", Client::At(file, c.line, c.column)).size(), c.references.size());
+    const json edit = client.Result("textDocument/rename", RenameParams(file, c.line, c.column, "Tally"));
+    EXPECT_EQ(edit["changes"][UriOfPath(file)].size(), c.references.size());
+    const json items = client.Result("textDocument/prepareCallHierarchy", Client::At(file, c.line, c.column));
+    EXPECT_EQ(Calls(client.Result("callHierarchy/incomingCalls", {{"item", items[0]}}), "from"), c.callers);
+    for (const NoUse& place : c.noUses) {
+      SCOPED_TRACE(std::to_string(place.line) + ":" + std::to_string(place.column));
+      EXPECT_EQ(client.Result("textDocument/definition", Client::At(file, place.line, place.column)), json());
+      EXPECT_EQ(client.Request("textDocument/prepareRename", Client::At(file, place.line, place.column))["error"]["message"],
+                place.why);
+    }
   }
 }
 

@@ -192,51 +192,50 @@ TEST(Server, DocumentSymbolsWithTheirRangesAndDetails) {
   project.dir.Write("MANY.BAS", many);
   EXPECT_EQ(client.Result("textDocument/documentSymbol", Client::Document(project / "MANY.BAS")).size(), 150u);
 
+  // A symbol's range runs from its first line to its last; its name lies on the first.
+  struct Symbol {
+    const char* name;
+    const char* detail;
+    int kind;
+    int line, character, endLine, endCharacter;
+    int nameStart, nameEnd;
+  };
+  const auto symbolJson = [](const Symbol& s) {
+    return json{{"name", s.name},
+                {"detail", s.detail},
+                {"kind", s.kind},
+                {"range", {{"start", PositionJson(s.line, s.character)}, {"end", PositionJson(s.endLine, s.endCharacter)}}},
+                {"selectionRange", RangeJson(s.line, s.nameStart, s.nameEnd)}};
+  };
   struct Case {
     const char* file;
     std::string text;
-    const char* symbols;
+    std::vector<Symbol> symbols;
   };
   const Case cases[] = {
       // Read from the disk: code page 437 bytes, one UTF-16 unit each.
       {"GR.BAS",
        "' \x84\r\n  SUB Gr\x94\xE1" "e (x, y) STATIC\r\n  END SUB\r\nDEF FNTwice(x) = 2 * x\r\nFUNCTION F%\r\n"
        "DEF FNLong(a)\r\nEND DEF\r\n",
-       R"json([
-    {"name": "Größe", "detail": "(x, y)", "kind": 6,
-     "range": {"start": {"line": 1, "character": 2}, "end": {"line": 2, "character": 9}},
-     "selectionRange": {"start": {"line": 1, "character": 6}, "end": {"line": 1, "character": 11}}},
-    {"name": "FNTwice", "detail": "(x)", "kind": 12,
-     "range": {"start": {"line": 3, "character": 0}, "end": {"line": 3, "character": 22}},
-     "selectionRange": {"start": {"line": 3, "character": 4}, "end": {"line": 3, "character": 11}}},
-    {"name": "F%", "detail": "()", "kind": 12,
-     "range": {"start": {"line": 4, "character": 0}, "end": {"line": 6, "character": 7}},
-     "selectionRange": {"start": {"line": 4, "character": 9}, "end": {"line": 4, "character": 11}}},
-    {"name": "FNLong", "detail": "(a)", "kind": 12,
-     "range": {"start": {"line": 5, "character": 0}, "end": {"line": 6, "character": 7}},
-     "selectionRange": {"start": {"line": 5, "character": 4}, "end": {"line": 5, "character": 10}}}
-  ])json"},
+       {{"Größe", "(x, y)", 6, 1, 2, 2, 9, 6, 11},
+        {"FNTwice", "(x)", 12, 3, 0, 3, 22, 4, 11},
+        {"F%", "()", 12, 4, 0, 6, 7, 9, 11},
+        {"FNLong", "(a)", 12, 5, 0, 6, 7, 4, 10}}},
       // Names end where BASIC ends them, as their line writes them; their
       // ranges lie inside that line; an END after a colon closes.
       {"ONE.BAS",
        "SUB CursorLeft : c% = DocDat(Doc).CursorColumn\r\nFUNCTION Total_\r\n  Sum% (a)\r\nCLOSE #1: END FUNCTION\r\n"
        "DEF FN\tSpaced (x) = x\r\nCALL CursorLeft\r\n",
-       R"json([
-    {"name": "CursorLeft", "detail": "()", "kind": 6,
-     "range": {"start": {"line": 0, "character": 0}, "end": {"line": 1, "character": 0}},
-     "selectionRange": {"start": {"line": 0, "character": 4}, "end": {"line": 0, "character": 14}}},
-    {"name": "TotalSum%", "detail": "(a)", "kind": 12,
-     "range": {"start": {"line": 1, "character": 0}, "end": {"line": 3, "character": 22}},
-     "selectionRange": {"start": {"line": 1, "character": 9}, "end": {"line": 1, "character": 14}}},
-    {"name": "FN\tSpaced", "detail": "(x)", "kind": 12,
-     "range": {"start": {"line": 4, "character": 0}, "end": {"line": 4, "character": 21}},
-     "selectionRange": {"start": {"line": 4, "character": 4}, "end": {"line": 4, "character": 13}}}
-  ])json"},
+       {{"CursorLeft", "()", 6, 0, 0, 1, 0, 4, 14},
+        {"TotalSum%", "(a)", 12, 1, 0, 3, 22, 9, 14},
+        {"FN\tSpaced", "(x)", 12, 4, 0, 4, 21, 4, 13}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     project.dir.Write(c.file, c.text);
-    EXPECT_EQ(client.Result("textDocument/documentSymbol", Client::Document(project / c.file)), json::parse(c.symbols));
+    json symbols = json::array();
+    for (const Symbol& symbol : c.symbols) symbols.push_back(symbolJson(symbol));
+    EXPECT_EQ(client.Result("textDocument/documentSymbol", Client::Document(project / c.file)), symbols);
   }
 }
 
