@@ -8,6 +8,8 @@ if exists('g:loaded_korvex_vim')
 endif
 let g:loaded_korvex_vim = 1
 
+" What BASIC files are read as: none where 'encoding' cannot hold the code
+" page, or where Neovim's plugin, loaded, reads them itself.
 function s:Encoding() abort
   if &encoding !=# 'utf-8' || exists('g:loaded_korvex')
     return ''
