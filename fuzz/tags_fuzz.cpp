@@ -4,14 +4,15 @@
 // directory. The first byte chooses the dialect, whether the folder or the
 // main program alone is tagged, and whether the include file is named too.
 // Both formats are written to standard output and parsed back. Whatever
-// the files hold, every line of the tags file has its fields; names and
-// field values hold no control byte (a search may hold its line's tabs, no
-// line's end or NUL); the names come in byte order after the header's; and
-// each address finds the declaration's line: a search spelled with "/", "\"
-// and "$" escaped that gives back the line's bytes, its end left open
-// where vim reads the line with its CR, or else the line's number. Emacs'
-// sections hold the bytes their headers count, each tag's text begins its
-// line, and both formats hold the same tags.
+// the files hold, every line of the tags file is UTF-8 and has its fields;
+// names and field values hold no control byte (a search may hold its
+// line's tabs, no line's end or NUL); the names come in byte order after
+// the header's; and each address finds the declaration's line: a search
+// spelled with "/", "\" and "$" escaped and "\." for each byte from 80h
+// that gives back the line's other bytes, its end left open where vim
+// reads the line with its CR, or else the line's number. Emacs' sections
+// hold the bytes their headers count, each tag's text begins its line, and
+// both formats hold the same tags, Emacs' names in the code page.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -26,6 +27,7 @@
 
 #include "fuzz/check.h"
 #include "host/tags/tags_command.h"
+#include "platform/pc/cp437.h"
 #include "tests/dos/fixture.h"
 
 namespace {
@@ -111,9 +113,16 @@ const Lines& LinesOf(const std::vector<Lines>& lines, std::string_view file) {
   return lines[static_cast<size_t>(at - FileNames.begin())];
 }
 
+// Every byte from 80h as one, as a search address leaves them open.
+std::string Searched(std::string_view line) {
+  std::string searched(line);
+  std::replace_if(searched.begin(), searched.end(), [](char ch) { return static_cast<uint8_t>(ch) >= 0x80; }, '\x80');
+  return searched;
+}
+
 // A search address back to the text it finds: "/^", the line with "/", "\"
-// and "$" escaped, "$/" or, for an open end, "/". Answers the rest of
-// address after it.
+// and "$" escaped and "\." for each byte from 80h (given back as 80h),
+// "$/" or, for an open end, "/". Answers the rest of address after it.
 std::string_view ReadPattern(std::string_view address, std::string& text, bool& openEnd) {
   Check(address.starts_with("/^"));
   text.clear();
@@ -123,8 +132,8 @@ std::string_view ReadPattern(std::string_view address, std::string& text, bool& 
     if (ch == '\\') {
       Check(at + 1 < address.size());
       const char escaped = address[++at];
-      Check(escaped == '/' || escaped == '\\' || escaped == '$');
-      text += escaped;
+      Check(escaped == '/' || escaped == '\\' || escaped == '$' || escaped == '.');
+      text += escaped == '.' ? '\x80' : escaped;
     } else if (ch == '$') {
       Check(address.substr(at + 1).starts_with('/'));
       openEnd = false;
@@ -133,7 +142,7 @@ std::string_view ReadPattern(std::string_view address, std::string& text, bool& 
       openEnd = true;
       return address.substr(at + 1);
     } else {
-      Check(ch != '\r' && ch != '\n' && ch != '\0');
+      Check(ch != '\r' && ch != '\n' && ch != '\0' && static_cast<uint8_t>(ch) < 0x80);
       text += ch;
     }
   }
@@ -163,6 +172,8 @@ std::vector<TagSeen> CheckTags(std::string_view out, const std::vector<Lines>& l
   int headers = 0;
   std::string text;
   for (const std::string_view line : SplitAt(out, '\n')) {
+    const std::vector<char32_t> characters = pc::DecodeUtf8(line);
+    Check(std::find(characters.begin(), characters.end(), U'\uFFFD') == characters.end());
     const std::string_view name = line.substr(0, line.find('\t'));
     Check(!name.empty() && !HoldsControl(name));
     // Byte order, as the header says, from the header's own names on.
@@ -209,14 +220,14 @@ std::vector<TagSeen> CheckTags(std::string_view out, const std::vector<Lines>& l
     const bool holdsNul = physical.find('\0') != std::string_view::npos;
     Check(isPattern != holdsNul);
     if (isPattern) {
-      Check(text == physical);
+      Check(text == Searched(physical));
       Check(openEnd == (fileLines.crLf[static_cast<size_t>(number) - 1] && fileLines.lfAlone));
     } else {
       Check(addressLine == number);
     }
     seen.push_back({std::string(file), std::string(name), number});
   }
-  Check(headers == 7);
+  Check(headers == 8);
   std::sort(seen.begin(), seen.end());
   return seen;
 }
@@ -254,7 +265,7 @@ std::vector<TagSeen> CheckEmacsTags(std::string_view out, const std::vector<Line
       Check(number >= previousLine && number <= static_cast<int>(fileLines.text.size()));
       previousLine = number;
       Check(fileLines.text[static_cast<size_t>(number) - 1].starts_with(entry.substr(0, del)));
-      seen.push_back({std::string(file), std::string(name), number});
+      seen.push_back({std::string(file), pc::TextToUtf8(name, pc::Kept::Ascii), number});
     }
   }
   std::sort(seen.begin(), seen.end());

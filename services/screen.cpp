@@ -4,7 +4,6 @@
 
 namespace services {
 namespace {
-constexpr uint8_t MonoMode = 7;
 constexpr uint8_t DisplayCombinationSupported = 0x1A;
 constexpr uint8_t FirstUnknownDisplayCode = 0x0D;
 constexpr uint8_t EgaInfoRequest = 0x10;
@@ -46,11 +45,11 @@ VideoStateInfo Screen::VideoState() {
   pc::Bda& bda = machine_.bda();
   VideoStateInfo state;
   state.mode = bda.Byte(pc::bda::VideoMode);
-  if (state.mode == MonoMode) monochrome_ = true;
-  state.segment = state.mode == MonoMode ? pc::MonoSegment : pc::ColourSegment;
+  if (state.mode == pc::MonoMode) monochrome_ = true;
+  state.segment = state.mode == pc::MonoMode ? pc::MonoSegment : pc::ColourSegment;
   state.pageOffset = bda.Word(pc::bda::PageOffset);
   state.columns = bda.Word(pc::bda::Columns);
-  state.rows = state.mode == MonoMode ? 25 : ScreenRows();
+  state.rows = state.mode == pc::MonoMode ? 25 : ScreenRows();
   state.activePage = bda.Byte(pc::bda::ActivePage);
   return state;
 }

@@ -1,5 +1,6 @@
 #include "apps/ide/text_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
@@ -35,6 +36,48 @@ ChunkMemory TakeChunkMemory() {
   }
   return {};
 }
+
+// A load asks for memory before it takes it, so that a file too large for
+// the memory free is refused before the memory runs out: a block is taken
+// and given back, for the lines' text LoadStep bytes at a time and for each
+// growth of the list of lines, with LoadLeaves more free beside it for the
+// read-ahead, a line read across two reads, and the editing that follows.
+constexpr size_t LoadStep = 16 * 1024;
+constexpr size_t LoadLeaves = 32 * 1024;
+// What the heap adds to a block it gives: its header and the rounding.
+constexpr size_t BlockCost = 16;
+constexpr size_t FirstLines = 256;
+
+// Whether bytes can be taken with LoadLeaves more still free.
+bool Leaves(size_t bytes) { return TryTake(bytes + LoadLeaves) != nullptr; }
+
+class LoadMemory {
+ public:
+  // Room in the list for one more line, grown to twice its capacity when full.
+  bool ForOneMore(std::vector<Line>& lines) {
+    if (lines.size() < lines.capacity()) return true;
+    const size_t capacity = std::max(lines.capacity() * 2, FirstLines);
+    if (!Leaves(capacity * sizeof(Line) + BlockCost)) return false;
+    lines.reserve(capacity);
+    left_ = 0;  // the list may lie where the last step was asked for
+    return true;
+  }
+
+  // Room for a line's text, which a short line keeps in place.
+  bool ForText(size_t bytes) {
+    const size_t taken = bytes <= inPlace_ ? 0 : bytes + 1 + BlockCost;
+    if (taken > left_) {
+      left_ = std::max(taken, LoadStep);
+      if (!Leaves(left_)) return false;
+    }
+    left_ -= taken;
+    return true;
+  }
+
+ private:
+  const size_t inPlace_ = std::string().capacity();
+  size_t left_ = 0;
+};
 
 // A file of a name no other file has, in the directory of the path given.
 dos::Result<std::pair<dos::Handle, std::string>> CreateTemporary(dos::Files& files, std::string_view path,
@@ -108,15 +151,22 @@ dos::DosError WriteLines(dos::Files& files, dos::Handle handle, const TextBuffer
 }  // namespace
 
 dos::Result<TextBuffer> ReadTextFile(dos::Files& files, std::string_view path) {
+  if (!Leaves(0)) return dos::DosError::InsufficientMemory;
   const dos::Result<dos::Handle> handle = files.Open(path, dos::Access::Read);
   if (!handle) return handle.error();
   dos::TextReader reader(files, *handle);
+  LoadMemory memory;
   std::vector<Line> lines;
-  std::string text;
-  while (reader.ReadLine(text)) lines.push_back({text, reader.lineEnd()});
+  bool fits = true;
+  for (std::string_view text; fits && reader.ReadLine(text);) {
+    fits = memory.ForOneMore(lines) && memory.ForText(text.size());
+    if (fits) lines.push_back({std::string(text), reader.lineEnd()});
+  }
   const dos::DosError error = reader.error();
   files.Close(*handle);
   if (error != dos::DosError::None) return error;
+  // The text ends in the end line, which may take one more place.
+  if (!fits || !memory.ForOneMore(lines)) return dos::DosError::InsufficientMemory;
   return TextBuffer(std::move(lines), reader.endedAtCtrlZ());
 }
 

@@ -10,7 +10,8 @@
 namespace ide {
 
 // The file's lines with their ends, up to a Ctrl-Z, and whether there was
-// one; unmodified.
+// one; unmodified. InsufficientMemory, with nothing kept of the file, when
+// it would leave too little memory free.
 dos::Result<TextBuffer> ReadTextFile(dos::Files& files, std::string_view path);
 
 // Writes the text to a new temporary file beside the file (with the file's

@@ -395,16 +395,17 @@ take_arrivals:
 ; What becomes of the arrival AX: BL = 0 when it is taken out (the pop-up
 ; key, or held back in the queue), 1 when it stays in the ring, 2 when it
 ; stays but came as the pop-up key while the program reads the keys itself.
+; The pop-up key again while one waits is the same request: it goes.
 ; ES = the BIOS data segment.
 arrival:
     call holding
     jz .free
     cmp byte [popup_reads], 0           ; the queue feeds the program awake for its key:
     jne .queue                          ; a key like any other
-    cmp byte [wake_pending], 0
-    jne .queue
     call is_popup_key
     jne .queue
+    cmp byte [wake_pending], 0
+    jne .taken
     call wait_for_popup
     jmp .taken
 .queue:

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "analysis/details.h"
+#include "analysis/names.h"
 #include "analysis/scanner.h"
 #include "host/common/descriptor.h"
 #include "platform/dos/host_files.h"
@@ -18,12 +19,21 @@
 namespace host {
 namespace {
 
+// The name BASIC calls a declaration by: a DEF FN's without the blanks
+// after its FN (DEF FN Half is FNHalf, which FNHALF and FN Half call).
+std::string CalledName(const analysis::SourceItem& item) {
+  std::string name(item.name);
+  const size_t gap = analysis::PrefixGap(name);
+  if (gap != 0) name.erase(analysis::KindOf(item.kind).namePrefix.size(), gap);
+  return name;
+}
+
 // The tag of a declaration. A line that ends in CR LF leaves its address's
 // end open, until the file turns out to have no lines ending in LF alone.
 Tag TagOf(const analysis::SourceItem& item) {
   const analysis::ProcedureFacts facts = analysis::ReadDeclaration(item.text, item.kind);
   Tag tag;
-  tag.name = item.name;
+  tag.name = CalledName(item);
   tag.line = item.line;
   tag.text = item.physical;
   if (item.nameColumn != std::string_view::npos) tag.nameEnd = item.nameEnd;

@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <numeric>
 #include <ostream>
 
 #include "host/common/numbers.h"
 #include "host/scan/workers.h"
+#include "platform/pc/cp437.h"
 
 namespace host {
 namespace {
 
 // Vim reads these before its binary search over the tags; they sort before
-// every name that begins with a letter, and among themselves.
+// every name that begins with a letter, and among themselves. Vim converts
+// the tags from the encoding named to its own.
 std::string HeaderLines(std::string_view version) {
   std::string header =
+      "!_TAG_FILE_ENCODING\tutf-8\t//\n"
       "!_TAG_FILE_FORMAT\t2\t/extended format/\n"
       "!_TAG_FILE_SORTED\t1\t/0=unsorted, 1=sorted, 2=foldcase/\n";
   std::array<const analysis::DeclarationKind*, analysis::DeclarationKinds.size()> byLetter;
@@ -31,6 +35,10 @@ std::string HeaderLines(std::string_view version) {
 constexpr char Delete = '\x7f';
 
 bool IsControl(char ch) { return static_cast<uint8_t>(ch) < 0x20 || ch == Delete; }
+
+// A byte of the code page's own characters, the letters among them: one
+// character in every encoding an editor may read the file in.
+bool IsCodePageByte(char ch) { return static_cast<uint8_t>(ch) >= 0x80; }
 
 // "\xHH" for each control byte below 20h, as readers of field values decode it.
 constexpr auto ControlEscapes = [] {
@@ -74,6 +82,7 @@ struct SortKey {
   uint32_t file;
   int line;
   const Tag* tag;
+  std::string_view name;  // in UTF-8
 };
 constexpr size_t PrefixBytes = sizeof(uint64_t);
 
@@ -88,25 +97,30 @@ std::vector<uint32_t> RanksByName(std::span<const TaggedFile> files) {
   return rank;
 }
 
-// The tags by name in byte order, then by file name and line.
-std::vector<SortKey> SortedTags(std::span<const TaggedFile> files) {
+// The tags by their names in UTF-8, in byte order, then by file name and
+// line; converted holds the names that code page letters made longer.
+std::vector<SortKey> SortedTags(std::span<const TaggedFile> files, std::deque<std::string>& converted) {
   const std::vector<uint32_t> rank = RanksByName(files);
   std::vector<SortKey> order;
   for (uint32_t file = 0; file < files.size(); ++file) {
     for (const Tag& tag : files[file].tags) {
+      std::string_view name = tag.name;
+      if (std::any_of(name.begin(), name.end(), IsCodePageByte)) {
+        name = converted.emplace_back(pc::TextToUtf8(name, pc::Kept::Ascii));
+      }
       uint64_t prefix = 0;
       for (size_t at = 0; at < PrefixBytes; ++at) {
-        prefix = prefix << 8 | (at < tag.name.size() ? static_cast<uint8_t>(tag.name[at]) : 0);
+        prefix = prefix << 8 | (at < name.size() ? static_cast<uint8_t>(name[at]) : 0);
       }
-      order.push_back({prefix, static_cast<uint32_t>(tag.name.size()), rank[file], file, tag.line, &tag});
+      order.push_back({prefix, static_cast<uint32_t>(name.size()), rank[file], file, tag.line, &tag, name});
     }
   }
-  // std::string compares bytes as unsigned, as vim's and readtags' searches do.
+  // string_view compares bytes as unsigned, as vim's and readtags' searches do.
   std::sort(order.begin(), order.end(), [](const SortKey& a, const SortKey& b) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix;
     if (a.length <= PrefixBytes || b.length <= PrefixBytes) {
       if (a.length != b.length) return a.length < b.length;
-    } else if (const int names = a.tag->name.compare(b.tag->name); names != 0) {
+    } else if (const int names = a.name.compare(b.name); names != 0) {
       return names < 0;
     }
     return a.rank != b.rank ? a.rank < b.rank : a.line < b.line;
@@ -115,8 +129,9 @@ std::vector<SortKey> SortedTags(std::span<const TaggedFile> files) {
 }
 
 // A tag's line: its name, file and address, then its fields.
-void AppendTagLine(std::string& text, const Tag& tag, std::string_view file) {
-  text.append(tag.name).append(1, '\t').append(file).append(1, '\t');
+void AppendTagLine(std::string& text, const SortKey& key, std::string_view file) {
+  const Tag& tag = *key.tag;
+  text.append(key.name).append(1, '\t').append(file).append(1, '\t');
   AppendLineAddress(text, tag.text, tag.line, tag.openEnd);
   text.append(";\"\t").append(1, analysis::KindOf(tag.kind).tagLetter).append("\tline:");
   AppendNumber(text, tag.line);
@@ -138,7 +153,7 @@ void AppendLineAddress(std::string& out, std::string_view line, int number, bool
       case '/': return "\\/";
       case '\\': return "\\\\";
       case '$': return "\\$";
-      default: return {};
+      default: return IsCodePageByte(ch) ? "\\." : std::string_view();
     }
   });
   out += openEnd ? "/" : "$/";
@@ -160,12 +175,14 @@ void AppendFieldValue(std::string& out, std::string_view value) {
       default: break;
     }
     const uint8_t code = static_cast<uint8_t>(ch);
+    if (IsCodePageByte(ch)) return pc::Cp437ToUtf8(code);
     return code < ControlEscapes.size() ? std::string_view(ControlEscapes[code].data(), 4) : std::string_view();
   });
 }
 
 void WriteTags(std::span<const TaggedFile> files, std::string_view version, std::ostream& out) {
-  const std::vector<SortKey> order = SortedTags(files);
+  std::deque<std::string> converted;
+  const std::vector<SortKey> order = SortedTags(files, converted);
   // Formatted in runs of tags on whichever core is free, each written as
   // soon as those before it are.
   out << HeaderLines(version);
@@ -176,7 +193,7 @@ void WriteTags(std::span<const TaggedFile> files, std::string_view version, std:
       [&](size_t run, unsigned) {
         std::string& text = runs[run];
         for (size_t at = run * RunLength; at < std::min(order.size(), (run + 1) * RunLength); ++at) {
-          AppendTagLine(text, *order[at].tag, files[order[at].file].name);
+          AppendTagLine(text, order[at], files[order[at].file].name);
         }
       },
       [&](size_t run) {

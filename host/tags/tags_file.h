@@ -1,9 +1,11 @@
 // Tags files: the procedures of BASIC files as editors look them up. The
 // extended tags format that vim and ctags' readers use, one line a tag
 // sorted by name in byte order, so that a binary search finds every tag;
-// and Emacs' TAGS format, one section a file. Names and lines hold the
-// source file's own bytes, unconverted, so that an editor's search matches
-// the line as the editor reads the file.
+// and Emacs' TAGS format, one section a file. Tags hold the source's code
+// page 437 bytes; the extended format writes names and fields in UTF-8, as
+// it says, and its addresses leave those bytes open, so that vim's search
+// matches the line however vim read the file: as code page 437, as latin1
+// or as bytes. Emacs' format keeps the bytes as they are.
 #pragma once
 
 #include <cstddef>
@@ -40,20 +42,22 @@ struct TaggedFile {
 };
 
 // Appends the address of a line: a search for the whole line, with "/", "\"
-// and "$" escaped, after "^" and, unless its end is open, before "$"; the
-// line number for a line that a search cannot spell (one holding a NUL).
+// and "$" escaped and each byte from 80h as "\.", any one character, after
+// "^" and, unless its end is open, before "$"; the line number for a line
+// that a search cannot spell (one holding a NUL).
 void AppendLineAddress(std::string& out, std::string_view line, int number, bool openEnd = false);
 
 // Whether a name can be a tag's: one an editor can look up and that reads
 // as no header line, without control bytes or DEL and not beginning with "!".
 bool IsTagName(std::string_view name);
 
-// Appends a field value, with "\", tabs and line ends as escapes, and the
-// other control bytes and DEL as "\xHH".
+// Appends a field value, with "\", tabs and line ends as escapes, the
+// other control bytes and DEL as "\xHH", and bytes from 80h in UTF-8.
 void AppendFieldValue(std::string& out, std::string_view value);
 
-// The header lines (one a declaration kind, by its letter), then the tags by name in byte order, a name before any
-// longer one it begins, then by file name and line.
+// The header lines (one a declaration kind, by its letter), then the tags
+// by their names in UTF-8 in byte order, a name before any longer one it
+// begins, then by file name and line.
 void WriteTags(std::span<const TaggedFile> files, std::string_view version, std::ostream& out);
 
 // Emacs' format: a section for each file, each tag with the line's text up

@@ -6,9 +6,7 @@ namespace pc {
 namespace {
 
 constexpr uint8_t ColourMode = 3;
-constexpr uint8_t MonoMode = 7;
 constexpr int Columns = 80;
-constexpr uint8_t BlinkBit = 0x20;  // in the mode control byte
 
 uint8_t CharHeightFor(Adapter adapter, int rows) {
   if (adapter == Adapter::Ega) return rows == 25 ? 14 : 8;
@@ -258,19 +256,10 @@ EgaInformation Video::ReadEgaInformation(EgaInformation registers) const {
 uint16_t Video::EquipmentWord() const { return bda_.Word(bda::Equipment); }
 
 DisplayState Video::Display() const {
-  DisplayState state;
-  state.segment = TextSegment();
+  DisplayState state = DisplayOf(CurrentMode(), bda_.Byte(bda::ModeControl), CursorPosition(bda_.Byte(bda::ActivePage)));
   state.start = displayStart_;
   state.rows = TextRows();
   state.columns = TextColumns();
-  state.mode = CurrentMode();
-  state.monochrome = state.mode == MonoMode;
-  state.graphics = IsGraphicsMode(state.mode);
-  state.blink = (bda_.Byte(bda::ModeControl) & BlinkBit) != 0;
-  const CursorState cursor = CursorPosition(bda_.Byte(bda::ActivePage));
-  state.cursorVisible = !state.graphics && (cursor.startLine & 0x60) != 0x20;
-  state.cursorRow = cursor.row;
-  state.cursorCol = cursor.col;
   return state;
 }
 

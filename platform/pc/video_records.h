@@ -1,6 +1,7 @@
 // Text video memory's segments and what the video BIOS answers: the
 // cursor, the display combination, the EGA information and the state of
-// the display, the same on every PC.
+// the display, which DisplayOf derives from the BIOS's own state; the same
+// on every PC.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,28 @@ struct DisplayState {
   int cursorRow = 0, cursorCol = 0;  // 0-based
 };
 
+constexpr uint8_t MonoMode = 7;
+// Of the mode control byte (bda::ModeControl): attribute bit 7 blinks.
+constexpr uint8_t BlinkBit = 0x20;
+
 // Above 3 and not 7.
-constexpr bool IsGraphicsMode(uint8_t mode) { return mode > 3 && mode != 7; }
+constexpr bool IsGraphicsMode(uint8_t mode) { return mode > 3 && mode != MonoMode; }
+
+// What the mode, the mode control byte and the active page's cursor say of
+// the display, its segment among them; where its first cell lies and its
+// size are for the caller to fill in. A start line with bits 5-6 at 01
+// hides the cursor, as does graphics.
+constexpr DisplayState DisplayOf(uint8_t mode, uint8_t modeControl, const CursorState& cursor) {
+  DisplayState state;
+  state.mode = mode;
+  state.monochrome = mode == MonoMode;
+  state.graphics = IsGraphicsMode(mode);
+  state.segment = state.monochrome ? MonoSegment : ColourSegment;
+  state.blink = (modeControl & BlinkBit) != 0;
+  state.cursorVisible = !state.graphics && (cursor.startLine & 0x60) != 0x20;
+  state.cursorRow = cursor.row;
+  state.cursorCol = cursor.col;
+  return state;
+}
 
 }  // namespace pc

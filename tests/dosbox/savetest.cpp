@@ -75,7 +75,9 @@ dos::DosError Save(dos::Files& files, ide::TextBuffer& text, std::optional<size_
 
 bool Passes(dos::Files& files, const Check& check) {
   const std::string old = Contents(files, App);
-  ide::TextBuffer text = *ide::ReadTextFile(files, App);
+  dos::Result<ide::TextBuffer> read = ide::ReadTextFile(files, App);
+  if (!read) return false;
+  ide::TextBuffer& text = *read;
   text.Insert({0, 0}, "' saved ");
   const dos::DosError error = Save(files, text, check.left);
   if (!check.saves) return error == dos::DosError::InsufficientMemory && text.modified() && Contents(files, App) == old;

@@ -2,7 +2,7 @@
 resident, the pop-up with the example program's procedures and include
 files, Goto's and Load's keys typed into the IDE, the screen put back,
 keys pressed while those are fed or right after the hotkey in their order,
-removal with every byte of conventional memory given back (none while a
+the hotkey pressed twice popping it up once, removal with every byte of conventional memory given back (none while a
 later program holds its vectors), the options and the palette, the
 settings record kept in KVX.EXE, and a PC without XMS."""
 import os
@@ -172,6 +172,17 @@ class OverTheIde(unittest.TestCase):
         result = self.play("after_hotkey", lambda schedule: schedule.key("Esc").wait(9)
                            .press("Alt+F2", "Down", "Down", "Enter"))
         self.assertEqual(result.lines("IDEKEYS.TXT"), [ESC] + goto_keys("DEF FNPercent") + [ALT_X])
+
+    # The hotkey pressed twice before Korvex wakes is one request: the first
+    # pop-up's about box stays until Enter closes it, and nothing is chosen.
+    def test_the_hotkey_pressed_twice_before_korvex_wakes_pops_it_up_once(self):
+        run = kvx_run("hotkey_twice")
+        run.schedule.until(*IDE_MENU).press("Alt+F2", "Alt+F2").until(*ABOUT).wait(9).snap() \
+            .key("Enter").until(*MAIN_WINDOW).key("Esc").wait(36).key("Alt+X")
+        result = run.play(["PLAY C:\\PLAY.DAT", "KVX > KVX.TXT", "IDE MAIN.BAS", "PLAY W"])
+        self.assertEqual(result.timeouts, 0, result.screens)
+        self.assertIn("ABOUT", result.screens[0].row(ABOUT[0]))
+        self.assertEqual(result.lines("IDEKEYS.TXT"), [ESC, ALT_X])
 
     # Blue in the options dialog, Ok, back to the IDE: the next pop-up is blue.
     def test_the_options_dialog_sets_the_palette_of_the_next_pop_up(self):

@@ -2,7 +2,8 @@
 over it on the example drive, Goto putting PB's cursor on the declaration,
 the include chooser loading an include file into PB; saves, byte for byte
 when nothing changed, of a source of 3.1 MB too, and with the heap used up
-(SAVETEST.EXE); and the real DOS's file operations a save uses
+(SAVETEST.EXE); a load too large for the heap refused, the session going
+on; and the real DOS's file operations a save uses
 (FILETEST.EXE)."""
 import os
 import sys
@@ -102,6 +103,25 @@ class SavingWithLittleMemory(unittest.TestCase):
     def test_pb_exe_holds_no_image_of_the_model(self):
         with open(os.path.join(BUILD, "PB.EXE"), "rb") as f:
             self.assertNotIn(b"PB runs on the Korvex PC.", f.read())
+
+
+class LoadingWithLittleMemory(unittest.TestCase):
+    # On a PC of 3 MB, PB's heap of about 1.8 MB cannot hold a source of
+    # 40,000 lines as lines: the load is refused, and the edit in the window
+    # already open is still there to be saved.
+    def test_a_file_too_large_for_the_heap_is_refused_and_the_session_goes_on(self):
+        run = dosbox.Run(BUILD, "pb_load_too_large", memory_mb=3)
+        run.add_program("PB.EXE")
+        run.add_file("EDITED.BAS", "PRINT 1\r\n")
+        run.add_file("LARGE.BAS", file_text(program(40_000, 400, 11)))
+        refused = (11, 28, "Cannot load C:\\LARGE.BAS")
+        run.schedule.until(*title("C:\\EDITED.BAS")).type("REM ").until(BOTTOM_BORDER, MARKER_COLUMN, "*") \
+            .key("F3").until(12, 10, "Load file:").type("LARGE.BAS").key("Enter").until(*refused, ticks=1000).snap() \
+            .key("Enter", "F2").until(BOTTOM_BORDER, MARKER_COLUMN, "=").key("Alt+X")
+        result = run.play(["PLAY C:\\PLAY.DAT", "PB EDITED.BAS > PB.TXT", "PLAY W"], timeout=180)
+        self.assertEqual((result.timeouts, result.ended), (0, 1), result.file("PB.TXT"))
+        self.assertEqual(result.screens[0].row(12)[28:41], "Out of memory", result.screens[0])
+        self.assertEqual(result.file("EDITED.BAS"), "REM PRINT 1\r\n")
 
 
 class KvxOverPb(unittest.TestCase):

@@ -3,7 +3,8 @@
 -- started for its project folder (the nearest folder upwards holding .git,
 -- else the file's own), one server a folder, with the include directory of
 -- the settings; BASIC files are read and written as code page 437, unless
--- the settings say otherwise. Run as
+-- the settings say otherwise, and Ctrl-] on a name with the code page's
+-- letters finds its tag. Run as
 --   nvim --headless -u NONE -i NONE -n -c "luafile nvim_plugin_test.lua"
 -- with PLUGIN naming the plugin's folder and KORVEX the executable; exits 0
 -- when every check holds.
@@ -94,6 +95,14 @@ local function run()
   local written = assert(io.open(umlauts, "rb"))
   check(written:read("*a") == "SUB Gr\148\225e\r\nEND SUB\r\nCALL Gr\148\225e\r\n", "written back as cp437")
   written:close()
+  -- Ctrl-] on the name finds its tag: korvex tags writes it in UTF-8, as
+  -- the buffer holds it.
+  vim.fn.system({ korvex, "tags", "-o", root .. "/tags", root })
+  check(vim.v.shell_error == 0, "korvex tags writes the project's tags")
+  vim.api.nvim_win_set_cursor(0, { 3, 6 })
+  local jumped = pcall(vim.cmd, "normal! \29")
+  check(jumped and vim.api.nvim_win_get_cursor(0)[1] == 1, "Ctrl-] on Größe reaches its SUB, not line "
+    .. vim.api.nvim_win_get_cursor(0)[1] .. " " .. vim.v.errmsg)
   vim.cmd("edit " .. root .. "/src/NEW.BAS")
   check(vim.bo.fileencoding == "cp437", "a new BASIC file is written as cp437")
   -- The setting off: Neovim's own choice.

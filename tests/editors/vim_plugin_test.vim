@@ -1,7 +1,9 @@
-" The vim files (editors/vim) as a user has them: BASIC file names in any
-" case get the filetype basic, and a BASIC buffer deep in a project finds
-" the tags file korvex tags wrote at its top, names in any letter case. Run
-" as
+" The vim files (editors/vim) as a user has them, in a vim whose 'encoding'
+" is UTF-8: BASIC file names in any case get the filetype basic, and a
+" BASIC buffer deep in a project finds the tags file korvex tags wrote at
+" its top, names in any letter case; BASIC files are read and written as
+" code page 437, and Ctrl-] on a name with its letters, or on a DEF FN's,
+" jumps to the declaration. Run as
 "   vim -Nu NONE -i NONE -es -S vim_plugin_test.vim
 " with PLUGIN naming the plugin's folder and KORVEX the executable; exits 0
 " when every check holds.
@@ -13,7 +15,10 @@ function s:Check(holds, what) abort
 endfunction
 
 function s:Run() abort
+  set encoding=utf-8
   execute 'set runtimepath+=' . fnameescape($PLUGIN)
+  " What vim's start does after the vimrc, which -u NONE leaves out.
+  runtime! plugin/korvex.vim
   filetype plugin on
   let top = tempname()
   call mkdir(top . '/src/deep', 'p')
@@ -37,8 +42,30 @@ function s:Run() abort
   endtry
   call s:Check(expand('%:t') ==# 'MAIN.BAS' && getline('.') =~# '^SUB Draw', ':tag DRAW finds SUB Draw in MAIN.BAS')
 
+  " Zähler in code page 437, and a DEF FN that BASIC calls FNHALF.
+  let app = top . '/src/APP.BAS'
+  call writefile(["SUB Z\x84hler (n)\r", "END SUB\r", "DEF FN Half (x) = x / 2\r",
+        \ "CALL Z\x84hler(FN Half(4) + FNHALF(6))\r"], app)
+  call system(shellescape($KORVEX) . ' tags -o ' . shellescape(top . '/tags') . ' ' . shellescape(top))
+  execute 'edit ' . fnameescape(app)
+  call s:Check(&fileencoding ==# 'cp437' && getline(1) ==# 'SUB Zähler (n)', 'APP.BAS is read as cp437, not '
+        \ . &fileencoding . ': ' . getline(1))
+  call s:Check(&fileencodings !=# 'cp437', 'other files are read as before')
+  for [word, line] in [['Zähler', 1], ['FNHALF', 3]]
+    call cursor(4, stridx(getline(4), word) + 1)
+    let v:errmsg = ''
+    silent! execute "normal! \<C-]>"
+    call s:Check(expand('%:t') ==# 'APP.BAS' && line('.') == line, 'Ctrl-] on ' . word . ' reaches line ' . line
+          \ . ', not ' . expand('%:t') . ':' . line('.') . ' ' . v:errmsg)
+    execute 'buffer ' . fnameescape(app)
+  endfor
+  call append('$', 'CALL Zähler(1)')
+  write
+  call s:Check(readfile(app, 'b')[-2:] ==# ["CALL Z\x84hler(1)\r", ''], 'APP.BAS is written back as cp437')
+
   set filetype=text
-  call s:Check(&l:tags ==# '' && &l:tagcase ==# '', 'another filetype takes the settings back')
+  call s:Check(&l:tags ==# '' && &l:tagcase ==# '' && &l:iskeyword ==# &g:iskeyword,
+        \ 'another filetype takes the settings back')
 endfunction
 
 try

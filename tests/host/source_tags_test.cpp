@@ -36,13 +36,24 @@ TEST(ReadSource, LeavesOutNamesATagsFileCannotHold) {
   std::ostringstream out;
   const TaggedFile file{"APP.BAS", source.tags};
   WriteTags({&file, 1}, "1", out);
-  // The tags after the header, whose last line, the version's, ends so.
+  // The tags after the header, whose last line is the version's.
   const std::string tags = out.str();
-  constexpr std::string_view HeaderEnd = "\t//\n";
-  EXPECT_EQ(tags.substr(tags.find(HeaderEnd) + HeaderEnd.size()),
+  EXPECT_EQ(tags.substr(tags.find('\n', tags.find("!_TAG_PROGRAM_VERSION")) + 1),
             "Cut\tAPP.BAS\t/^SUB Cut\x7fHere$/;\"\ts\tline:6\tsignature:()\n"
             "Good\tAPP.BAS\t/^SUB Good (b)$/;\"\ts\tline:2\tsignature:(b)\n"
             "Nul\tAPP.BAS\t4;\"\ts\tline:4\tsignature:(\\x00)\n");
+}
+
+// A DEF FN is tagged by the name BASIC calls it, without the blanks or tabs
+// after its FN, in the declaration's letters.
+TEST(ReadSource, TagsADefFnByTheNameBasicCallsIt) {
+  dos::TempDir dir;
+  dir.Write("APP.BAS", "DEF FN Half (x) = x / 2\r\n  def fn \t Tab(x)\r\nDEF FNJoined(x)\r\nDEF FN Gr\x94\xe1" "e%\r\n"
+                       "SUB FN (x)\r\n"sv);
+  const Source source = ReadApp(dir);
+  std::vector<std::string> names;
+  for (const Tag& tag : source.tags) names.push_back(tag.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"FNHalf", "fnTab", "FNJoined", "FNGr\x94\xe1" "e%", "FN"}));
 }
 
 // In a file whose other lines end in LF alone, vim reads a line ending in

@@ -19,7 +19,8 @@ TEST(AppendLineAddress, EscapesWhatVimsSearchWouldRead) {
       {"  SUB\tDraw", "/^  SUB\tDraw$/"},
       {"SUB Half (a) ' a/2 \\ 3", "/^SUB Half (a) ' a\\/2 \\\\ 3$/"},
       {"FUNCTION Name$ (a$)", "/^FUNCTION Name\\$ (a\\$)$/"},
-      {"SUB Gr\x84\xe1" "e ' * . [x] ~ ^", "/^SUB Gr\x84\xe1" "e ' * . [x] ~ ^$/"},
+      // The code page's letters are any character: one in every encoding.
+      {"SUB Gr\x94\xe1" "e ' * . [x] ~ ^", "/^SUB Gr\\.\\.e ' * . [x] ~ ^$/"},
       {"", "/^$/"},
       {std::string_view("SUB Odd \0", 9), "7"},
   };
@@ -34,10 +35,10 @@ TEST(AppendLineAddress, EscapesWhatVimsSearchWouldRead) {
   EXPECT_EQ(open, "/^SUB Draw (x)/");
 }
 
-TEST(AppendFieldValue, EscapesBackslashesAndControlBytes) {
+TEST(AppendFieldValue, EscapesBackslashesAndControlBytesAndConvertsTheCodePage) {
   std::string value;
-  AppendFieldValue(value, "(a \\ b, c$) \t\r\n\x84 \0\x01\x1b\x1f\x7f)"sv);
-  EXPECT_EQ(value, "(a \\\\ b, c$) \\t\\r\\n\x84 \\x00\\x01\\x1b\\x1f\\x7f)");
+  AppendFieldValue(value, "(a \\ b, c$) \t\r\n\x84\xe1\xff \0\x01\x1b\x1f\x7f)"sv);
+  EXPECT_EQ(value, "(a \\\\ b, c$) \\t\\r\\n\u00e4\u00df\u00a0 \\x00\\x01\\x1b\\x1f\\x7f)");
 }
 
 TEST(IsTagName, NamesAnEditorCanLookUp) {
@@ -63,9 +64,11 @@ Tag Declared(std::string name, int line, ItemKind kind = ItemKind::Sub) {
   return tag;
 }
 
-TEST(WriteTags, HeaderThenTagsByNameInByteOrder) {
+TEST(WriteTags, HeaderThenTagsByUtf8NameInByteOrder) {
   std::vector<TaggedFile> files{{"src/b.bas", {}}, {"a.bas", {}}};
-  for (const char* name : {"draw", "Draw.Box", "Zed", "DRAW", "\x84rger", "Draw", "LongerThanEight2", "LongerThanEight1"}) {
+  // In UTF-8 \xe1 (C3 9F) sorts before \x84 (C3 A4).
+  for (const char* name : {"draw", "Draw.Box", "Zed", "DRAW", "\x84rger", "Draw", "LongerThanEight2", "LongerThanEight1",
+                           "\xe1" "e"}) {
     files[0].tags.push_back(Declared(name, 3));
   }
   files[0].tags.push_back(Declared("Draw", 2));  // earlier in the same file
@@ -90,7 +93,8 @@ TEST(WriteTags, HeaderThenTagsByNameInByteOrder) {
             "LongerThanEight2\tsrc/b.bas\t/^SUB LongerThanEight2 (x)$/;\"\ts\tline:3\tsignature:(x)\n"
             "Zed\tsrc/b.bas\t/^SUB Zed (x)$/;\"\ts\tline:3\tsignature:(x)\n"
             "draw\tsrc/b.bas\t/^SUB draw (x)$/;\"\tf\tline:3\tsignature:(a \\\\ b)\taccess:private\n"
-            "\x84rger\tsrc/b.bas\t/^SUB \x84rger (x)$/;\"\ts\tline:3\tsignature:(x)\n");
+            "\u00dfe\tsrc/b.bas\t/^SUB \\.e (x)$/;\"\ts\tline:3\tsignature:(x)\n"
+            "\u00e4rger\tsrc/b.bas\t/^SUB \\.rger (x)$/;\"\ts\tline:3\tsignature:(x)\n");
 }
 
 TEST(WriteEmacsTags, ASectionForEveryFile) {

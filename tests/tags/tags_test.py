@@ -26,18 +26,25 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # case, LIB.INC is both in the directory and an include of MAIN.BAS, GFX.H
 # and OUT.INC are includes from outside it, LEVEL.INC is found from
 # game.bas's own folder, MISSING.INC is found nowhere, and mixed.bas has
-# both CR LF and LF line ends.
+# both CR LF and LF line ends. Names are in UTF-8, which the file declares;
+# MAIN.BAS holds Größe in code page 437. ALIKE.BAS declares FN Half, and
+# lines one search address finds alike, which vim tells apart by the line:
+# field it starts the search at: Zähler and Zöhler, which differ only in a
+# code page letter, and Log twice.
 PROJECT_TAGS = [
     (b"Draw", "proj/MAIN.BAS", 11),
     (b"Draw", "proj/sub/game.bas", 2),
     (b"Draw.Box", "proj/MAIN.BAS", 19),
+    (b"FNHalf", "proj/sub/ALIKE.BAS", 5),
     (b"FNMax", "proj/MAIN.BAS", 8),
     (b"FNPi", "proj/MAIN.BAS", 9),
     (b"GfxLine", "hdr/GFX.H", 2),
-    (b"Gr\x94\xe1e", "proj/MAIN.BAS", 26),
+    ("Größe".encode(), "proj/MAIN.BAS", 26),
     (b"Later", "proj/MAIN.BAS", 29),
     (b"LevelLoad", "proj/sub/LEVEL.INC", 1),
     (b"LibInit", "proj/LIB.INC", 1),
+    (b"Log", "proj/sub/ALIKE.BAS", 6),
+    (b"Log", "proj/sub/ALIKE.BAS", 8),
     (b"LibSum", "proj/LIB.INC", 3),
     (b"MacOne", "proj/Mac.Bas", 1),
     (b"MacTwo", "proj/Mac.Bas", 3),
@@ -49,6 +56,8 @@ PROJECT_TAGS = [
     (b"Shared.Helper", "proj/inc/SHARED.INC", 1),
     (b"Total%", "proj/MAIN.BAS", 15),
     (b"Total%", "proj/sub/game.bas", 6),
+    ("Zähler".encode(), "proj/sub/ALIKE.BAS", 1),
+    ("Zöhler".encode(), "proj/sub/ALIKE.BAS", 3),
     (b"draw", "proj/sub/game.bas", 4),
 ]
 PROJECT_ARGS = ["--header-dir", "C:\\HDR", "proj"]
@@ -91,8 +100,10 @@ def vim_string(text):
 
 
 def check_vim(work, tags_file, expected, locale):
-    """Jumps to each match of each name with :[count]tag NAME and compares
-    where vim lands, and the line there, with the declarations expected."""
+    """Jumps to each match of each name, as the locale's encoding spells it,
+    with :[count]tag NAME and compares where vim lands, and the line there,
+    with the declarations expected. vim reads the sources as it would
+    without editors/vim: code page 437 as latin1, or as bytes."""
     names = {}
     for name, path, line in expected:
         names.setdefault(name, []).append((path, line))
@@ -102,7 +113,7 @@ def check_vim(work, tags_file, expected, locale):
         for name, places in names.items():
             for count in range(1, len(places) + 1):
                 # vim finds a line it cannot match by guessing, and says so only in v:statusmsg.
-                file.write(f"let v:errmsg = '' | let v:statusmsg = ''\nsilent! execute '{count}tag ' . {vim_string(name)}\n"
+                file.write(f"let v:errmsg = '' | let v:statusmsg = ''\nsilent! execute '{count}tag ' . iconv({vim_string(name)}, 'utf-8', &encoding)\n"
                            f"call add(found, expand('%') . \"\\t\" . line('.') . \"\\t\" . v:errmsg . "
                            f"(v:statusmsg =~ '^E' ? v:statusmsg : ''))\n")
         file.write("call writefile(found, 'vim.out')\nqa!\n")

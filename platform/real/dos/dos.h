@@ -31,8 +31,8 @@ class Dos {
   Environment& environment() { return process_.environment; }
 
   DiskTransferArea& dta() { return dta_; }
-  DosError FindFirst(std::string_view pattern, uint8_t mask) { return dos::FindFirst(dta_, pattern, mask); }  // 4Eh
-  DosError FindNext() { return dos::FindNext(dta_); }                                                       // 4Fh
+  DosError FindFirst(std::string_view pattern, uint8_t mask) { return dos::FindFirst(dta_, pattern, mask); }
+  DosError FindNext() { return dos::FindNext(dta_); }
 
  private:
   pc::Machine& machine_;

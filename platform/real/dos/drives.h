@@ -12,15 +12,14 @@
 
 namespace dos {
 
+// Each call as the model's (platform/dos/drives.h); where the real PC
+// departs, it says so here.
 class Drives {
  public:
-  char currentDrive() const;  // 19h: 'A'-'Z'
-  // 47h: drive 0 is the current one, 1 is A:. "WORK\SRC", empty at the root.
+  char currentDrive() const;
   Result<std::string> CurrentDirectory(uint8_t drive) const;
-  // 3Bh: the current directory of the drive the path names.
   DosError ChangeDirectory(std::string_view path);
-  Result<FreeSpace> DiskFree(uint8_t drive) const;  // 36h; drive 0 is the current one
-  // By the rules of paths.h, from each drive's current directory.
+  Result<FreeSpace> DiskFree(uint8_t drive) const;
   Result<DosPath> Canonical(std::string_view path) const;
 };
 

@@ -18,7 +18,8 @@ struct DiskTransferArea {
   std::array<uint8_t, 21> search{};
 };
 
-DosError FindFirst(DiskTransferArea& area, std::string_view pattern, uint8_t mask);  // 4Eh
-DosError FindNext(DiskTransferArea& area);                                           // 4Fh
+// As the model's (platform/dos/find.h), the matching done by DOS.
+DosError FindFirst(DiskTransferArea& area, std::string_view pattern, uint8_t mask);
+DosError FindNext(DiskTransferArea& area);
 
 }  // namespace dos

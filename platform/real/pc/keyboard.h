@@ -9,12 +9,13 @@
 
 namespace pc {
 
+// Each call as the model's (platform/pc/keyboard.h); where the real PC
+// departs, it says so here.
 class Keyboard {
  public:
-  std::optional<uint16_t> Check();  // 11h: the waiting key, left in the ring
-  uint16_t Read();                  // 10h: waits for a key
-  uint8_t ShiftFlags() const;       // 02h
-  // 05h: puts a word into the ring as a program does; false when it is full.
+  std::optional<uint16_t> Check();  // 11h
+  uint16_t Read();                  // 10h
+  uint8_t ShiftFlags() const;
   bool Store(uint16_t word);
 };
 

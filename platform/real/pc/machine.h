@@ -13,6 +13,8 @@
 
 namespace pc {
 
+// Each call as the model's (platform/pc/machine.h); where the real PC
+// departs, it says so here.
 class Machine {
  public:
   Machine() : video_(bda_), timer_(bda_) {}
@@ -26,8 +28,7 @@ class Machine {
   MouseDriver& mouse() { return mouse_; }
   Speaker& speaker() { return speaker_; }
 
-  // A program waits for time to pass: the processor rests until the next
-  // interrupt.
+  // The processor rests until the next interrupt.
   void PollForTime() { real::WaitForInterrupt(); }
 
  private:

@@ -9,24 +9,27 @@
 
 namespace pc {
 
+// Each call as the model's (platform/pc/mouse_driver.h); where the real PC
+// departs, it says so here.
 class MouseDriver {
  public:
-  bool installed() const { return installed_; }  // what the last reset found
-  int16_t Reset(uint16_t& buttonCount);                           // 0: -1 when installed
-  void ShowPointer();                                             // 1
-  void HidePointer();                                             // 2
-  MouseStatus Status();                                           // 3
-  void SetPosition(int16_t x, int16_t y);                         // 4
-  ButtonRecord PressInfo(uint16_t button);                        // 5
-  ButtonRecord ReleaseInfo(uint16_t button);                      // 6
-  void SetHorizontalRange(int16_t min, int16_t max);              // 7
-  void SetVerticalRange(int16_t min, int16_t max);                // 8
-  void SetTextPointer(uint16_t type, uint16_t screenMask, uint16_t cursorMask);  // 0Ah
-  // 15h and 16h: the driver's whole state, as a program switching to
-  // another saves it; empty without a driver, or one whose state is larger
-  // than the transfer buffer.
+  // What the last reset found.
+  bool installed() const { return installed_; }
+  int16_t Reset(uint16_t& buttonCount);
+  void ShowPointer();
+  void HidePointer();
+  MouseStatus Status();
+  void SetPosition(int16_t x, int16_t y);
+  ButtonRecord PressInfo(uint16_t button);
+  ButtonRecord ReleaseInfo(uint16_t button);
+  void SetHorizontalRange(int16_t min, int16_t max);
+  void SetVerticalRange(int16_t min, int16_t max);
+  void SetTextPointer(uint16_t type, uint16_t screenMask, uint16_t cursorMask);
+  // The state is the driver's own bytes (its size asked by 15h): empty
+  // without a driver, or for one whose state is larger than the transfer
+  // buffer, and then RestoreState does nothing.
   std::vector<uint8_t> SaveState();
-  void RestoreState(const std::vector<uint8_t>& state);  // 17h
+  void RestoreState(const std::vector<uint8_t>& state);
 
  private:
   bool installed_ = false;

@@ -4,8 +4,6 @@ namespace pc {
 namespace {
 
 constexpr uint8_t VideoInterrupt = 0x10;
-constexpr uint8_t MonoMode = 7;
-constexpr uint8_t BlinkBit = 0x20;
 constexpr uint16_t ColourModeControl = 0x3D8, MonoModeControl = 0x3B8;
 
 real::Registers Call(real::Registers registers) {
@@ -65,21 +63,14 @@ uint16_t Video::EquipmentWord() const {
   return registers.ax;
 }
 
+// The rows from the BIOS data area where an EGA or VGA BIOS keeps them,
+// else the 25 of a CGA or MDA.
 DisplayState Video::Display() const {
-  DisplayState state;
-  state.mode = CurrentMode();
-  state.monochrome = state.mode == MonoMode;
-  state.graphics = IsGraphicsMode(state.mode);
-  state.segment = state.monochrome ? MonoSegment : ColourSegment;
+  DisplayState state = DisplayOf(CurrentMode(), bda_.Byte(bda::ModeControl), CursorPosition(bda_.Byte(bda::ActivePage)));
   state.start = bda_.Word(bda::PageOffset);
   const uint8_t rowsMinusOne = bda_.Byte(bda::RowsMinusOne);
   state.rows = rowsMinusOne != 0 ? rowsMinusOne + 1 : 25;
   state.columns = bda_.Word(bda::Columns);
-  state.blink = (bda_.Byte(bda::ModeControl) & BlinkBit) != 0;
-  const CursorState cursor = CursorPosition(bda_.Byte(bda::ActivePage));
-  state.cursorVisible = !state.graphics && (cursor.startLine & 0x60) != 0x20;
-  state.cursorRow = cursor.row;
-  state.cursorCol = cursor.col;
   return state;
 }
 

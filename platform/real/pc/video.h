@@ -12,30 +12,28 @@
 
 namespace pc {
 
+// Each call as the model's (platform/pc/video.h); where the real PC
+// departs, it says so here.
 class Video {
  public:
   static constexpr size_t SegmentBytes = 0x8000;
 
   explicit Video(Bda& bda) : bda_(bda) {}
 
-  // Video memory. Offsets wrap within the segment's 32 KiB.
   // Inline: window drawing goes through them a cell at a time.
   uint8_t Read(uint16_t segment, uint16_t offset) const { return Memory(segment)[offset % SegmentBytes]; }
   void Write(uint16_t segment, uint16_t offset, uint8_t value) { Memory(segment)[offset % SegmentBytes] = value; }
 
-  // Interrupt 10h.
-  void SetCursorShape(uint8_t startLine, uint8_t endLine);         // 01h
-  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);  // 02h
-  CursorState CursorPosition(uint8_t page) const;                  // 03h
-  void ScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);  // 06h, 0 clears
-  uint8_t CurrentMode() const;                                     // 0Fh
+  void SetCursorShape(uint8_t startLine, uint8_t endLine);
+  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t col);
+  CursorState CursorPosition(uint8_t page) const;
+  void ScrollUp(uint8_t lines, uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
+  uint8_t CurrentMode() const;
   // 10h/03h on an EGA or VGA; the mode control port on a CGA or MDA.
   void SetBlink(bool blink);
-  DisplayCombination ReadDisplayCombination() const;               // 1Ah/00h
-  EgaInformation ReadEgaInformation(EgaInformation registers) const;  // 12h, BL=10h
-  uint16_t EquipmentWord() const;                                  // interrupt 11h
-
-  // The text screen as the BIOS data area describes it.
+  DisplayCombination ReadDisplayCombination() const;
+  EgaInformation ReadEgaInformation(EgaInformation registers) const;
+  uint16_t EquipmentWord() const;
   DisplayState Display() const;
 
  private:
