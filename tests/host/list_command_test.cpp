@@ -253,9 +253,10 @@ TEST(ListScan, DisplayFlagsFilterIncludeAndHeaderFiles) {
     names.erase(names.begin());
     EXPECT_EQ(names, c.names);
   }
-  // With neither display there is no main program and no include list.
+  // With neither display the main program, a main program by its name
+  // all the same, has no include list.
   const json none = drive.Main(text, {}).result;
-  EXPECT_EQ(none["mainProgram"], false);
+  EXPECT_EQ(none["mainProgram"], true);
   EXPECT_EQ(none["includeCount"], 0);
   EXPECT_EQ(none["mainFileName"], "");
 }
