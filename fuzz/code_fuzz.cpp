@@ -1,13 +1,16 @@
 // The reader of BASIC code and what stands on it, over a source's bytes.
 // Each line's tokens lie in it, in order and apart, a name token is a name
 // as names.h has them in code; the packed uses give back every name token
-// at its place, gap and all; blocks lie in the file, each first before last; and the prefix
+// at its place, gap and all, and one that stands as a statement is among
+// its statement's first three tokens and given no value; blocks lie in the
+// file, each first before last; and the prefix
 // and the argument lists at every column of a line are parts of it.
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "analysis/blocks.h"
@@ -33,6 +36,8 @@ bool Inside(std::string_view part, std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
   std::set<std::tuple<int, size_t, std::string, size_t>> names;
+  std::set<std::pair<int, size_t>> early;  // the places of each statement's first three tokens
+  size_t position = 0;
   analysis::CodeReader reader;
   std::vector<analysis::Token> tokens;
   dos::TextReader text(source);
@@ -44,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const analysis::Token& token : tokens) {
       Check(token.column >= end && token.length > 0 && token.column + token.length <= line.size());
       end = token.column + token.length;
+      position = token.starts ? 0 : position + 1;
+      if (position < 3) early.emplace(lines, token.column);
       if (token.kind != analysis::TokenKind::Name) continue;
       const std::string_view name = line.substr(token.column, token.length);
       // A last "_" that continues the line is no part of the name.
@@ -63,7 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dos::TextReader usesText(source);
   const analysis::NameUses uses = analysis::ReadNameUses(usesText);
   std::set<std::tuple<int, size_t, std::string, size_t>> used;
-  uses.All([&](std::string_view spelling, const analysis::NameUse& use) { used.emplace(use.line, use.column, spelling, use.gap); });
+  uses.All([&](std::string_view spelling, const analysis::NameUse& use) {
+    used.emplace(use.line, use.column, spelling, use.gap);
+    if (use.statement) Check(early.contains({use.line, use.column}) && use.role != analysis::NameRole::Assigned);
+  });
   Check(used == names);
 
   dos::TextReader blocksText(source);
