@@ -68,6 +68,7 @@ class NameUsesBuilder {
       if (token.starts) {
         position_ = 0;
         statement_ = Statement::Other;
+        assignable_.reset();
         head_.reset();
         depth_ = 0;
       }

@@ -126,14 +126,15 @@ TEST(Code, UsesOfANameInCodeOnlyWithTheirRoles) {
 }
 
 // Every name of a source in the order of its places, "*" before one that
-// stands as a statement; "|" between lines.
+// stands as a statement, "=" after one given a value; "|" between lines.
 std::string Standing(const std::vector<std::string>& lines) {
   std::string source;
   for (const std::string& line : lines) source += line + "\r\n";
   dos::TextReader text(source);
   std::vector<std::tuple<int, size_t, std::string>> places;
   ReadNameUses(text).All([&](std::string_view spelling, const NameUse& use) {
-    places.emplace_back(use.line, use.column, (use.statement ? "*" : "") + std::string(spelling));
+    places.emplace_back(use.line, use.column,
+                        (use.statement ? "*" : "") + std::string(spelling) + (use.role == NameRole::Assigned ? "=" : ""));
   });
   std::sort(places.begin(), places.end());
   std::string shown;
@@ -152,11 +153,12 @@ TEST(Code, ANameStandsAsAStatementFirstAfterCallAndInASubsDeclarations) {
   };
   const Case cases[] = {
       {{"CALL Count(1): Count 2, (3)"}, "*CALL *COUNT *COUNT"},
-      {{"count = 5: PRINT count: LET count = 1"}, "COUNT *PRINT COUNT *LET COUNT"},
+      {{"count = 5: PRINT count: LET count = 1"}, "COUNT= *PRINT COUNT *LET COUNT="},
       {{"count(1) = 4: count (2).x = 1: Count (3), 4: Count (5) + 1"}, "COUNT COUNT X *COUNT *COUNT"},
-      {{"IF x THEN Count ELSE count = 1"}, "*IF X THEN *COUNT ELSE COUNT"},
+      {{"IF x THEN Count ELSE count = 1"}, "*IF X THEN *COUNT ELSE COUNT="},
       {{"10 Count: Start: Count"}, "*COUNT *START *COUNT"},
       {{"Count _", "  (4) _", "  = 5: Count _", "  (6), 7"}, "COUNT | | *COUNT"},
+      {{"Count _", "  = 5: Count", "= 6"}, "COUNT= | *COUNT"},
       {{"DECLARE SUB Count (count): DECLARE FUNCTION Total (n)"}, "*DECLARE SUB *COUNT COUNT *DECLARE FUNCTION TOTAL N"},
       {{"SUB Draw (count) STATIC: END SUB"}, "*SUB *DRAW COUNT STATIC *END SUB"},
       {{"FUNCTION Total (n): DEF FNx(a) = a: DEF SEG"}, "*FUNCTION TOTAL N *DEF FNX A A *DEF SEG"},
