@@ -136,11 +136,9 @@ class NameUsesBuilder {
   };
 
   static uint64_t LineNumber(const Pending& place, int last) {
-    return static_cast<uint64_t>(place.line - last) << 1 | (place.gap != 0 ? 1 : 0);
+    return static_cast<uint64_t>(place.line - last) << 2 | (place.statement ? 2u : 0u) | (place.gap != 0 ? 1u : 0u);
   }
-  static uint64_t Packed(const Pending& place) {
-    return uint64_t{place.column} << 3 | (place.statement ? 4u : 0u) | static_cast<uint64_t>(place.role);
-  }
+  static uint64_t Packed(const Pending& place) { return uint64_t{place.column} << 2 | static_cast<uint64_t>(place.role); }
   std::string_view Spelling(uint32_t entry) const {
     return {spellings_.data() + entries_[entry].spelling, entries_[entry].length};
   }

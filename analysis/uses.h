@@ -95,9 +95,10 @@ class NameUses {
     }
   }
   // Each place: the line's distance from the one before (from line 0)
-  // times 2, plus 1 when a gap follows; then the column, whether the name
-  // stands as a statement and the role, column * 8 + statement * 4 + role;
-  // then the gap, if any; seven bits a byte.
+  // times 4, plus 2 when the name stands as a statement, plus 1 when a gap
+  // follows (most distances are small, most columns not); then the column
+  // and the role, column * 4 + role; then the gap, if any; seven bits a
+  // byte.
   template <typename Visit>
   void Places(size_t name, Visit& visit) const {
     const std::string_view spelling = SpellingOf(name);
@@ -105,10 +106,10 @@ class NameUses {
     NameUse use;
     for (size_t at = names_[name].places; at < end;) {
       const uint64_t line = Number(at);
-      use.line += static_cast<int>(line >> 1);
+      use.line += static_cast<int>(line >> 2);
+      use.statement = (line & 2) != 0;
       const uint64_t place = Number(at);
-      use.column = static_cast<size_t>(place >> 3);
-      use.statement = (place & 4) != 0;
+      use.column = static_cast<size_t>(place >> 2);
       use.role = static_cast<NameRole>(place & 3);
       use.gap = (line & 1) != 0 ? static_cast<size_t>(Number(at)) : 0;
       visit(spelling, use);
