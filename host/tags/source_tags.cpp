@@ -73,7 +73,7 @@ void ReadSource(Source& source, analysis::Dialect dialect, std::string& buffer) 
   source.dosName = std::move(*dosName);
   // The IDE shows names in capitals, and only those of main programs hold ".BAS".
   const std::string shown = pc::UpperCase(source.dosName);
-  source.mainProgram = source.program && analysis::IsMainProgram({.EditorFileName = shown, .IncludeDisplay = true});
+  source.mainProgram = source.program && analysis::IsMainProgramName(shown);
   const dos::host_files::Entry entry = dos::host_files::Inspect(source.file, source.root);
   if (entry.kind != dos::host_files::Kind::File) {
     source.error = entry.kind == dos::host_files::Kind::Missing ? "no such file" : "not a file DOS can open";
