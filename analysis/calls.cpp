@@ -1,6 +1,11 @@
 #include "analysis/calls.h"
 
+#include <algorithm>
+#include <string>
+
 #include "analysis/code.h"
+#include "analysis/keywords.h"
+#include "analysis/uses.h"
 
 namespace analysis {
 namespace {
@@ -9,6 +14,21 @@ std::vector<Token> TokensOf(std::string_view line) {
   std::vector<Token> tokens;
   CodeReader().Read(line, tokens);
   return tokens;
+}
+
+// The columns of the names that stand as statements in the line, by the
+// rule of the uses (uses.h).
+std::vector<size_t> StandingColumns(std::string_view line, Dialect dialect) {
+  dos::TextReader text(line);
+  std::vector<size_t> columns;
+  ReadNameUses(text, dialect).All([&](std::string_view, const NameUse& use) {
+    if (use.line == 1 && use.statement) columns.push_back(use.column);
+  });
+  return columns;
+}
+
+bool Contains(const std::vector<size_t>& columns, size_t column) {
+  return std::find(columns.begin(), columns.end(), column) != columns.end();
 }
 
 bool IsSymbol(std::string_view line, const Token& token, char symbol) {
@@ -37,21 +57,27 @@ bool InText(std::string_view line, const Token& token, const Token* next, size_t
 
 }  // namespace
 
-std::optional<std::string_view> PrefixAt(std::string_view line, size_t column) {
+std::optional<NameBegun> PrefixAt(std::string_view line, size_t column, Dialect dialect) {
   const std::vector<Token> tokens = TokensOf(line);
+  std::string_view prefix;
   for (size_t at = 0; at < tokens.size() && tokens[at].column < column; ++at) {
     const Token& token = tokens[at];
     if (InText(line, token, at + 1 < tokens.size() ? &tokens[at + 1] : nullptr, column)) return std::nullopt;
     // A type after AS is completed as any name is: INTEGER, STRING and the rest are keywords.
     const bool named = token.kind == TokenKind::Name || token.kind == TokenKind::TypeName;
     if (named && column <= token.column + token.length) {
-      return line.substr(token.column, column - token.column);
+      prefix = line.substr(token.column, column - token.column);
+      break;
     }
   }
-  return std::string_view();
+  // Where no name is begun, one would begin at the column: the line is
+  // read with a letter put in there, one that no keyword holds.
+  const size_t cut = std::min(column, line.size());
+  const std::string probe = std::string(line.substr(0, cut)) + '\x81' + std::string(line.substr(cut));
+  return NameBegun{prefix, Contains(StandingColumns(probe, dialect), column - prefix.size())};
 }
 
-std::vector<ArgumentPlace> ArgumentsAt(std::string_view line, size_t column) {
+std::vector<ArgumentPlace> ArgumentsAt(std::string_view line, size_t column, Dialect dialect) {
   const std::vector<Token> tokens = TokensOf(line);
   std::vector<ArgumentPlace> lists;  // the brackets open before the column, outermost first
   std::optional<ArgumentPlace> statement;
@@ -63,7 +89,7 @@ std::vector<ArgumentPlace> ArgumentsAt(std::string_view line, size_t column) {
       lists.clear();
       statement.reset();
       statementOpen = false;
-      if (token.kind == TokenKind::Name && !IsWord(line, token, "CALL")) {
+      if (token.kind == TokenKind::Name && !IsCall(line.substr(token.column, token.length), dialect)) {
         statement = ArgumentPlace{token.column, line.substr(token.column, token.length), 0};
         statementOpen = column > token.column + token.length;
       }
@@ -93,6 +119,9 @@ std::vector<ArgumentPlace> ArgumentsAt(std::string_view line, size_t column) {
     if (!list->name.empty()) places.push_back(*list);
   }
   if (statement && statementOpen) places.push_back(*statement);
+  if (places.empty()) return places;
+  const std::vector<size_t> standing = StandingColumns(line, dialect);
+  for (ArgumentPlace& place : places) place.statement = Contains(standing, place.nameColumn);
   return places;
 }
 

@@ -12,23 +12,35 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/source.h"
+
 namespace analysis {
 
-// The part of a name before the column (empty where no name ends there);
-// none inside a string, a comment or DATA, or in a label.
-std::optional<std::string_view> PrefixAt(std::string_view line, size_t column);
+// A name the column ends or begins: the part of it before the column
+// (empty where no name ends there), and whether a name there stands as a
+// statement (uses.h), where alone a SUB's may.
+struct NameBegun {
+  std::string_view prefix;
+  bool statement = false;
+};
+
+// None inside a string, a comment or DATA, or in a label.
+std::optional<NameBegun> PrefixAt(std::string_view line, size_t column, Dialect dialect);
 
 struct ArgumentPlace {
   size_t nameColumn = 0;  // of the name the list belongs to
   std::string_view name;
   int argument = 0;  // the argument the column is in, from 0
+  // The name stands as a statement (uses.h): the list may be a SUB's.
+  bool statement = false;
 };
 
 // The argument lists the column lies in, innermost first: "Name(" and
 // "CALL Name(" lists (a bracket after a name, blanks between them or not),
-// and a statement that begins with a name other than CALL and goes on
-// without "=" or a bracket, the arguments of a SUB called without CALL.
-std::vector<ArgumentPlace> ArgumentsAt(std::string_view line, size_t column);
+// and a statement that begins with a name other than CALL (or the
+// dialect's other words that call) and goes on without "=" or a bracket,
+// the arguments of a SUB called without CALL.
+std::vector<ArgumentPlace> ArgumentsAt(std::string_view line, size_t column, Dialect dialect);
 
 // Where each parameter lies in a declaration's parameter text ("(a, b())",
 // "()" for none): from its first byte to its end, blanks around it left

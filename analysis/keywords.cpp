@@ -12,6 +12,8 @@ namespace {
 enum Dialects : uint8_t { Pb = 1, Qb = 2, Both = Pb | Qb };
 // A statement by itself, without arguments (CLS, LOOP, RETURN).
 constexpr uint8_t Alone = 4;
+// Calls the SUB named after it (CALL).
+constexpr uint8_t Calls = 8;
 
 struct Keyword {
   std::string_view word;
@@ -21,7 +23,7 @@ struct Keyword {
 constexpr Keyword Words[] = {
     {"ABS", Both}, {"ACCESS", Both}, {"ALIAS", Qb}, {"AND", Both}, {"ANY", Both}, {"APPEND", Both}, {"AS", Both},
     {"ASC", Both}, {"ATN", Both}, {"BASE", Both}, {"BEEP", Both | Alone}, {"BINARY", Both}, {"BLOAD", Both},
-    {"BSAVE", Both}, {"BYVAL", Qb}, {"CALL", Both}, {"CALLS", Qb}, {"CASE", Both}, {"CDBL", Both}, {"CDECL", Qb},
+    {"BSAVE", Both}, {"BYVAL", Qb}, {"CALL", Both | Calls}, {"CALLS", Qb | Calls}, {"CASE", Both}, {"CDBL", Both}, {"CDECL", Qb},
     {"CHAIN", Both}, {"CHDIR", Both}, {"CHR$", Both}, {"CINT", Both}, {"CIRCLE", Both}, {"CLEAR", Both | Alone},
     {"CLNG", Both}, {"CLOSE", Both | Alone}, {"CLS", Both | Alone}, {"COLOR", Both}, {"COM", Both},
     {"COMMAND$", Both}, {"COMMON", Both}, {"CONST", Both}, {"COS", Both}, {"CSNG", Both}, {"CSRLIN", Both},
@@ -60,6 +62,16 @@ constexpr Keyword Words[] = {
 static_assert(std::is_sorted(std::begin(Words), std::end(Words),
                              [](const Keyword& a, const Keyword& b) { return a.word < b.word; }));
 
+constexpr bool IsCallWord(const Keyword& keyword) { return (keyword.marks & Calls) != 0; }
+
+// The words that call, looked for without a search: one is read at each
+// statement's start.
+constexpr auto CallWords = [] {
+  std::array<Keyword, std::count_if(std::begin(Words), std::end(Words), IsCallWord)> words{};
+  std::copy_if(std::begin(Words), std::end(Words), words.begin(), IsCallWord);
+  return words;
+}();
+
 uint8_t BitOf(Dialect dialect) { return dialect == Dialect::Qb ? Qb : Pb; }
 
 const Keyword* Find(std::string_view name) {
@@ -82,6 +94,16 @@ std::vector<std::string_view> Keywords(Dialect dialect) {
 bool IsKeyword(std::string_view name, Dialect dialect) {
   const Keyword* keyword = Find(name);
   return keyword && (keyword->marks & BitOf(dialect)) != 0;
+}
+
+bool IsCall(std::string_view name, Dialect dialect) {
+  for (const Keyword& keyword : CallWords) {
+    if ((keyword.marks & BitOf(dialect)) != 0 && name.size() == keyword.word.size() &&
+        pc::UpperStartsWith(name, keyword.word)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool IsStatementAlone(std::string_view name) {

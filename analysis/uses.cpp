@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "analysis/code.h"
+#include "analysis/keywords.h"
 #include "analysis/kinds.h"
 #include "platform/pc/cp437.h"
 
@@ -22,11 +23,11 @@ const DeclarationKind* KindOfWord(std::string_view line, const Token& token) {
   return nullptr;
 }
 
-Statement StatementOf(std::string_view line, const Token& first) {
+Statement StatementOf(std::string_view line, const Token& first, Dialect dialect) {
   if (KindOfWord(line, first)) return Statement::Declaring;
   if (IsWord(line, first, "DECLARE")) return Statement::Declare;
   if (IsWord(line, first, "LET")) return Statement::Let;
-  if (IsWord(line, first, "CALL")) return Statement::Call;
+  if (IsCall(line.substr(first.column, first.length), dialect)) return Statement::Call;
   return Statement::Other;
 }
 
@@ -63,6 +64,8 @@ bool MayCall(ItemKind kind, std::string_view spelling, bool statement) {
 // places in the order of the lines, packed by name at the end.
 class NameUsesBuilder {
  public:
+  explicit NameUsesBuilder(Dialect dialect) : dialect_(dialect) {}
+
   void Line(int number, std::string_view line, const std::vector<Token>& tokens) {
     for (const Token& token : tokens) {
       if (token.starts) {
@@ -147,7 +150,7 @@ class NameUsesBuilder {
     NameRole role = NameRole::Use;
     bool statement = false;
     if (position_ == 0) {
-      statement_ = StatementOf(line, token);
+      statement_ = StatementOf(line, token, dialect_);
       declaring_ = KindOfWord(line, token);
       statement = true;
       if (statement_ == Statement::Other) assignable_ = head_ = pending_.size();
@@ -219,6 +222,7 @@ class NameUsesBuilder {
     }
   }
 
+  const Dialect dialect_;
   std::vector<Entry> entries_;
   std::vector<uint32_t> slots_;  // open addressing: an entry's index + 1, 0 free
   std::string spellings_;
@@ -236,8 +240,8 @@ class NameUsesBuilder {
   int depth_ = 0;
 };
 
-NameUses ReadNameUses(dos::TextReader& text) {
-  NameUsesBuilder builder;
+NameUses ReadNameUses(dos::TextReader& text, Dialect dialect) {
+  NameUsesBuilder builder(dialect);
   CodeReader reader;
   std::vector<Token> tokens;
   std::string_view line;

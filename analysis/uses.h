@@ -16,6 +16,7 @@
 
 #include "analysis/kinds.h"
 #include "analysis/names.h"
+#include "analysis/source.h"
 #include "platform/dos/text_reader.h"
 
 namespace analysis {
@@ -32,8 +33,8 @@ struct NameUse {
   size_t column = 0;
   NameRole role = NameRole::Use;
   // The name stands as a statement: its first word, unless "=" follows
-  // the name or its subscripts (an assignment); the name after CALL; the
-  // name a SUB or a DECLARE SUB statement gives.
+  // the name or its subscripts (an assignment); the name after CALL (and
+  // CALLS in qb); the name a SUB or a DECLARE SUB statement gives.
   bool statement = false;
   size_t gap = 0;  // the blanks written after a DEF FN's FN ("FN Spaced"), no part of the spelling
 };
@@ -121,7 +122,9 @@ class NameUses {
   std::vector<uint8_t> places_;
 };
 
-NameUses ReadNameUses(dos::TextReader& text);
+// The dialect's words that call (CALL, and in qb CALLS) make the name
+// after them stand as a statement.
+NameUses ReadNameUses(dos::TextReader& text, Dialect dialect);
 
 // Whether a use of a name spelled so may call a procedure of the kind: any
 // use, but for a kind that only a statement calls (a SUB), which a use

@@ -35,6 +35,8 @@ bool Inside(std::string_view part, std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view source(reinterpret_cast<const char*>(data), size);
+  // Either dialect, by the input's length: they differ in the words that call.
+  const analysis::Dialect dialect = size % 2 == 0 ? analysis::Dialect::Pb : analysis::Dialect::Qb;
   std::set<std::tuple<int, size_t, std::string, size_t>> names;
   std::set<std::pair<int, size_t>> early;  // the places of each statement's first three tokens
   size_t position = 0;
@@ -60,15 +62,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (line.size() > ColumnsLookedAt) continue;
     for (size_t column = 0; column <= line.size(); ++column) {
-      if (const std::optional<std::string_view> prefix = analysis::PrefixAt(line, column)) Check(Inside(*prefix, line));
-      for (const analysis::ArgumentPlace& place : analysis::ArgumentsAt(line, column)) {
+      if (const auto begun = analysis::PrefixAt(line, column, dialect)) Check(Inside(begun->prefix, line));
+      for (const analysis::ArgumentPlace& place : analysis::ArgumentsAt(line, column, dialect)) {
         Check(Inside(place.name, line) && !place.name.empty() && place.argument >= 0 && place.nameColumn < column);
       }
     }
   }
 
   dos::TextReader usesText(source);
-  const analysis::NameUses uses = analysis::ReadNameUses(usesText);
+  const analysis::NameUses uses = analysis::ReadNameUses(usesText, dialect);
   std::set<std::tuple<int, size_t, std::string, size_t>> used;
   uses.All([&](std::string_view spelling, const analysis::NameUse& use) {
     used.emplace(use.line, use.column, spelling, use.gap);

@@ -8,6 +8,7 @@
 #include "analysis/details.h"
 #include "analysis/keywords.h"
 #include "analysis/names.h"
+#include "analysis/uses.h"
 #include "platform/pc/cp437.h"
 
 namespace lsp {
@@ -27,17 +28,19 @@ constexpr size_t MaxStatement = 64 * 1024;
 // JSON text: a thousand are written in a fifth of the time a tree takes.
 class Items {
  public:
-  Items(Context& context, const LinePlace& place, std::string_view prefix)
+  Items(Context& context, const LinePlace& place, const analysis::NameBegun& begun)
       : place_(place),
-        prefix_(prefix),
-        small_(std::any_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }) &&
-               std::none_of(prefix.begin(), prefix.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })),
+        prefix_(begun.prefix),
+        statement_(begun.statement),
+        small_(std::any_of(prefix_.begin(), prefix_.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; }) &&
+               std::none_of(prefix_.begin(), prefix_.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; })),
         keepsTyped_(context.client().keepsTypedCase),
-        range_(Text(context.RangeJson(place.file, place.line, place.column - prefix.size(), place.column))) {}
+        range_(Text(context.RangeJson(place.file, place.line, place.column - prefix_.size(), place.column))) {}
 
   // rank orders the items: the file's procedures, those in reach, the
   // keywords, then the others.
   void Procedure(const fs::path& file, const analysis::OutlineProcedure& procedure, char rank) {
+    if (!analysis::MayCall(procedure.kind, prefix_, statement_)) return;
     const std::optional<size_t> typed = Wanted(procedure.name);
     if (!typed) return;
     const analysis::DeclarationKind& kind = analysis::KindOf(procedure.kind);
@@ -94,6 +97,7 @@ class Items {
 
   const LinePlace& place_;
   std::string_view prefix_;
+  bool statement_;  // a name at the place stands as a statement: a SUB may be it
   bool small_;  // the prefix has small letters and no capitals
   bool keepsTyped_;
   std::string range_;
@@ -135,10 +139,14 @@ Answer Completion(Context& context, const Json& params) {
   std::variant<LinePlace, Failure> at = context.PlaceOf(params);
   if (Failure* failure = std::get_if<Failure>(&at)) return std::move(*failure);
   const LinePlace& place = std::get<LinePlace>(at);
-  const std::optional<std::string_view> prefix = analysis::PrefixAt(place.text, place.column);
-  if (!prefix) return Json{{"isIncomplete", false}, {"items", Json::array()}};
   Workspace& workspace = context.workspace();
-  Items items(context, place, *prefix);
+  std::string statement;
+  size_t lineStart = 0;
+  if (!StatementOf(workspace, place, statement, lineStart)) return Failure{RequestFailed, CannotRead(place.file)};
+  const std::optional<analysis::NameBegun> begun =
+      analysis::PrefixAt(statement, lineStart + place.column, workspace.dialect());
+  if (!begun) return Json{{"isIncomplete", false}, {"items", Json::array()}};
+  Items items(context, place, *begun);
   std::set<fs::path> reached;
   workspace.Reach(place.file, [&](const fs::path& file, const IndexedFile& entry) {
     reached.insert(file);
@@ -163,9 +171,9 @@ Answer SignatureHelp(Context& context, const Json& params) {
   std::string statement;
   size_t lineStart = 0;
   if (!StatementOf(workspace, place, statement, lineStart)) return Failure{RequestFailed, CannotRead(place.file)};
-  for (const analysis::ArgumentPlace& list : analysis::ArgumentsAt(statement, lineStart + place.column)) {
-    // A list may be a call's, as a statement or not: every procedure of the name.
-    const std::vector<Declared> found = workspace.Declarations(place.file, list.name, true);
+  for (const analysis::ArgumentPlace& list : analysis::ArgumentsAt(statement, lineStart + place.column, workspace.dialect())) {
+    // A SUB's list only where its name stands as a statement, as definition has it.
+    const std::vector<Declared> found = workspace.Declarations(place.file, list.name, list.statement);
     if (found.empty()) continue;
     Json signatures = Json::array();
     for (const Declared& declared : found) {

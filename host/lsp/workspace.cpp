@@ -240,7 +240,7 @@ IndexedFile Workspace::IndexOf(std::string_view text) const {
   entry.procedures.shrink_to_fit();
   entry.includes.shrink_to_fit();
   dos::TextReader usesText(text);
-  entry.uses = analysis::ReadNameUses(usesText);
+  entry.uses = analysis::ReadNameUses(usesText, settings_.dialect);
   return entry;
 }
 

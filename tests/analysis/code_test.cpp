@@ -90,7 +90,7 @@ TEST(Code, TokensOfTheLinesOfRealPrograms) {
 // "+gap" after a DEF FN's with blanks after its FN.
 std::vector<std::string> Uses(std::string_view source, std::string_view declared) {
   dos::TextReader text(source);
-  const NameUses uses = ReadNameUses(text);
+  const NameUses uses = ReadNameUses(text, Dialect::Pb);
   std::vector<std::string> found;
   const char* roles[] = {"use", "declared", "declare", "assigned"};
   uses.Matching(declared, [&](std::string_view spelling, const NameUse& use) {
@@ -127,12 +127,12 @@ TEST(Code, UsesOfANameInCodeOnlyWithTheirRoles) {
 
 // Every name of a source in the order of its places, "*" before one that
 // stands as a statement, "=" after one given a value; "|" between lines.
-std::string Standing(const std::vector<std::string>& lines) {
+std::string Standing(const std::vector<std::string>& lines, Dialect dialect) {
   std::string source;
   for (const std::string& line : lines) source += line + "\r\n";
   dos::TextReader text(source);
   std::vector<std::tuple<int, size_t, std::string>> places;
-  ReadNameUses(text).All([&](std::string_view spelling, const NameUse& use) {
+  ReadNameUses(text, dialect).All([&](std::string_view spelling, const NameUse& use) {
     places.emplace_back(use.line, use.column,
                         (use.statement ? "*" : "") + std::string(spelling) + (use.role == NameRole::Assigned ? "=" : ""));
   });
@@ -150,9 +150,13 @@ TEST(Code, ANameStandsAsAStatementFirstAfterCallAndInASubsDeclarations) {
   struct Case {
     std::vector<std::string> lines;
     std::string names;
+    Dialect dialect = Dialect::Pb;
   };
   const Case cases[] = {
       {{"CALL Count(1): Count 2, (3)"}, "*CALL *COUNT *COUNT"},
+      // CALLS calls as CALL does where it is a keyword, and is a name elsewhere.
+      {{"CALLS Count(1): calls Draw"}, "*CALLS *COUNT *CALLS *DRAW", Dialect::Qb},
+      {{"CALLS Count(1)"}, "*CALLS COUNT", Dialect::Pb},
       {{"count = 5: PRINT count: LET count = 1"}, "COUNT= *PRINT COUNT *LET COUNT="},
       {{"count(1) = 4: count (2).x = 1: Count (3), 4: Count (5) + 1"}, "COUNT COUNT X *COUNT *COUNT"},
       {{"IF x THEN Count ELSE count = 1"}, "*IF X THEN *COUNT ELSE COUNT="},
@@ -165,7 +169,7 @@ TEST(Code, ANameStandsAsAStatementFirstAfterCallAndInASubsDeclarations) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines[0]);
-    EXPECT_EQ(Standing(c.lines), c.names);
+    EXPECT_EQ(Standing(c.lines, c.dialect), c.names);
   }
 }
 
@@ -237,7 +241,7 @@ TEST(Code, UsesOfManyNamesAndLongLinesSurviveThePacking) {
   std::string source;
   for (int line = 0; line < 300; ++line) source += std::string(line * 50, ' ') + "N" + std::to_string(line % 97) + "\n";
   dos::TextReader text(source);
-  const NameUses uses = ReadNameUses(text);
+  const NameUses uses = ReadNameUses(text, Dialect::Pb);
   int count = 0;
   uses.All([&](std::string_view spelling, const NameUse& use) {
     ++count;
@@ -306,27 +310,36 @@ std::pair<std::string, size_t> Marked(std::string line) {
 TEST(Code, ArgumentListsAroundAColumn) {
   struct Case {
     const char* line;
-    const char* lists;  // "Name:argument", innermost first
+    const char* lists;  // "Name:argument", innermost first, "*" before a name that stands as a statement
+    Dialect dialect = Dialect::Pb;
   };
   const Case cases[] = {
-      {"CALL Hello(1, |", "Hello:1"},
+      {"CALL Hello(1, |", "*Hello:1"},
       {"x = Total (a, Max(b, |c))", "Max:1,Total:1"},
       {"x = Total(a, \"b, c|\")", "Total:1"},
       {"x = Total(a, (b + c), |", "Total:2"},
-      {"  DrawBox 1, 2|", "DrawBox:1"},
-      {"IF a THEN DrawBox 1, |", "DrawBox:1"},
+      {"  DrawBox 1, 2|", "*DrawBox:1"},
+      {"IF a THEN DrawBox 1, |", "*DrawBox:1"},
       {"x = 1|", ""},
       {"Hello|", ""},
       {"CALL Hello(1) ' note (a, |", ""},
-      {"PRINT Mid$(a$, |", "Mid$:1,PRINT:0"},
+      {"PRINT Mid$(a$, |", "Mid$:1,*PRINT:0"},
       {"CALL Hello(1): y = |", ""},
+      {"Count (1, |", "*Count:1"},
+      {"count(1|) = 4", "count:0"},
+      {"CALL Count(a, Max(|", "Max:0,*Count:1"},
+      {"Count 1, Max(|", "Max:0,*Count:1"},
+      {"IF x THEN Count (|", "*Count:0"},
+      {"CALLS Count(1, |", "*Count:1", Dialect::Qb},
+      {"CALLS Count(1, |", "Count:1,*CALLS:0", Dialect::Pb},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const auto [line, column] = Marked(c.line);
     std::string lists;
-    for (const ArgumentPlace& place : ArgumentsAt(line, column)) {
-      lists += (lists.empty() ? "" : ",") + std::string(place.name) + ":" + std::to_string(place.argument);
+    for (const ArgumentPlace& place : ArgumentsAt(line, column, c.dialect)) {
+      lists += (lists.empty() ? "" : ",") + std::string(place.statement ? "*" : "") + std::string(place.name) + ":" +
+               std::to_string(place.argument);
     }
     EXPECT_EQ(lists, c.lists);
   }
@@ -335,20 +348,24 @@ TEST(Code, ArgumentListsAroundAColumn) {
 TEST(Code, ThePrefixBeforeAColumnOnlyInCode) {
   struct Case {
     const char* line;
-    const char* prefix;  // nullptr for none
+    const char* prefix;  // nullptr for none; "*" first where a name there stands as a statement
+    Dialect dialect = Dialect::Pb;
   };
   const Case cases[] = {
-      {"CALL Dra|", "Dra"},      {"CALL Dra|w", "Dra"},   {"CALL |", ""},           {"x = \"a\"|", ""},
-      {"CALL Draw(|", ""},       {"PRINT \"Dra|", nullptr}, {"x = 1 ' Dra|", nullptr}, {"DATA Dra|", nullptr},
-      {"PRINT \"a|b\"", nullptr}, {"DATA 1: CALL Dr|", "Dr"}, {"GOSUB Dra|", nullptr}, {"TYPE Re|", nullptr},
+      {"CALL Dra|", "*Dra"},      {"CALL Dra|w", "*Dra"},      {"CALL |", "*"},             {"x = \"a\"|", ""},
+      {"CALL Draw(|", ""},        {"PRINT \"Dra|", nullptr},   {"x = 1 ' Dra|", nullptr},   {"DATA Dra|", nullptr},
+      {"PRINT \"a|b\"", nullptr}, {"DATA 1: CALL Dr|", "*Dr"}, {"GOSUB Dra|", nullptr},     {"TYPE Re|", nullptr},
+      {"Dra|", "*Dra"},           {"x = Dra|", "Dra"},         {"IF a THEN Dra|", "*Dra"},  {"x = 1: |", "*"},
+      {"PRINT |", ""},            {"Dra| = 5", "Dra"},         {"DECLARE SUB Dra|", "*Dra"}, {"DECLARE FUNCTION To|", "To"},
+      {"CALLS Dra|", "*Dra", Dialect::Qb}, {"CALLS Dra|", "Dra", Dialect::Pb},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     const auto [line, column] = Marked(c.line);
-    const std::optional<std::string_view> prefix = PrefixAt(line, column);
-    ASSERT_EQ(prefix.has_value(), c.prefix != nullptr);
-    if (prefix) {
-      EXPECT_EQ(*prefix, c.prefix);
+    const std::optional<NameBegun> begun = PrefixAt(line, column, c.dialect);
+    ASSERT_EQ(begun.has_value(), c.prefix != nullptr);
+    if (begun) {
+      EXPECT_EQ((begun->statement ? "*" : "") + std::string(begun->prefix), c.prefix);
     }
   }
 }

@@ -69,6 +69,10 @@ TEST(Editing, CompletionOffersTheProceduresInReachThroughIncludeFilesAndTheKeywo
             (std::vector<std::string>{"DrawFrame 2 SUB (top%, left%, wide%) in SCREEN.INC 1DrawFrame",
                                       "DrawFrameTitle$ 3 FUNCTION () in SCREEN.INC 1DrawFrameTitle$", "DRAW 14  2DRAW",
                                       "DrawFrame 2 SUB (a) in OTHER.BAS 3DrawFrame"}));
+  // A SUB only where a name stands as a statement: no expression calls one.
+  EXPECT_EQ(Offered(client, program, "x = LEN(Dra"),
+            (std::vector<std::string>{"DrawFrameTitle$ 3 FUNCTION () in SCREEN.INC 1DrawFrameTitle$", "DRAW 14  2DRAW"}));
+  EXPECT_EQ(Offered(client, program, "IF x THEN Dra"), Offered(client, program, "CALL Dra"));
   EXPECT_EQ(Offered(client, program, "lprin"), (std::vector<std::string>{"LPRINT 14  2LPRINT"}));
   // A keyword goes in as the user began it, in small letters or capitals.
   for (const auto& [typed, written] : {std::pair{"lprin", "lprint"}, std::pair{"LPRin", "LPRINT"}}) {
@@ -155,6 +159,10 @@ TEST(Editing, SignatureHelpShowsTheParametersWithTheArgumentTheCursorIsIn) {
   EXPECT_EQ(help("x = CountItems%(LEN(a$), ")["activeParameter"], 1);
   EXPECT_EQ(help("x = CountItems%(LEN(a$")["signatures"][0]["label"], "FUNCTION CountItems% (n)");
   EXPECT_EQ(help("DrawFrame 1, ")["activeParameter"], 1);
+  EXPECT_EQ(help("DrawFrame (1, ")["activeParameter"], 1);
+  // A SUB's list only in a statement: an expression calls no SUB.
+  EXPECT_EQ(help("x = DrawFrame(1, "), json());
+  EXPECT_EQ(help("CALL DrawFrame(CountItems%(")["signatures"][0]["label"], "FUNCTION CountItems% (n)");
   EXPECT_EQ(help("PRINT \"DrawFrame(1, "), json());
   // On the continuation line of a call.
   const json continued = client.Result("textDocument/signatureHelp", Client::At(program / "INC/SCREEN.INC", 6, 22));
