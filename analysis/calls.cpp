@@ -70,8 +70,8 @@ std::optional<NameBegun> PrefixAt(std::string_view line, size_t column, Dialect 
       break;
     }
   }
-  // Where no name is begun, one would begin at the column: the line is
-  // read with a letter put in there, one that no keyword holds.
+  // Read with a letter put in at the column, one that no keyword holds, the
+  // line has a name there even where none is begun yet.
   const size_t cut = std::min(column, line.size());
   const std::string probe = std::string(line.substr(0, cut)) + '\x81' + std::string(line.substr(cut));
   return NameBegun{prefix, Contains(StandingColumns(probe, dialect), column - prefix.size())};
