@@ -63,8 +63,44 @@ function s:Run() abort
   write
   call s:Check(readfile(app, 'b')[-2:] ==# ["CALL Z\x84hler(1)\r", ''], 'APP.BAS is written back as cp437')
 
+  " A name is what BASIC ends it with: its type suffix and its dots belong
+  " to it, and a use without the suffix is another name.
+  let suffixes = top . '/src/SUFFIX.BAS'
+  call writefile(["FUNCTION Total% (a)\r", "END FUNCTION\r", "FUNCTION Gr\x94\xe1e% (w)\r", "END FUNCTION\r",
+        \ "FUNCTION Spa\xe1$ ()\r", "END FUNCTION\r", "SUB Draw.Box\r", "END SUB\r",
+        \ "x = Total%(1) + Total(2) + Gr\x94\xe1e%(3) + LEN(Spa\xe1$)\r", "Draw.Box\r"], suffixes)
+  call system(shellescape($KORVEX) . ' tags -o ' . shellescape(top . '/tags') . ' ' . shellescape(top))
+  execute 'edit ' . fnameescape(suffixes)
+  " The text the cursor goes on, the word Ctrl-] takes there, and the
+  " line it reaches (none: the tag is not found).
+  for [line, at, word, target] in [[9, 'Total%(', 'Total%', 1], [9, 'Größe%', 'Größe%', 3], [9, 'Spaß$', 'Spaß$', 5],
+        \ [10, 'Box', 'Draw.Box', 7], [9, 'Total(', 'Total', 0]]
+    call cursor(line, stridx(getline(line), at) + 1)
+    call s:Check(expand('<cword>') ==# word, 'the word on ' . at . ' is ' . expand('<cword>'))
+    let v:errmsg = ''
+    silent! execute "normal! \<C-]>"
+    let reached = expand('%:t') ==# 'SUFFIX.BAS' ? line('.') : -1
+    call s:Check(reached == (target ? target : line), 'Ctrl-] on ' . word . ' reaches line ' . target
+          \ . ', not ' . expand('%:t') . ':' . line('.') . ' ' . v:errmsg)
+    execute 'buffer ' . fnameescape(suffixes)
+  endfor
+  call cursor(9, 5)
+  normal! *
+  call s:Check(line('.') == 1, '* on Total% finds FUNCTION Total%, not line ' . line('.') . ' col ' . col('.'))
+
+  " The last bytes are written back as read: a Ctrl-Z after the last line
+  " break, or no line break at the end.
+  for ending in [["END SUB\r", "\x1a"], ["END SUB"]]
+    let file = top . '/src/END.BAS'
+    call writefile(["SUB Ende\r"] + ending, file, 'b')
+    execute 'edit! ' . fnameescape(file)
+    call setline(1, 'SUB Fin')
+    write
+    call s:Check(readfile(file, 'b') ==# ["SUB Fin\r"] + ending, 'END.BAS ends as it did: ' . strtrans(string(readfile(file, 'b'))))
+  endfor
+
   set filetype=text
-  call s:Check(&l:tags ==# '' && &l:tagcase ==# '' && &l:iskeyword ==# &g:iskeyword,
+  call s:Check(&l:tags ==# '' && &l:tagcase ==# '' && &l:iskeyword ==# &g:iskeyword && &l:fixendofline,
         \ 'another filetype takes the settings back')
 endfunction
 
