@@ -103,6 +103,28 @@ local function run()
   local jumped = pcall(vim.cmd, "normal! \29")
   check(jumped and vim.api.nvim_win_get_cursor(0)[1] == 1, "Ctrl-] on Größe reaches its SUB, not line "
     .. vim.api.nvim_win_get_cursor(0)[1] .. " " .. vim.v.errmsg)
+  -- A file's last bytes are written back as read: no line break is added
+  -- at its end. (Neovim 0.7 drops a Ctrl-Z after the last one on reading.)
+  local ending = root .. "/src/END.BAS"
+  file = assert(io.open(ending, "wb"))
+  file:write("SUB Ende\r\nEND SUB")
+  file:close()
+  vim.cmd("edit " .. ending)
+  vim.api.nvim_buf_set_lines(0, 0, 1, false, { "SUB Fin" })
+  vim.cmd("write")
+  written = assert(io.open(ending, "rb"))
+  check(written:read("*a") == "SUB Fin\r\nEND SUB", "END.BAS still ends without a line break")
+  written:close()
+  -- With editors/vim too, a type suffix is part of the word Ctrl-] takes.
+  vim.opt.runtimepath:append(vim.fn.fnamemodify(plugin, ":h") .. "/vim")
+  vim.cmd("filetype plugin on")
+  write(root .. "/src/SUFFIX.BAS", { "FUNCTION Spa\225$ ()", "END FUNCTION", "PRINT Spa\225$" })
+  vim.fn.system({ korvex, "tags", "-o", root .. "/tags", root })
+  vim.cmd("edit " .. root .. "/src/SUFFIX.BAS")
+  vim.api.nvim_win_set_cursor(0, { 3, 6 })
+  jumped = pcall(vim.cmd, "normal! \29")
+  check(jumped and vim.fn.expand("%:t") == "SUFFIX.BAS" and vim.api.nvim_win_get_cursor(0)[1] == 1,
+    "Ctrl-] on Spaß$ reaches its FUNCTION, not line " .. vim.api.nvim_win_get_cursor(0)[1] .. " " .. vim.v.errmsg)
   vim.cmd("edit " .. root .. "/src/NEW.BAS")
   check(vim.bo.fileencoding == "cp437", "a new BASIC file is written as cp437")
   -- The setting off: Neovim's own choice.

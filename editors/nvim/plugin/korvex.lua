@@ -1,5 +1,6 @@
 -- Starts korvex lsp for every BASIC buffer, and reads and writes BASIC
--- files in the code page the server reads (lua/korvex.lua).
+-- files in the code page the server reads (lua/korvex.lua), their last
+-- bytes as they were.
 if vim.g.loaded_korvex then return end
 vim.g.loaded_korvex = true
 
@@ -15,5 +16,9 @@ vim.api.nvim_create_autocmd("BufNewFile", {
 vim.api.nvim_create_autocmd("FileType", {
   pattern = "basic",
   group = group,
-  callback = function(event) korvex.attach(event.buf) end,
+  callback = function(event)
+    -- The file's last bytes are written back as read: no line break is added.
+    vim.bo[event.buf].fixendofline = false
+    korvex.attach(event.buf)
+  end,
 })
