@@ -5,10 +5,10 @@
 
 ;;; Commentary:
 
-;; A major mode for BASIC sources (.bas, .bi, .inc in any letter case) and
-;; its entry in `eglot-server-programs', so that M-x eglot starts
-;; korvex lsp for the buffer's project: M-. jumps to a declaration, imenu
-;; is the outline.
+;; A major mode for BASIC sources (.bas, .bi, .inc in any letter case),
+;; which are read and written in code page 437, and its entry in
+;; `eglot-server-programs', so that M-x eglot starts korvex lsp for the
+;; buffer's project: M-. jumps to a declaration, imenu is the outline.
 
 ;;; Code:
 
@@ -33,6 +33,24 @@ of the project) or a folder of this machine; nil for the server's default."
   "\"qb\" also reads QuickBASIC's include metacommand; nil or \"pb\" does not."
   :type '(choice (const nil) (const "pb") (const "qb")))
 
+(defcustom korvex-coding-system 'cp437
+  "What BASIC files are read and written as: code page 437, the code page
+DOS wrote them in and korvex lsp reads them in, with the line ends each
+file has; nil leaves them to Emacs' own choice."
+  :type '(choice (const nil) coding-system))
+
+;;;###autoload
+(defconst korvex-file-name-regexp "\\.\\(?:[Bb][Aa][Ss]\\|[Bb][Ii]\\|[Ii][Nn][Cc]\\)\\'"
+  "The names of BASIC files, in any letter case.")
+
+;;;###autoload
+(defun korvex-file-coding-system (_arguments)
+  "The coding system of a BASIC file, for `file-coding-system-alist'."
+  korvex-coding-system)
+
+;;;###autoload
+(add-to-list 'file-coding-system-alist (cons korvex-file-name-regexp #'korvex-file-coding-system))
+
 (defvar korvex-basic-mode-syntax-table
   (let ((table (make-syntax-table)))
     (modify-syntax-entry ?' "<" table)
@@ -51,10 +69,13 @@ dots and type suffixes.")
   "Major mode for BASIC sources, served by korvex lsp through eglot."
   (setq-local comment-start "' ")
   (setq-local comment-start-skip "'+\\s-*")
-  (setq-local case-fold-search t))
+  (setq-local case-fold-search t)
+  ;; The file's last bytes are saved as read: a Ctrl-Z after the last line
+  ;; break, or no line break at the end.
+  (setq-local require-final-newline nil))
 
 ;;;###autoload
-(add-to-list 'auto-mode-alist '("\\.\\(?:[Bb][Aa][Ss]\\|[Bb][Ii]\\|[Ii][Nn][Cc]\\)\\'" . korvex-basic-mode))
+(add-to-list 'auto-mode-alist (cons korvex-file-name-regexp #'korvex-basic-mode))
 
 (defun korvex-server-contact (&optional _interactive)
   "How eglot starts korvex lsp, with the settings of the group `korvex'."

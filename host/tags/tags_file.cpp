@@ -211,7 +211,10 @@ void WriteEmacsTags(std::span<const TaggedFile> files, std::ostream& out) {
       // the line holds the byte that ends it in the format.
       std::string_view text = std::string_view(tag.text).substr(0, tag.nameEnd);
       text = text.substr(0, text.find(Delete));
-      section.append(text).append(1, Delete).append(tag.name).append(1, '\x01');
+      pc::AppendUtf8(section, text, pc::Kept::Ascii);
+      section.append(1, Delete);
+      pc::AppendUtf8(section, tag.name, pc::Kept::Ascii);
+      section.append(1, '\x01');
       AppendNumber(section, tag.line);
       section.append(",\n");
     }

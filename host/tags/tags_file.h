@@ -2,10 +2,12 @@
 // extended tags format that vim and ctags' readers use, one line a tag
 // sorted by name in byte order, so that a binary search finds every tag;
 // and Emacs' TAGS format, one section a file. Tags hold the source's code
-// page 437 bytes; the extended format writes names and fields in UTF-8, as
-// it says, and its addresses leave those bytes open, so that vim's search
-// matches the line however vim read the file: as code page 437, as latin1
-// or as bytes. Emacs' format keeps the bytes as they are.
+// page 437 bytes; both formats write names and text in UTF-8, like the file
+// names beside them. The extended format says so, and its addresses leave
+// those bytes open, so that vim's search matches the line however vim read
+// the file: as code page 437, as latin1 or as bytes. Emacs reads a TAGS
+// file that is UTF-8 as such, and matches its text with a source read as
+// code page 437.
 #pragma once
 
 #include <cstddef>
@@ -61,7 +63,8 @@ void AppendFieldValue(std::string& out, std::string_view value);
 void WriteTags(std::span<const TaggedFile> files, std::string_view version, std::ostream& out);
 
 // Emacs' format: a section for each file, each tag with the line's text up
-// to the end of the name, the name itself and the line number.
+// to the end of the name, the name itself and the line number; the
+// section's size counts its bytes in UTF-8.
 void WriteEmacsTags(std::span<const TaggedFile> files, std::ostream& out);
 
 }  // namespace host
