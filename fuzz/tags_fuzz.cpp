@@ -11,8 +11,8 @@
 // spelled with "/", "\" and "$" escaped and "\." for each byte from 80h
 // that gives back the line's other bytes, its end left open where vim
 // reads the line with its CR, or else the line's number. Emacs' sections
-// hold the bytes their headers count, each tag's text begins its line, and
-// both formats hold the same tags, Emacs' names in the code page.
+// hold the bytes their headers count, each tag's text begins its line in
+// UTF-8, and both formats hold the same tags.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -264,8 +264,9 @@ std::vector<TagSeen> CheckEmacsTags(std::string_view out, const std::vector<Line
       const int number = Number(entry.substr(soh + 1, entry.size() - soh - 2));
       Check(number >= previousLine && number <= static_cast<int>(fileLines.text.size()));
       previousLine = number;
-      Check(fileLines.text[static_cast<size_t>(number) - 1].starts_with(entry.substr(0, del)));
-      seen.push_back({std::string(file), pc::TextToUtf8(name, pc::Kept::Ascii), number});
+      const std::string physical = pc::TextToUtf8(fileLines.text[static_cast<size_t>(number) - 1], pc::Kept::Ascii);
+      Check(physical.starts_with(entry.substr(0, del)));
+      seen.push_back({std::string(file), std::string(name), number});
     }
   }
   std::sort(seen.begin(), seen.end());
