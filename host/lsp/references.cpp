@@ -136,11 +136,42 @@ std::variant<Renamed, Failure> RenameTarget(Context& context, const Json& params
   return Renamed{std::move(found), std::move(references)};
 }
 
+// The first line of the file's code that would call the target by its new
+// name: a use of the name the target's kind may call, where the file
+// reaches the target's file (users: the files that use the target, which
+// reach it), or where the file reaches no declaration of the name that the
+// use may call, and so would reach the target as the last resort.
+std::optional<int> UseTaken(Workspace& workspace, const Declared& target, std::string_view name, const IndexEntry& entry,
+                            const std::set<fs::path>& users) {
+  // The first use of each spelling and way of standing.
+  std::vector<std::pair<std::string_view, analysis::NameUse>> uses;
+  entry.second.uses.Matching(name, [&](std::string_view spelling, const analysis::NameUse& use) {
+    if (!analysis::MayCall(target.procedure->kind, spelling, use.statement)) return;
+    const auto same = [&](const auto& known) { return known.first == spelling && known.second.statement == use.statement; };
+    if (std::none_of(uses.begin(), uses.end(), same)) uses.emplace_back(spelling, use);
+  });
+  if (uses.empty()) return std::nullopt;
+  const auto earliest = [](const auto& a, const auto& b) { return a.second.line < b.second.line; };
+  std::sort(uses.begin(), uses.end(), earliest);
+  const fs::path& file = entry.first;
+  bool reaches = users.contains(file);
+  workspace.Reach(file, [&](const fs::path& in, const IndexedFile&) {
+    reaches = reaches || in == *target.file;
+    return !reaches;
+  });
+  if (reaches) return uses.front().second.line;
+  for (const auto& [spelling, use] : uses) {
+    if (workspace.InReach(file, spelling, use.statement).empty()) return use.line;
+  }
+  return std::nullopt;
+}
+
 // Why renaming would change what a name means somewhere: another
 // procedure of the new name in reach of a file that uses the renamed one
 // (or anywhere, for a file that reaches it only as the definition rule's
 // last resort), or the new name used already in code that would then reach
-// it. typed: the new name as the user wrote it.
+// it by any step of the definition rule. typed: the new name as the user
+// wrote it.
 std::optional<std::string> Conflict(Workspace& workspace, const Declared& target, std::string_view name, std::string_view typed,
                                     const std::vector<Reference>& references) {
   // Another letter case, or the suffix written out, names the same.
@@ -166,21 +197,13 @@ std::optional<std::string> Conflict(Workspace& workspace, const Declared& target
     if (found) return found;
     if (!reached) lastResort = user;
   }
-  for (const auto& [path, entry] : workspace.Index()) {
-    if (lastResort && std::any_of(entry.procedures.begin(), entry.procedures.end(), other)) {
-      return already(path, *lastResort);
+  for (const IndexEntry& entry : workspace.Index()) {
+    if (lastResort && std::any_of(entry.second.procedures.begin(), entry.second.procedures.end(), other)) {
+      return already(entry.first, *lastResort);
     }
-    std::optional<analysis::NameUse> use;
-    entry.uses.Matching(name, [&](std::string_view spelling, const analysis::NameUse& found) {
-      if (!use && analysis::MayCall(target.procedure->kind, spelling, found.statement)) use = found;
-    });
-    if (!use) continue;
-    bool reaches = users.contains(path);
-    workspace.Reach(path, [&](const fs::path& in, const IndexedFile&) {
-      reaches = reaches || in == *target.file;
-      return !reaches;
-    });
-    if (reaches) return Quoted(typed) + " is used in " + Shown(workspace, path) + " already, line " + std::to_string(use->line);
+    if (const std::optional<int> line = UseTaken(workspace, target, name, entry, users)) {
+      return Quoted(typed) + " is used in " + Shown(workspace, entry.first) + " already, line " + std::to_string(*line);
+    }
   }
   return std::nullopt;
 }

@@ -516,5 +516,54 @@ TEST(Navigation, ASubsNewNameIsTakenOnlyWhereAStatementUsesIt) {
   EXPECT_EQ(one.client.Result("textDocument/rename", RenameParams(one.file, 0, 5, "Tock"))["changes"][UriOfPath(one.file)].size(), 1u);
 }
 
+// Code elsewhere that declares none of the new name in its reach would
+// reach the renamed procedure by the definition rule's last resort: a use
+// there the procedure's kind may call takes the name.
+TEST(Navigation, ANewNameIsTakenWhereCodeWouldReachTheProcedureAsTheLastResort) {
+  dos::TempDir dir;
+  dir.Write("T2.BAS", Joined({"SUB Cnt (n)", "END SUB", "Cnt 1", "FUNCTION Sum% (a)", "END FUNCTION", "DEF FNHalf (x) = x / 2",
+                              "PRINT FNHalf(1) + Sum%(2)"}));
+  dir.Write("LONE.BAS", Joined({"Lonely 1"}));
+  dir.Write("UNREL.BAS", Joined({"x = 1", "Count"}));
+  dir.Write("TRICKY.BAS", Joined({"SUB Count", "END SUB"}));
+  dir.Write("VARS.BAS", Joined({"tot = 1: PRINT tot%", "CALL tot%", "PRINT FN  Twice(3) + FNThird(1)", "DEF FNThird (v) = v",
+                                "tally$ = \"a\""}));
+  Client client;
+  client.Initialize(dir.path());
+  struct Case {
+    int line;
+    int character;
+    std::string name;
+    std::string message;  // empty: the rename edits T2.BAS alone
+  };
+  const Case cases[] = {
+      // A SUB: a call of a SUB declared nowhere, one of another program's SUB.
+      {0, 5, "Lonely", "\"Lonely\" is used in LONE.BAS already, line 1"},
+      {0, 5, "Count", "\"Count\" is used in UNREL.BAS already, line 2"},
+      // A variable, and a statement with a suffix, call no SUB.
+      {0, 5, "Tot", ""},
+      // A FUNCTION's uses are names wherever they stand, their suffix
+      // counting where both have one.
+      {3, 10, "Tot%", "\"Tot%\" is used in VARS.BAS already, line 1"},
+      {3, 10, "Lonely", "\"Lonely\" is used in LONE.BAS already, line 1"},
+      {3, 10, "Tally%", ""},
+      // A DEF FN's: FN names, blanks after FN or none; one its own file
+      // declares stays its own.
+      {5, 6, "FNTwice", "\"FNTwice\" is used in VARS.BAS already, line 3"},
+      {5, 6, "FNThird", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json answer = client.Request("textDocument/rename", RenameParams(dir.path() / "T2.BAS", c.line, c.character, c.name));
+    if (c.message.empty()) {
+      ASSERT_TRUE(answer.contains("result")) << answer;
+      EXPECT_EQ(answer["result"]["changes"].size(), 1u);
+      EXPECT_TRUE(answer["result"]["changes"].contains(UriOfPath(dir.path() / "T2.BAS")));
+    } else {
+      EXPECT_EQ(answer.value("/error/message"_json_pointer, ""), c.message) << answer;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lsp
