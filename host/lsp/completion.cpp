@@ -133,18 +133,34 @@ bool StatementOf(Workspace& workspace, const LinePlace& place, std::string& stat
   return read && found;
 }
 
+struct StatementAt {
+  LinePlace place;
+  std::string text;  // the statement, its continuation lines joined
+  size_t column = 0;  // the place's column in text
+};
+
+// The statement at a request's position, or why it cannot be read.
+std::variant<StatementAt, Failure> ReadStatementAt(Context& context, const Json& params) {
+  std::variant<LinePlace, Failure> at = context.PlaceOf(params);
+  if (Failure* failure = std::get_if<Failure>(&at)) return std::move(*failure);
+  StatementAt statement{std::move(std::get<LinePlace>(at)), {}, 0};
+  size_t lineStart = 0;
+  if (!StatementOf(context.workspace(), statement.place, statement.text, lineStart)) {
+    return Failure{RequestFailed, CannotRead(statement.place.file)};
+  }
+  statement.column = lineStart + statement.place.column;
+  return statement;
+}
+
 }  // namespace
 
 Answer Completion(Context& context, const Json& params) {
-  std::variant<LinePlace, Failure> at = context.PlaceOf(params);
+  std::variant<StatementAt, Failure> at = ReadStatementAt(context, params);
   if (Failure* failure = std::get_if<Failure>(&at)) return std::move(*failure);
-  const LinePlace& place = std::get<LinePlace>(at);
+  const StatementAt& statement = std::get<StatementAt>(at);
+  const LinePlace& place = statement.place;
   Workspace& workspace = context.workspace();
-  std::string statement;
-  size_t lineStart = 0;
-  if (!StatementOf(workspace, place, statement, lineStart)) return Failure{RequestFailed, CannotRead(place.file)};
-  const std::optional<analysis::NameBegun> begun =
-      analysis::PrefixAt(statement, lineStart + place.column, workspace.dialect());
+  const std::optional<analysis::NameBegun> begun = analysis::PrefixAt(statement.text, statement.column, workspace.dialect());
   if (!begun) return Json{{"isIncomplete", false}, {"items", Json::array()}};
   Items items(context, place, *begun);
   std::set<fs::path> reached;
@@ -164,16 +180,13 @@ Answer Completion(Context& context, const Json& params) {
 }
 
 Answer SignatureHelp(Context& context, const Json& params) {
-  std::variant<LinePlace, Failure> at = context.PlaceOf(params);
+  std::variant<StatementAt, Failure> at = ReadStatementAt(context, params);
   if (Failure* failure = std::get_if<Failure>(&at)) return std::move(*failure);
-  const LinePlace& place = std::get<LinePlace>(at);
+  const StatementAt& statement = std::get<StatementAt>(at);
   Workspace& workspace = context.workspace();
-  std::string statement;
-  size_t lineStart = 0;
-  if (!StatementOf(workspace, place, statement, lineStart)) return Failure{RequestFailed, CannotRead(place.file)};
-  for (const analysis::ArgumentPlace& list : analysis::ArgumentsAt(statement, lineStart + place.column, workspace.dialect())) {
+  for (const analysis::ArgumentPlace& list : analysis::ArgumentsAt(statement.text, statement.column, workspace.dialect())) {
     // A SUB's list only where its name stands as a statement, as definition has it.
-    const std::vector<Declared> found = workspace.Declarations(place.file, list.name, list.statement);
+    const std::vector<Declared> found = workspace.Declarations(statement.place.file, list.name, list.statement);
     if (found.empty()) continue;
     Json signatures = Json::array();
     for (const Declared& declared : found) {
